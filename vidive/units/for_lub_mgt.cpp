@@ -1,0 +1,452 @@
+// The unit table: finding, creating, marking busy, releasing, freeing and
+// walking the logical unit blocks, the internal-file stack, the shared-file
+// table, and the one-time initialisation of the table locks. The locking
+// protocol is described at the top of for_lub.h.
+#include "for_lub.h"
+
+#include <cstring>
+
+#include "for_alloc.h"
+#include "for_diags.h"
+
+namespace {
+
+// Condition codes of this module (the message catalog will name them for
+// the whole library).
+constexpr for_cond_t FOR_S_INVLOGUNI = 0xC0000020;   // 32 invalid logical unit number
+constexpr for_cond_t FOR_S_RECIO_OPE = 0xC0000028;   // 40 recursive I/O operation
+
+constexpr const char* kModule = "for_lub_mgt";
+
+// ---- Busy words ------------------------------------------------------------
+// Set with an atomic exchange so that two threads cannot both win a unit;
+// a set word is never waited for.
+
+bool try_mark_busy(std::int32_t* word) {
+  return __atomic_exchange_n(word, 1, __ATOMIC_ACQUIRE) == 0;
+}
+
+void clear_busy(std::int32_t* word) { __atomic_store_n(word, 0, __ATOMIC_RELEASE); }
+
+// ---- The table's own state -------------------------------------------------
+
+// Guards the once-only clearing of the busy words at the first lookup.
+for_once_block table_once = {0, 0};
+
+// Newest internal-file LUB of this thread.
+thread_local LUB* internal_top = nullptr;
+
+void clear_busy_words() {
+  for (lub_table_slot& s : for__lub_table) clear_busy(&s.busy);
+}
+
+// Runs the one-time initialisation of the table locks when nobody has yet,
+// then the table's own once-only clearing of its busy words.
+void ensure_initialised() {
+  if (__atomic_load_n(&for__resource_init_count, __ATOMIC_ACQUIRE) == 0)
+    for__run_once(&for__resource_once, for__init_resource_locks);
+  if (__atomic_load_n(&table_once.done, __ATOMIC_ACQUIRE) == 0)
+    for__run_once(&table_once, clear_busy_words);
+}
+
+bool valid_unit(std::int32_t unit) { return unit >= FOR_UNIT_INTERNAL && unit <= FOR_UNIT_MAX; }
+
+// The hash bucket slot of a unit of 100 and up; its busy word is the
+// chain lock.
+lub_table_slot& bucket_slot(std::int32_t unit) { return for__lub_table[lub_slot_of(unit)]; }
+
+// ---- Binding a LUB to its statement block -----------------------------------
+// Word 1 of the statement block holds the LUB; `stmt_block` points back.
+
+void bind(LUB* lub, void* stmt_block) {
+  lub->stmt_block = stmt_block;
+  if (stmt_block) static_cast<LUB**>(stmt_block)[1] = lub;
+}
+
+void unbind(LUB* lub) {
+  if (lub->stmt_block) static_cast<LUB**>(lub->stmt_block)[1] = nullptr;
+  lub->stmt_block = nullptr;
+}
+
+// ---- Freeing -----------------------------------------------------------------
+
+// Frees an internal-file LUB with its block and, when the block says so,
+// the buffer the statement allocated.
+void free_internal(LUB* lub) {
+  auto* block = static_cast<std::uint8_t*>(lub->formatted_block);
+  if (block) {
+    std::uint32_t flags;
+    std::memcpy(&flags, block + FOR_FMT_BLOCK_LAST_OFFSET, sizeof flags);
+    if (flags & FOR_FMT_BLOCK_FREE_IBUF) {
+      void* ibuf;
+      std::memcpy(&ibuf, block + FOR_FMT_BLOCK_IBUF_OFFSET, sizeof ibuf);
+      for__free_vm(ibuf);
+    }
+    for__free_vm(block);
+  }
+  for__free_vm(lub);
+}
+
+// ---- lub_get steps -----------------------------------------------------------
+
+for_cond_t get_internal(LUB** result, void* stmt_block, std::int32_t stmt_type) {
+  LUB* lub;
+  for_cond_t code = lub_create(FOR_UNIT_INTERNAL, &lub);
+  if (code != 0) {
+    *result = nullptr;
+    return code;
+  }
+  lub->next = internal_top;
+  internal_top = lub;
+  lub->stmt_type = static_cast<std::uint8_t>(stmt_type);
+  bind(lub, stmt_block);
+  *result = lub;
+  return 0;
+}
+
+// Units -4 to 99. A busy unit leaves *result as it was.
+for_cond_t get_direct(std::int32_t unit, LUB** result, bool* created) {
+  lub_table_slot& slot = for__lub_table[unit + 5];
+  if (!try_mark_busy(&slot.busy)) return FOR_S_RECIO_OPE;
+  if (slot.lub == nullptr) {
+    LUB* lub;
+    for_cond_t code = lub_create(unit, &lub);
+    if (code != 0) {
+      clear_busy(&slot.busy);
+      *result = nullptr;
+      return code;
+    }
+    __atomic_store_n(&slot.lub, lub, __ATOMIC_RELEASE);
+    *created = true;
+  }
+  *result = slot.lub;
+  return 0;
+}
+
+// Units 100 to 2147483642: walk the sorted chain, insert a new LUB where the
+// unit belongs, then mark it busy, all under the bucket's chain lock.
+for_cond_t get_hashed(std::int32_t unit, LUB** result, bool* created) {
+  lub_table_slot& slot = bucket_slot(unit);
+  for__lock_word(&slot.busy);
+  LUB* before = nullptr;
+  LUB* lub = slot.lub;
+  while (lub != nullptr && lub->unit < unit) {
+    before = lub;
+    lub = lub->next;
+  }
+  if (lub == nullptr || lub->unit != unit) {
+    LUB* fresh;
+    for_cond_t code = lub_create(unit, &fresh);
+    if (code != 0) {
+      for__unlock_word(&slot.busy);
+      *result = nullptr;
+      return code;
+    }
+    fresh->next = lub;
+    if (before)
+      before->next = fresh;
+    else
+      slot.lub = fresh;
+    lub = fresh;
+    *created = true;
+  }
+  bool won = try_mark_busy(&lub->busy);
+  for__unlock_word(&slot.busy);
+  if (!won) {
+    *result = nullptr;
+    return FOR_S_RECIO_OPE;
+  }
+  *result = lub;
+  return 0;
+}
+
+// The last steps of lub_get and lub_next on a LUB that is now busy: write
+// out another unit's pending record unless the LUB is new.
+for_cond_t finish_acquire(LUB* lub, LUB** result, std::int32_t stmt_type, bool created) {
+  lub->stmt_type = static_cast<std::uint8_t>(stmt_type);
+  if (!created) {
+    for_cond_t code = lub_flush_shared(lub, stmt_type);
+    if (code != 0) {
+      lub_release(lub->unit, 0);
+      *result = nullptr;
+      return code;
+    }
+  }
+  *result = lub;
+  return 0;
+}
+
+// ---- lub_release steps ---------------------------------------------------------
+
+for_cond_t release_internal() {
+  LUB* lub = internal_top;
+  if (lub == nullptr) return 0;
+  internal_top = lub->next;
+  unbind(lub);
+  free_internal(lub);
+  return 0;
+}
+
+for_cond_t release_hashed(std::int32_t unit, bool free_it) {
+  lub_table_slot& slot = bucket_slot(unit);
+  for__lock_word(&slot.busy);
+  LUB* before = nullptr;
+  LUB* lub = slot.lub;
+  while (lub != nullptr && lub->unit < unit) {
+    before = lub;
+    lub = lub->next;
+  }
+  if (lub == nullptr || lub->unit != unit) {
+    for__unlock_word(&slot.busy);
+    return 0;
+  }
+  if (free_it) {
+    if (before)
+      before->next = lub->next;
+    else
+      slot.lub = lub->next;
+  }
+  unbind(lub);
+  clear_busy(&lub->busy);
+  for__unlock_word(&slot.busy);
+  if (free_it) for__free_vm(lub);
+  return 0;
+}
+
+for_cond_t release_direct(std::int32_t unit, bool free_it) {
+  lub_table_slot& slot = for__lub_table[unit + 5];
+  LUB* lub = slot.lub;
+  if (lub == nullptr) return 0;
+  if (free_it) __atomic_store_n(&slot.lub, nullptr, __ATOMIC_RELEASE);
+  unbind(lub);
+  clear_busy(&slot.busy);
+  if (free_it) for__free_vm(lub);
+  return 0;
+}
+
+// ---- lub_next steps ------------------------------------------------------------
+
+constexpr std::int32_t kWalkDone = -1;
+
+// Direct slots from `first` to 104. Returns true when it stopped at a unit
+// (result or busy error in *code), false when the slots are exhausted.
+bool walk_direct(int first, LUB** result, std::int32_t* position, std::int32_t stmt_type,
+                 for_cond_t* code) {
+  for (int s = first; s < FOR_LUB_DIRECT_SLOTS; ++s) {
+    lub_table_slot& slot = for__lub_table[s];
+    if (!try_mark_busy(&slot.busy)) {
+      // A busy slot still without a LUB is being filled by another thread:
+      // there is no unit there yet.
+      if (__atomic_load_n(&slot.lub, __ATOMIC_ACQUIRE) == nullptr) continue;
+      *position = s;
+      *code = FOR_S_RECIO_OPE;
+      return true;
+    }
+    if (slot.lub == nullptr) {
+      clear_busy(&slot.busy);
+      continue;
+    }
+    *position = s;
+    *code = finish_acquire(slot.lub, result, stmt_type, false);
+    return true;
+  }
+  return false;
+}
+
+// Buckets from `bucket` on; in the first one only units above `after`.
+bool walk_hashed(int bucket, std::int32_t after, LUB** result, std::int32_t* position,
+                 std::int32_t stmt_type, for_cond_t* code) {
+  for (int b = bucket; b < FOR_LUB_BUCKETS; ++b, after = FOR_UNIT_MAX_DIRECT) {
+    lub_table_slot& slot = for__lub_table[FOR_LUB_DIRECT_SLOTS + b];
+    for__lock_word(&slot.busy);
+    LUB* lub = slot.lub;
+    while (lub != nullptr && lub->unit <= after) lub = lub->next;
+    if (lub == nullptr) {
+      for__unlock_word(&slot.busy);
+      continue;
+    }
+    bool won = try_mark_busy(&lub->busy);
+    for__unlock_word(&slot.busy);
+    *position = lub->unit + 5;
+    *code = won ? finish_acquire(lub, result, stmt_type, false) : FOR_S_RECIO_OPE;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- Global resource ----------------------------------------------------------
+
+lub_table_slot for__lub_table[FOR_LUB_SLOTS];
+for_shared_file_bucket for__shared_file_table[FOR_SHARED_FILE_BUCKETS];
+for_once_block for__resource_once = {0, 0};
+std::int32_t for__resource_init_count = 0;
+
+void for__lock_word(std::int32_t* word) {
+  while (__atomic_exchange_n(word, 1, __ATOMIC_ACQUIRE) != 0) {
+    while (__atomic_load_n(word, __ATOMIC_RELAXED) != 0) __builtin_ia32_pause();
+  }
+}
+
+void for__unlock_word(std::int32_t* word) { __atomic_store_n(word, 0, __ATOMIC_RELEASE); }
+
+void for__lock_shared_file_bucket(int bucket) { for__lock_word(&for__shared_file_table[bucket].lock); }
+
+void for__unlock_shared_file_bucket(int bucket) {
+  for__unlock_word(&for__shared_file_table[bucket].lock);
+}
+
+void for__run_once(for_once_block* block, void (*fn)()) {
+  for__lock_word(&block->lock);
+  if (block->done == 0) {
+    fn();
+    __atomic_store_n(&block->done, 1, __ATOMIC_RELEASE);
+  }
+  for__unlock_word(&block->lock);
+}
+
+void for__init_resource_locks() {
+  for (lub_table_slot& s : for__lub_table) __atomic_store_n(&s.busy, 0, __ATOMIC_RELAXED);
+  for (for_shared_file_bucket& b : for__shared_file_table) __atomic_store_n(&b.lock, 0, __ATOMIC_RELAXED);
+  // Counted after the words are clear, so that a lookup that sees the count
+  // also sees the cleared words.
+  __atomic_add_fetch(&for__resource_init_count, 1, __ATOMIC_RELEASE);
+}
+
+// ---- Unit table ---------------------------------------------------------------
+
+LUB* lub_internal_stack_top() { return internal_top; }
+
+for_cond_t lub_create(std::int32_t unit, LUB** result) {
+  *result = nullptr;
+  void* mem;
+  for_cond_t code = for__get_vm(sizeof(LUB), 0, &mem);
+  if (code != 0) return code;
+  std::memset(mem, 0, sizeof(LUB));
+  LUB* lub = static_cast<LUB*>(mem);
+  lub->unit = unit;
+  if (unit == FOR_UNIT_INTERNAL) {
+    void* block;
+    code = for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block);
+    if (code != 0) {
+      for__free_vm(lub);
+      return code;
+    }
+    std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
+    *static_cast<LUB**>(block) = lub;
+    lub->formatted_block = block;
+    lub->stmt_state = block;
+  }
+  *result = lub;
+  return 0;
+}
+
+for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32_t stmt_type) {
+  ensure_initialised();
+  if (!valid_unit(unit)) {
+    *result = nullptr;
+    return FOR_S_INVLOGUNI;
+  }
+  if (unit == FOR_UNIT_INTERNAL) return get_internal(result, stmt_block, stmt_type);
+
+  bool created = false;
+  LUB* lub = nullptr;
+  for_cond_t code = unit <= FOR_UNIT_MAX_DIRECT ? get_direct(unit, &lub, &created)
+                                                : get_hashed(unit, &lub, &created);
+  if (code == FOR_S_RECIO_OPE && unit <= FOR_UNIT_MAX_DIRECT) return code;  // *result unchanged
+  if (code != 0) {
+    *result = nullptr;
+    return code;
+  }
+  bind(lub, stmt_block);
+  return finish_acquire(lub, result, stmt_type, created);
+}
+
+for_cond_t lub_release(std::int32_t unit, std::int32_t free_option) {
+  if (unit < FOR_UNIT_INTERNAL) {
+    FOR_BUG_CHECK(kModule);
+    return FOR_S_BUG_CHECK;
+  }
+  if (unit > FOR_UNIT_MAX) return 0;  // no such unit can exist
+  if (unit == FOR_UNIT_INTERNAL) return release_internal();
+  if (unit <= FOR_UNIT_MAX_DIRECT) return release_direct(unit, free_option != 0);
+  return release_hashed(unit, free_option != 0);
+}
+
+for_cond_t lub_delete(std::int32_t unit) {
+  LUB* lub = nullptr;
+  for_cond_t code = lub_get(unit, &lub, nullptr, FOR_STMT_RELEASE);
+  if (code != 0 && code != FOR_S_RECIO_OPE) return code;
+  return lub_release(unit, 1);
+}
+
+for_cond_t lub_next(LUB** result, std::int32_t* position, std::int32_t stmt_type) {
+  ensure_initialised();
+  *result = nullptr;
+  std::int32_t pos = *position;
+  for_cond_t code = 0;
+  // Direct slots 1 to 104 come first; a position there resumes after it.
+  if (pos < FOR_LUB_DIRECT_SLOTS - 1) {
+    int first = pos < 1 ? 1 : pos + 1;
+    if (walk_direct(first, result, position, stmt_type, &code)) return code;
+    pos = FOR_LUB_DIRECT_SLOTS - 1;
+  }
+  // Then the buckets; a hashed position resumes in its bucket after its unit.
+  int bucket = 0;
+  std::int32_t after = FOR_UNIT_MAX_DIRECT;
+  if (pos >= FOR_LUB_DIRECT_SLOTS) {
+    bucket = pos % FOR_LUB_BUCKETS;
+    after = pos - 5;
+  }
+  if (walk_hashed(bucket, after, result, position, stmt_type, &code)) return code;
+  *position = kWalkDone;
+  return 0;
+}
+
+for_cond_t lub_flush_shared(LUB* lub, std::int32_t stmt_type) {
+  for_shared_file* share = lub->share;
+  if (!(lub->status_flags & lub_status::FORMATTED) || share == nullptr || !share->out_pending)
+    return 0;
+  switch (stmt_type) {
+    case FOR_STMT_INQUIRE:
+    case FOR_STMT_RELEASE:
+    case FOR_STMT_GERROR:
+    case FOR_STMT_RESERVED_26:
+    case FOR_STMT_RESERVED_27:
+    case FOR_STMT_RESERVED_29:
+    case FOR_STMT_RESERVED_36:
+      return 0;
+    case FOR_STMT_WRITE_SEQ_FMT:
+      if (share->pending_lub == lub) return 0;
+      break;
+    default:
+      if (stmt_type < 1 || stmt_type > 38 || stmt_type == 5 || (stmt_type >= 11 && stmt_type <= 18)) {
+        FOR_BUG_CHECK(kModule);
+        return FOR_S_BUG_CHECK;
+      }
+  }
+  LUB* pending = share->pending_lub;
+  if (pending == nullptr) {
+    share->out_pending = 0;
+    return 0;
+  }
+  // A prompt under FORTRAN carriage control is written without a line end:
+  // its control character (record start + 5) becomes "$", or NUL for "+".
+  if ((pending->mode_flags & lub_mode::PROMPT_PENDING) && pending->cc == FOR_CC_FORTRAN) {
+    std::uint8_t* start = pending->pend_end ? pending->pend_end : pending->buf;
+    if (start) {
+      if (start[5] == ' ')
+        start[5] = '$';
+      else if (start[5] == '+')
+        start[5] = 0;
+    }
+    pending->mode_flags &= ~lub_mode::PROMPT_PENDING;
+  }
+  for_cond_t code = lub_write_pending_record(pending);
+  share->out_pending = 0;
+  if (code != 0) return lub_pending_write_failed(pending, code);
+  pending->recno += 1;
+  pending->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
+  return 0;
+}
