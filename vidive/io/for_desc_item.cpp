@@ -1,0 +1,188 @@
+// Decoding of item descriptors and walking of array sections.
+#include "for_desc_item.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr for_type_info U = {0, 0, FOR_CLASS_UNUSED};
+
+constexpr for_type_info make(std::uint8_t size, std::uint8_t words, for_type_class cls) {
+  return {size, words, cls};
+}
+
+constexpr auto build_table() {
+  struct Table { for_type_info row[64]; } t{};
+  for (auto& r : t.row) r = U;
+  t.row[FOR_TYPE_END_STMT] = make(0, 0, FOR_CLASS_END_STMT);
+  t.row[FOR_TYPE_END_CALL] = make(0, 0, FOR_CLASS_END_CALL);
+  t.row[FOR_TYPE_INT1] = make(1, 1, FOR_CLASS_INTEGER);
+  t.row[FOR_TYPE_UINT1] = make(1, 1, FOR_CLASS_UNSIGNED);
+  t.row[FOR_TYPE_INT2] = make(2, 1, FOR_CLASS_INTEGER);
+  t.row[FOR_TYPE_UINT2] = make(2, 1, FOR_CLASS_UNSIGNED);
+  t.row[FOR_TYPE_INT4] = make(4, 1, FOR_CLASS_INTEGER);
+  t.row[FOR_TYPE_UINT4] = make(4, 1, FOR_CLASS_UNSIGNED);
+  t.row[FOR_TYPE_INT8] = make(8, 2, FOR_CLASS_INTEGER);
+  t.row[FOR_TYPE_UINT8] = make(8, 2, FOR_CLASS_UNSIGNED);
+  t.row[FOR_TYPE_LOGICAL] = make(4, 1, FOR_CLASS_LOGICAL);
+  t.row[FOR_TYPE_LOGICAL1] = make(1, 1, FOR_CLASS_LOGICAL);
+  t.row[FOR_TYPE_LOGICAL2] = make(2, 1, FOR_CLASS_LOGICAL);
+  t.row[FOR_TYPE_LOGICAL4] = make(4, 1, FOR_CLASS_LOGICAL);
+  t.row[FOR_TYPE_LOGICAL8] = make(8, 2, FOR_CLASS_LOGICAL);
+  t.row[FOR_TYPE_VAXF] = make(4, 1, FOR_CLASS_REAL);
+  t.row[FOR_TYPE_REAL4] = make(4, 1, FOR_CLASS_REAL);
+  t.row[FOR_TYPE_COMPLEX4] = make(8, 2, FOR_CLASS_COMPLEX);
+  t.row[FOR_TYPE_COMPLEX4_ALT] = make(8, 2, FOR_CLASS_COMPLEX);
+  t.row[FOR_TYPE_COMPLEX_VAXF] = make(8, 2, FOR_CLASS_COMPLEX);
+  t.row[FOR_TYPE_COMPLEX8] = make(16, 4, FOR_CLASS_COMPLEX);
+  t.row[FOR_TYPE_COMPLEX_VAXD] = make(16, 4, FOR_CLASS_COMPLEX);
+  t.row[FOR_TYPE_COMPLEX_VAXG] = make(16, 4, FOR_CLASS_COMPLEX);
+  t.row[FOR_TYPE_COMPLEX8_ALT] = make(16, 4, FOR_CLASS_COMPLEX);
+  t.row[FOR_TYPE_VAXD] = make(8, 2, FOR_CLASS_REAL);
+  t.row[FOR_TYPE_VAXG] = make(8, 2, FOR_CLASS_REAL);
+  t.row[FOR_TYPE_REAL8] = make(8, 2, FOR_CLASS_REAL);
+  t.row[FOR_TYPE_REAL16] = make(16, 4, FOR_CLASS_REAL);
+  t.row[FOR_TYPE_CHARACTER] = make(0, 0, FOR_CLASS_CHARACTER);
+  t.row[FOR_TYPE_NML_GROUP] = make(0, 0, FOR_CLASS_NAMELIST);
+  t.row[FOR_TYPE_NML_61] = make(0, 0, FOR_CLASS_NAMELIST);
+  t.row[FOR_TYPE_NML_62] = make(0, 0, FOR_CLASS_NAMELIST);
+  t.row[FOR_TYPE_NONE] = make(0, 0, FOR_CLASS_NONE);
+  return t;
+}
+
+constexpr auto kTable = build_table();
+
+char* address(std::uint32_t word) { return reinterpret_cast<char*>(static_cast<std::uintptr_t>(word)); }
+
+}  // namespace
+
+const for_type_info for__type_table[64] = {
+#define R(i) kTable.row[i]
+#define R8(i) R(i), R(i + 1), R(i + 2), R(i + 3), R(i + 4), R(i + 5), R(i + 6), R(i + 7)
+    R8(0), R8(8), R8(16), R8(24), R8(32), R8(40), R8(48), R8(56)
+#undef R8
+#undef R
+};
+
+for_cond_t for_item_reader::next(for_item* item) {
+  const std::uint8_t code = desc_[0];
+  const std::uint8_t form = desc_[1];
+  item->type = code;
+  item->form = form;
+  item->rank = 0;
+  item->keyword = 0;
+  if (code >= 64) return FOR_S_INVARGFOR;
+  const for_type_info& t = for__type_table[code];
+  if (t.cls == FOR_CLASS_END_STMT || t.cls == FOR_CLASS_END_CALL) {
+    item->count = 0;
+    item->elem_len = 0;
+    item->addr = nullptr;
+    return FOR_S_SUCCESS;
+  }
+  if (t.cls == FOR_CLASS_UNUSED) return FOR_S_BUG_CHECK;
+  if (form == 0 || form > 10) return FOR_S_INVARGFOR;
+  for_cond_t st = decode_form(form, t, item);
+  if (st != FOR_S_SUCCESS) return st;
+  desc_ += 2;
+  if (keywords_) {
+    item->keyword = desc_[0];
+    desc_ += 2;
+  }
+  return FOR_S_SUCCESS;
+}
+
+for_cond_t for_item_reader::decode_form(std::uint8_t form, const for_type_info& t, for_item* item) {
+  item->count = 1;
+  item->elem_len = t.size;
+  switch (form) {
+    case FOR_FORM_VALUE:
+      std::memcpy(item->value, args_, t.words * 4u);
+      args_ += t.words;
+      item->addr = reinterpret_cast<char*>(item->value);
+      return FOR_S_SUCCESS;
+    case FOR_FORM_REF:
+    case FOR_FORM_REF_ALT:
+      item->addr = address(args_[0]);
+      args_ += 1;
+      return FOR_S_SUCCESS;
+    case FOR_FORM_CHAR:
+      item->elem_len = args_[0];
+      item->addr = address(args_[1]);
+      args_ += 2;
+      return FOR_S_SUCCESS;
+    case FOR_FORM_BLOCK: {
+      std::uint32_t bytes = args_[0];
+      item->addr = address(args_[1]);
+      args_ += 2;
+      if (t.size == 0) {
+        item->elem_len = bytes;
+        item->count = bytes ? 1 : 0;
+      } else {
+        item->count = bytes / t.size;
+      }
+      return FOR_S_SUCCESS;
+    }
+    case FOR_FORM_BLOCK_LEN: {
+      std::uint32_t bytes = args_[0];
+      item->addr = address(args_[1]);
+      item->elem_len = args_[2];
+      args_ += 3;
+      item->count = item->elem_len ? bytes / item->elem_len : 0;
+      return FOR_S_SUCCESS;
+    }
+    case FOR_FORM_SECTION:
+      return decode_section(false, t, item);
+    case FOR_FORM_SECTION_LEN:
+      return decode_section(true, t, item);
+    default:  // forms 2 and 9 are never emitted
+      return FOR_S_BUG_CHECK;
+  }
+}
+
+for_cond_t for_item_reader::decode_section(bool explicit_len, const for_type_info& t,
+                                           for_item* item) {
+  std::int32_t rank = static_cast<std::int32_t>(args_[0]);
+  if (rank < 1 || rank > FOR_MAX_RANK) return FOR_S_INVARGFOR;
+  item->addr = address(args_[1]);
+  args_ += 2;
+  if (explicit_len) item->elem_len = *args_++;
+  item->rank = static_cast<std::uint8_t>(rank);
+  item->dims = reinterpret_cast<const std::int32_t*>(args_);
+  std::uint64_t count = 1;
+  for (std::int32_t d = 0; d < rank; ++d) {
+    std::int64_t extent = std::int64_t{item->dims[3 * d + 1]} - item->dims[3 * d] + 1;
+    count = extent > 0 ? count * static_cast<std::uint64_t>(extent) : 0;
+    if (count > (std::uint64_t{1} << 40)) return FOR_S_INVARGFOR;  // beyond any 32-bit address space
+  }
+  item->count = count;
+  args_ += 3 * rank;
+  return FOR_S_SUCCESS;
+}
+
+for_item_elements::for_item_elements(const for_item& item)
+    : item_(item), left_(item.count), cur_(item.addr) {
+  for (int d = 0; d < item.rank; ++d) idx_[d] = item.dims[3 * d];
+}
+
+char* for_item_elements::next() {
+  if (left_ == 0) return nullptr;
+  char* here = cur_;
+  --left_;
+  if (item_.rank == 0) {
+    cur_ += item_.elem_len;
+    return here;
+  }
+  // Advance the odometer: step the first dimension, carrying into the next
+  // when it passes its upper bound.
+  for (int d = 0; d < item_.rank; ++d) {
+    const std::int32_t* dim = item_.dims + 3 * d;
+    if (idx_[d] < dim[1]) {
+      ++idx_[d];
+      cur_ += dim[2];
+      break;
+    }
+    cur_ -= static_cast<std::intptr_t>(dim[2]) * (idx_[d] - dim[0]);
+    idx_[d] = dim[0];
+  }
+  return here;
+}
