@@ -157,6 +157,14 @@ TEST(ReportBuffer, RefusedReportBufferFallsBackToExactBlock) {
          return for__report_error(FOR_S_ENDDURREA, 2, 5, "in.dat");
        },
        "vidive: severe (24): end-of-file during read, unit 5, file in.dat\r\n", 0x18},
+      {"longest message",
+       [] {
+         for__diag_report_size = 0xFFFFFF00u;
+         static const std::string insert(1000, 'x');
+         return for__issue_diagnostic(0, 1, 1, -32768, "%s", 0, 0, nullptr, 0, nullptr, 1,
+                                      insert.c_str());
+       },
+       "vidive: info (-32768): " + std::string(395, 'x'), 0},
   });
 }
 
