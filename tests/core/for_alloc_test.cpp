@@ -55,7 +55,7 @@ TEST(Allocate, FailureWithoutStatEndsProcess) {
     for_allocate(100, &p, 0);
   });
   EXPECT_EQ(r.status, 0x29);  // low 8 bits of 0xC0000029
-  EXPECT_NE(r.err.find("(41)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("41"), std::string::npos) << r.err;
 }
 
 TEST(Allocate, DeallocateNullWithoutFlagsEndsProcess) {

@@ -1,17 +1,177 @@
-// Placeholder report path until the message catalog is in: writes the error
-// number and ends the process on a severe code.
+// The report path of the library. Every diagnostic goes through
+// for__issue_diagnostic: the template is taken from the catalog (or from
+// the caller), formatted with the insert values, given its severity prefix
+// and error number, assembled in the report buffer and written out; a
+// severe report then ends the process.
 #include "for_diags.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "for_alloc.h"
+#include "for_catalog.h"
 #include "platform/platform.h"
 
-for_cond_t for__report_error_v(for_cond_t code, int, va_list) {
-  char line[64];
-  int n = std::snprintf(line, sizeof line, "vidive: (%d)\r\n", for_cond_number(code));
-  plat::write(plat::std_handle(plat::kStdError), line, static_cast<std::uint32_t>(n), nullptr);
-  if (for_cond_severity(code) == FOR_SEV_SEVERE) plat::exit_process(code);
-  return code;
+std::uint32_t for__diag_report_size = FOR_DIAG_REPORT_SIZE;
+
+namespace {
+
+// Indexed by severity, plus one for error and severe. The warning entry
+// keeps the table's shape; no severity selects it.
+constexpr const char* kPrefixes[5] = {"vidive", "vidive: info", "vidive: warning",
+                                      "vidive: error", "vidive: severe"};
+constexpr std::uint32_t kSevereIndex = 4;
+
+// The alternate style names the report "run-time error", then a context
+// letter with the error number and the context's label.
+constexpr const char kAltHead[] = "\r\nrun-time error ";
+constexpr const char kMathLabel[] = ": MATH\r\n- ";
+
+// One report, resolved from the inputs of for__issue_diagnostic.
+struct diag_report {
+  std::uint32_t sev_index;    // index into kPrefixes
+  std::int32_t number;        // error number shown
+  int alternate;              // alternate style
+  int context;                // context number
+  const char* alt_text;       // extra text of the alternate style, or null
+  char message[FOR_DIAG_MESSAGE_SIZE];
+};
+
+// The severity of the report: the code's top two bits, or the bare
+// severity (anything above severe counts as severe).
+std::uint32_t report_severity(int is_code, for_cond_t status) {
+  if (is_code) return for_cond_severity(status);
+  return status > FOR_SEV_SEVERE ? FOR_SEV_SEVERE : status;
+}
+
+std::int32_t shown_number(int is_code, for_cond_t status, int has_number, int number) {
+  if (has_number) return static_cast<std::int16_t>(static_cast<std::uint32_t>(number) & 0xFFFFu);
+  if (is_code) return for_cond_number(status);
+  return 0;
+}
+
+// Copies the template into its fixed buffer, cut to 392 characters.
+void load_template(int is_code, for_cond_t status, const char* text,
+                   char (&tmpl)[FOR_DIAG_TEMPLATE_SIZE]) {
+  const char* src = is_code ? for__msg_lookup(status) : (text ? text : FOR_MSG_NOT_FOUND);
+  std::size_t n = strnlen(src, sizeof tmpl - 1);
+  std::memcpy(tmpl, src, n);
+  tmpl[n] = '\0';
+}
+
+// Applies the inserts. Without inserts the template is the message as it
+// stands, so a "%" in it stays as it is.
+void format_message(const char* tmpl, int count, va_list inserts,
+                    char (&message)[FOR_DIAG_MESSAGE_SIZE]) {
+  if (count < 1) {
+    static_assert(FOR_DIAG_TEMPLATE_SIZE <= FOR_DIAG_MESSAGE_SIZE);
+    std::strcpy(message, tmpl);
+    return;
+  }
+  std::vsnprintf(message, sizeof message, tmpl, inserts);
+}
+
+// Writes the report text into buf (at most size bytes with the terminator)
+// and returns the length of the whole text.
+std::uint32_t compose(const diag_report& r, char* buf, std::uint32_t size) {
+  int n;
+  if (!r.alternate) {
+    n = std::snprintf(buf, size, "%s (%i): %s", kPrefixes[r.sev_index], r.number, r.message);
+  } else {
+    bool math = r.context == FOR_DIAG_CONTEXT_MATH;
+    n = std::snprintf(buf, size, "%s%s%d%s%s%s\r\n", kAltHead, math ? "M" : "", r.number,
+                      math ? kMathLabel : ": ", r.alt_text ? r.alt_text : "", r.message);
+  }
+  return n < 0 ? 0 : static_cast<std::uint32_t>(n);
+}
+
+// Assembles the report in the report buffer and writes it out. When the
+// report buffer cannot be had, a block of exactly the report's size is
+// used; when that fails too, only the error number is written.
+void emit_report(const diag_report& r) {
+  void* block = nullptr;
+  std::uint32_t size = for__diag_report_size;
+  if (for__get_vm(size, 0, &block) != FOR_S_SUCCESS) {
+    size = compose(r, nullptr, 0) + 1;
+    if (for__get_vm(size, 0, &block) != FOR_S_SUCCESS) block = nullptr;
+  }
+  if (!block) {
+    char bare[16];
+    std::snprintf(bare, sizeof bare, "%d", r.number);
+    for__diag_output(r.alternate, bare);
+    return;
+  }
+  char* text = static_cast<char*>(block);
+  std::memset(text, 0, size);
+  compose(r, text, size);
+  for__diag_output(r.alternate, text);
+  for__free_vm(block);
+}
+
+// The code an __FF_error index stands for: the severe block by position,
+// -2 for "direct record overflow", and the consistency-check failure for
+// any other index.
+for_cond_t ff_error_code(std::int32_t index) {
+  if (index == -2) return FOR_S_DIRRECOVF;
+  if (index >= 0 && static_cast<std::uint32_t>(index) < FOR_MSG_FF_COUNT)
+    return FOR_MSG_FF_FIRST_CODE + static_cast<std::uint32_t>(index);
+  return FOR_S_BUG_CHECK;
+}
+
+}  // namespace
+
+const char* for__diag_prefix(std::uint32_t index) {
+  return index < 5 ? kPrefixes[index] : kPrefixes[kSevereIndex];
+}
+
+std::uint32_t for__diag_severity_index(std::uint32_t severity) {
+  severity &= 3u;
+  return severity >= FOR_SEV_ERROR ? severity + 1 : severity;
+}
+
+void for__diag_output(int alternate, const char* text) {
+  plat::write(plat::std_handle(plat::kStdError), text,
+              static_cast<std::uint32_t>(std::strlen(text)), nullptr);
+}
+
+void for__diag_end_process(std::uint32_t exit_status) { plat::exit_process(exit_status); }
+
+for_cond_t for__issue_diagnostic(int is_code, for_cond_t status, int has_number, int number,
+                                 const char* text, int context, int alternate,
+                                 const char* alt_text, int use_list, va_list* list, int count,
+                                 ...) {
+  diag_report r;
+  std::uint32_t severity = report_severity(is_code, status);
+  r.sev_index = for__diag_severity_index(severity);
+  r.number = shown_number(is_code, status, has_number, number);
+  r.alternate = alternate;
+  r.context = context;
+  r.alt_text = alt_text;
+
+  char tmpl[FOR_DIAG_TEMPLATE_SIZE];
+  load_template(is_code, status, text, tmpl);
+  va_list own;
+  va_start(own, count);
+  va_list inserts;
+  if (use_list && list)
+    va_copy(inserts, *list);
+  else
+    va_copy(inserts, own);
+  format_message(tmpl, count, inserts, r.message);
+  va_end(inserts);
+  va_end(own);
+
+  emit_report(r);
+  if (r.sev_index == kSevereIndex) for__diag_end_process(is_code ? status : severity);
+  return status;
+}
+
+for_cond_t for__report_error_v(for_cond_t code, int count, va_list inserts) {
+  va_list copy;
+  va_copy(copy, inserts);
+  for_cond_t r = for__issue_diagnostic(1, code, 0, 0, nullptr, 0, 0, nullptr, 1, &copy, count);
+  va_end(copy);
+  return r;
 }
 
 for_cond_t for__report_error(for_cond_t code, int count, ...) {
@@ -20,4 +180,22 @@ for_cond_t for__report_error(for_cond_t code, int count, ...) {
   for_cond_t r = for__report_error_v(code, count, ap);
   va_end(ap);
   return r;
+}
+
+FOR_EXPORT std::int32_t __FF_error(std::int32_t index, std::int32_t context, ...) {
+  va_list ap;
+  va_start(ap, context);
+  for__issue_diagnostic(1, ff_error_code(index), 0, 0, nullptr, 0, 0, nullptr, 1, &ap, 1);
+  va_end(ap);
+  return 0;
+}
+
+FOR_EXPORT std::int32_t __FF_puterr(std::int32_t number, const char* text, std::int32_t context,
+                                    ...) {
+  va_list ap;
+  va_start(ap, context);
+  for__issue_diagnostic(0, FOR_SEV_SEVERE, 1, number, text, context,
+                        context == FOR_DIAG_CONTEXT_MATH, nullptr, 1, &ap, 1);
+  va_end(ap);
+  return 0;
 }
