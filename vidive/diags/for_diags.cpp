@@ -108,6 +108,16 @@ void emit_report(const diag_report& r) {
   for__free_vm(block);
 }
 
+// The code an __FF_error index stands for: the severe block by position,
+// -2 for "direct record overflow", and the consistency-check failure for
+// any other index.
+for_cond_t ff_error_code(std::int32_t index) {
+  if (index == -2) return FOR_S_DIRRECOVF;
+  if (index >= 0 && static_cast<std::uint32_t>(index) < FOR_MSG_FF_COUNT)
+    return FOR_MSG_FF_FIRST_CODE + static_cast<std::uint32_t>(index);
+  return FOR_S_BUG_CHECK;
+}
+
 }  // namespace
 
 const char* for__diag_prefix(std::uint32_t index) {
@@ -170,16 +180,6 @@ for_cond_t for__report_error(for_cond_t code, int count, ...) {
   for_cond_t r = for__report_error_v(code, count, ap);
   va_end(ap);
   return r;
-}
-
-// The code an __FF_error index stands for: the severe block by position,
-// -2 for "direct record overflow", and the consistency-check failure for
-// any other index.
-static for_cond_t ff_error_code(std::int32_t index) {
-  if (index == -2) return FOR_S_DIRRECOVF;
-  if (index >= 0 && static_cast<std::uint32_t>(index) < FOR_MSG_FF_COUNT)
-    return FOR_MSG_FF_FIRST_CODE + static_cast<std::uint32_t>(index);
-  return FOR_S_BUG_CHECK;
 }
 
 FOR_EXPORT std::int32_t __FF_error(std::int32_t index, std::int32_t context, ...) {
