@@ -8,6 +8,7 @@
 // statement.
 #pragma once
 
+#include "for_catalog.h"
 #include "for_types.h"
 
 struct LUB;
@@ -159,4 +160,3 @@ class for_item_reader {
   bool keywords_;
 };
 
-constexpr for_cond_t FOR_S_INVARGFOR = 0xC0000030;   // invalid argument to the library (48)
