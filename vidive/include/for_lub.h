@@ -356,7 +356,11 @@ struct LUB {
   // from the front of this block by turning them into named fields and
   // shrinking the array by as many words, so the size and every offset
   // above stay the same.
-  std::uint32_t reserved_work[24];
+  std::uint32_t reserved_work[22];
+  // Internal files: the variable that the statement's scratch copy in `buf`
+  // came from, and its size; a WRITE copies the buffer back into it.
+  char* int_var;
+  std::uint32_t int_var_len;
 };
 
 // The layout is an interface: other modules and the tests rely on it.

@@ -1,0 +1,322 @@
+// The statement protocol: statement call, item calls and the end marker,
+// with a recording family standing in for the formatted, list-directed and
+// unformatted ones.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "for_catalog.h"
+#include "for_io_error.h"
+#include "for_lub.h"
+#include "for_stmt.h"
+#include "support/child.h"
+#include "support/items.h"
+
+namespace {
+
+using zt::Items;
+
+// What the recording family saw, one string per call.
+std::vector<std::string> g_log;
+int g_fail_on_item = -1;        // fail the n-th item (0-based) with error 39
+for_cond_t g_fail_code = FOR_S_ERRDURREA;
+int g_items_seen = 0;
+
+std::string describe(const for_item& item) {
+  std::string s = "item " + std::to_string(item.type) + " x" + std::to_string(item.count);
+  if (item.type == FOR_TYPE_INT4 && item.count == 1)
+    s += " =" + std::to_string(*reinterpret_cast<std::int32_t*>(item.addr));
+  return s;
+}
+
+for_io_fail rec_check(LUB*) { g_log.push_back("check"); return FOR_IO_OK; }
+for_io_fail rec_prepare(LUB*) { g_log.push_back("prepare"); return FOR_IO_OK; }
+for_io_fail rec_item(LUB* lub, const for_item& item) {
+  if (g_items_seen++ == g_fail_on_item) return for_io_failure(g_fail_code);
+  g_log.push_back(describe(item));
+  // Internal WRITE: put the item's type code letter into the record.
+  if (lub->unit == FOR_UNIT_INTERNAL && lub->cur == nullptr) lub->cur = lub->buf;
+  if (lub->unit == FOR_UNIT_INTERNAL && lub->cur < lub->buf + lub->buf_size) *lub->cur++ = 'W';
+  return FOR_IO_OK;
+}
+for_io_fail rec_finish(LUB*) { g_log.push_back("finish"); return FOR_IO_OK; }
+
+const for_stmt_kind kRecording = {FOR_STMT_WRITE_SEQ_FMT, FOR_ACC_SEQUENTIAL, FOR_STAT_UNKNOWN,
+                                  FOR_FORM_FORMATTED, true, nullptr, false,
+                                  rec_check, rec_prepare, rec_item, rec_finish};
+const for_stmt_kind kInternalWrite = {FOR_STMT_WRITE, 0, 0, 0, true, "Internal Test Write", true,
+                                      nullptr, nullptr, rec_item, nullptr};
+
+// A unit that is already connected, so that no implicit OPEN is needed.
+void connect(std::int32_t unit) {
+  LUB* lub = nullptr;
+  ASSERT_EQ(lub_get(unit, &lub, nullptr, FOR_STMT_OPEN), 0u);
+  lub->status_flags |= lub_status::CONNECTED | lub_status::FORMATTED;
+  lub_release(unit, 0);
+}
+
+class StmtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log.clear();
+    g_fail_on_item = -1;
+    g_items_seen = 0;
+    g_fail_code = FOR_S_ERRDURREA;
+    connect(20);
+  }
+  void TearDown() override { lub_delete(20); }
+};
+
+// WRITE (20, ...) 1, 2, 3 in one call
+TEST_F(StmtTest, OneCallStatementLeavesUnitIdle) {
+  for_stmt_block blk{};
+  Items items;
+  items.value(FOR_TYPE_INT4, {1}).value(FOR_TYPE_INT4, {2}).value(FOR_TYPE_INT4, {3}).end();
+  EXPECT_EQ(for__stmt_start(kRecording, &blk, 20, 0, items.desc(), items.args(), 0), 0);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"check", "prepare", "item 9 x1 =1", "item 9 x1 =2",
+                                             "item 9 x1 =3", "finish"}));
+  EXPECT_EQ(blk.lub, nullptr);
+  EXPECT_EQ(for__lub_table[lub_slot_of(20)].busy, 0);
+}
+
+// WRITE (20, ...) (I, I = 1, 3) as an implied-DO: the statement call, item
+// calls ending with type 2, and a final call ending with type 1.
+TEST_F(StmtTest, ImpliedDoOverItemCallsMatchesOneCall) {
+  for_stmt_block blk{};
+  Items first, last;
+  first.value(FOR_TYPE_INT4, {1}).end_call();
+  EXPECT_EQ(for__stmt_start(kRecording, &blk, 20, 0, first.desc(), first.args(), 0), 0);
+  EXPECT_NE(blk.lub, nullptr);
+  for (std::uint32_t i = 2; i <= 3; ++i) {
+    Items more;
+    more.value(FOR_TYPE_INT4, {i}).end_call();
+    EXPECT_EQ(for__stmt_items(kRecording, &blk, more.desc(), more.args()), 0);
+  }
+  last.end();
+  EXPECT_EQ(for__stmt_items(kRecording, &blk, last.desc(), last.args()), 0);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"check", "prepare", "item 9 x1 =1", "item 9 x1 =2",
+                                             "item 9 x1 =3", "finish"}));
+  EXPECT_EQ(blk.lub, nullptr);
+}
+
+TEST_F(StmtTest, StatementBitsAreSetAndClearedPerStatement) {
+  for_stmt_block blk{};
+  Items open_stmt;
+  open_stmt.end_call();
+  EXPECT_EQ(for__stmt_start(kRecording, &blk, 20, for_cw::ERR_OR_IOSTAT | for_cw::EOR |
+                                                       for_cw::QUIET_CONVERSION,
+                            open_stmt.desc(), open_stmt.args(), 0),
+            0);
+  LUB* lub = blk.lub;
+  EXPECT_TRUE(lub->status_flags & lub_status::USER_HANDLES_ERRORS);
+  EXPECT_TRUE(lub->mode_flags & lub_mode::EOR_PRESENT);
+  EXPECT_TRUE(lub->mode_flags & lub_mode::QUIET_CONVERSION);
+  Items end;
+  end.end();
+  EXPECT_EQ(for__stmt_items(kRecording, &blk, end.desc(), end.args()), 0);
+  EXPECT_FALSE(lub->status_flags & lub_status::USER_HANDLES_ERRORS);
+  // A later statement without EOR= must not inherit the earlier one's.
+  EXPECT_EQ(for__stmt_start(kRecording, &blk, 20, for_cw::END, open_stmt.desc(), open_stmt.args(), 0), 0);
+  EXPECT_TRUE(lub->status_flags & lub_status::END_PRESENT);
+  EXPECT_FALSE(lub->mode_flags & lub_mode::EOR_PRESENT);
+  EXPECT_FALSE(lub->mode_flags & lub_mode::QUIET_CONVERSION);
+  EXPECT_EQ(for__stmt_items(kRecording, &blk, end.desc(), end.args()), 0);
+}
+
+TEST_F(StmtTest, ErrorInThirdItemCallWithIostatReturnsAndFreesUnit) {
+  for_stmt_block blk{};
+  Items a, b, c;
+  a.value(FOR_TYPE_INT4, {1}).end_call();
+  b.value(FOR_TYPE_INT4, {2}).end_call();
+  c.value(FOR_TYPE_INT4, {3}).end();
+  g_fail_on_item = 2;
+  ASSERT_EQ(for__stmt_start(kRecording, &blk, 20, for_cw::ERR_OR_IOSTAT, a.desc(), a.args(), 0), 0);
+  ASSERT_EQ(for__stmt_items(kRecording, &blk, b.desc(), b.args()), 0);
+  EXPECT_EQ(for__stmt_items(kRecording, &blk, c.desc(), c.args()), 39);
+  EXPECT_EQ(blk.lub, nullptr);
+  EXPECT_EQ(for__lub_table[lub_slot_of(20)].busy, 0);
+  g_fail_on_item = -1;
+  g_log.clear();
+  Items again;
+  again.end();
+  EXPECT_EQ(for__stmt_start(kRecording, &blk, 20, 0, again.desc(), again.args(), 0), 0);
+}
+
+TEST_F(StmtTest, ErrorInThirdItemCallWithoutIostatIsReported) {
+  auto r = zt::run_child([] {
+    for_stmt_block blk{};
+    Items a, b, c;
+    a.value(FOR_TYPE_INT4, {1}).end_call();
+    b.value(FOR_TYPE_INT4, {2}).end_call();
+    c.value(FOR_TYPE_INT4, {3}).end();
+    g_fail_on_item = 2;
+    for__stmt_start(kRecording, &blk, 20, 0, a.desc(), a.args(), 0);
+    for__stmt_items(kRecording, &blk, b.desc(), b.args());
+    for__stmt_items(kRecording, &blk, c.desc(), c.args());
+  });
+  EXPECT_EQ(r.err, "vidive: severe (39): error during read, unit 20, file \"Unknown\"\r\n");
+  EXPECT_EQ(r.status, 39);
+}
+
+TEST_F(StmtTest, BadDescriptorsEndTheStatement) {
+  struct Case { std::uint8_t type, form; std::int32_t result; };
+  for (const Case& c : {Case{70, 3, 48}, Case{9, 12, 48}, Case{9, 2, 8}, Case{4, 3, 8}}) {
+    for_stmt_block blk{};
+    Items items;
+    items.value(FOR_TYPE_INT4, {1}).raw(c.type, c.form, {0}).end();
+    EXPECT_EQ(for__stmt_start(kRecording, &blk, 20, for_cw::ERR_OR_IOSTAT, items.desc(),
+                              items.args(), 0),
+              c.result);
+    EXPECT_EQ(blk.lub, nullptr);
+  }
+}
+
+TEST_F(StmtTest, UnitLookupFailures) {
+  for_stmt_block blk{};
+  Items items;
+  items.end();
+  EXPECT_EQ(for__stmt_start(kRecording, &blk, -6, for_cw::ERR_OR_IOSTAT, items.desc(), items.args(), 0), 32);
+  EXPECT_EQ(for__stmt_start(kRecording, &blk, 2147483643, for_cw::ERR_OR_IOSTAT, items.desc(), items.args(), 0), 32);
+  auto r = zt::run_child([] {
+    for_stmt_block b{};
+    Items it;
+    it.end();
+    for__stmt_start(kRecording, &b, -7, 0, it.desc(), it.args(), 0);
+  });
+  EXPECT_EQ(r.err, "vidive: severe (32): invalid logical unit number, unit -7, file unknown\r\n");
+  EXPECT_EQ(r.status, 32);
+}
+
+// WRITE (20, *) F(X) where F itself does WRITE (20, *): error 40 inside,
+// and the outer statement completes normally.
+TEST_F(StmtTest, RecursiveStatementOnTheSameUnitIsError40) {
+  static std::int32_t inner_result;
+  static const for_stmt_kind kRecursing = {
+      FOR_STMT_WRITE_SEQ_FMT, 1, 4, 1, true, nullptr, false, nullptr, nullptr,
+      [](LUB*, const for_item&) {
+        for_stmt_block inner{};
+        Items it;
+        it.end();
+        inner_result = for__stmt_start(kRecording, &inner, 20, for_cw::ERR_OR_IOSTAT, it.desc(),
+                                       it.args(), 0);
+        return FOR_IO_OK;
+      },
+      nullptr};
+  for_stmt_block blk{};
+  Items items;
+  items.value(FOR_TYPE_INT4, {1}).end();
+  EXPECT_EQ(for__stmt_start(kRecursing, &blk, 20, 0, items.desc(), items.args(), 0), 0);
+  EXPECT_EQ(inner_result, 40);
+  EXPECT_EQ(for__lub_table[lub_slot_of(20)].busy, 0);
+}
+
+TEST(OptionBits, CopiedIntoAnUnconnectedUnit) {
+  struct Case { std::uint32_t cw, extra, status, mode, option; std::uint8_t convert; };
+  const Case cases[] = {
+      {1u << 7, 0, lub_status::ALT_COMPAT, 0, 0, 0},
+      {3u << 8, 0, 0, lub_mode::CONVERT_ACTIVE, 0, 3},
+      {255u << 8, 0, 0, 0, 0, 0},
+      {(255u << 8) | (1u << 16), 0, 0, lub_mode::CONVERT_ACTIVE | lub_mode::BIG_ENDIAN_DATA, 0, 255},
+      {1u << 16, 0, 0, lub_mode::CONVERT_ACTIVE | lub_mode::BIG_ENDIAN_DATA, 0, 0},
+      {1u << 18, 0, 0, 1u << 8, 0, 0},
+      {(1u << 22) | (1u << 23) | (1u << 24) | (1u << 26), 0, 0,
+       (1u << 14) | (1u << 15) | (1u << 16) | (1u << 21), 0, 0},
+      {1u << 27, 0, 0, lub_mode::COMPAT | lub_mode::COMPAT_ERRNUMS, lub_option::NO_FULL_PATH, 0},
+      {1u << 28, 0, 0, 0, lub_option::NAME_PROMPT, 0},
+      {1u << 29, 0, 0, 0, lub_option::LIST_COMPAT | lub_option::UNFORMATTED_IS_COMPAT, 0},
+      {1u << 31, 1, 0, 0, 1u << 18, 0},
+      {1u << 31, 2, 0, 0, lub_option::BUFFERED_DEFAULT, 0},
+      {0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    LUB lub{};
+    for__copy_option_bits(&lub, c.cw, c.extra);
+    EXPECT_EQ(lub.status_flags, c.status) << std::hex << c.cw;
+    EXPECT_EQ(lub.mode_flags, c.mode) << std::hex << c.cw;
+    EXPECT_EQ(lub.option_flags, c.option) << std::hex << c.cw;
+    EXPECT_EQ(lub.convert, c.convert) << std::hex << c.cw;
+  }
+}
+
+// CHARACTER*4 C(3); WRITE (C, ...) 1, 2: the scratch copy goes back into C.
+TEST(InternalFile, WriteCopiesTheBufferBackAndFreesTheUnit) {
+  g_log.clear();
+  g_items_seen = 0;
+  g_fail_on_item = -1;
+  char c[3][4];
+  std::memset(c, '.', sizeof c);
+  for_stmt_block blk{};
+  Items items;
+  items.block_len(FOR_TYPE_CHARACTER, c, sizeof c, 4).value(FOR_TYPE_INT4, {1}).value(FOR_TYPE_INT4, {2}).end();
+  EXPECT_EQ(for__stmt_start_internal(kInternalWrite, &blk, 0, items.desc(), items.args(), 0), 0);
+  EXPECT_EQ(std::string(c[0], 12), "WW..........");
+  EXPECT_EQ(lub_internal_stack_top(), nullptr);
+  EXPECT_EQ(blk.lub, nullptr);
+}
+
+TEST(InternalFile, RecordGeometryAndName) {
+  static LUB seen;
+  static const for_stmt_kind kLook = {FOR_STMT_WRITE, 0, 0, 0, true, "Internal Test Write", true,
+                                      nullptr, [](LUB* lub) { seen = *lub; return FOR_IO_OK; },
+                                      nullptr, nullptr};
+  char c[5][7] = {};
+  for_stmt_block blk{};
+  Items items;
+  items.block_len(FOR_TYPE_CHARACTER, c, sizeof c, 7).end();
+  EXPECT_EQ(for__stmt_start_internal(kLook, &blk, 0, items.desc(), items.args(), 0), 0);
+  EXPECT_EQ(seen.unit, -5);
+  EXPECT_EQ(seen.rec_bytes, 7u);
+  EXPECT_EQ(seen.recl, 7);
+  EXPECT_EQ(seen.lis_width, 7);
+  EXPECT_EQ(seen.maxrec, 5);
+  EXPECT_STREQ(seen.name, "Internal Test Write");
+}
+
+// An internal WRITE inside a function called from an internal WRITE's list:
+// each has its own unit, and both are gone afterwards.
+TEST(InternalFile, NestedStatementsEachHaveTheirOwnUnit) {
+  static char inner_var[4];
+  static const for_stmt_kind kOuter = {
+      FOR_STMT_WRITE, 0, 0, 0, true, "Internal Test Write", true, nullptr, nullptr,
+      [](LUB* outer, const for_item&) {
+        for_stmt_block inner{};
+        Items it;
+        it.chars(inner_var, 4).value(FOR_TYPE_INT4, {9}).end();
+        EXPECT_EQ(for__stmt_start_internal(kInternalWrite, &inner, 0, it.desc(), it.args(), 0), 0);
+        EXPECT_EQ(lub_internal_stack_top(), outer);
+        *outer->buf = 'O';
+        return FOR_IO_OK;
+      },
+      nullptr};
+  char outer_var[2] = {'.', '.'};
+  std::memset(inner_var, '.', 4);
+  g_items_seen = 0;
+  g_fail_on_item = -1;
+  for_stmt_block blk{};
+  Items items;
+  items.chars(outer_var, 2).value(FOR_TYPE_INT4, {1}).end();
+  EXPECT_EQ(for__stmt_start_internal(kOuter, &blk, 0, items.desc(), items.args(), 0), 0);
+  EXPECT_EQ(std::string(outer_var, 2), "O.");
+  EXPECT_EQ(std::string(inner_var, 4), "W...");
+  EXPECT_EQ(lub_internal_stack_top(), nullptr);
+}
+
+TEST(InternalFile, ErrorStillCopiesBack) {
+  g_items_seen = 0;
+  g_fail_on_item = 1;
+  g_fail_code = FOR_S_OUTSTAOVE;
+  char c[4] = {'.', '.', '.', '.'};
+  for_stmt_block blk{};
+  Items items;
+  items.chars(c, 4).value(FOR_TYPE_INT4, {1}).value(FOR_TYPE_INT4, {2}).end();
+  EXPECT_EQ(for__stmt_start_internal(kInternalWrite, &blk, for_cw::ERR_OR_IOSTAT, items.desc(),
+                                     items.args(), 0),
+            66);
+  EXPECT_EQ(std::string(c, 4), "W...");
+  EXPECT_EQ(lub_internal_stack_top(), nullptr);
+  g_fail_on_item = -1;
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The steps every data-transfer statement shares: acquiring the unit,
+// copying the statement's specifier bits, the implicit connection, the
+// per-item loop over the descriptor stream and the end of the statement.
+#include "for_stmt.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "for_alloc.h"
+#include "for_catalog.h"
+#include "for_io_error.h"
+#include "for_lub.h"
+
+namespace {
+
+void assign(std::uint32_t& flags, std::uint32_t bit, bool on) {
+  flags = on ? (flags | bit) : (flags & ~bit);
+}
+
+// Control-word bits 0 and 1 (and 21 and 25 for the statements that use
+// them) describe this statement only: each start sets or clears them.
+void copy_statement_bits(LUB* lub, const for_stmt_kind& kind, std::uint32_t cw) {
+  assign(lub->status_flags, lub_status::USER_HANDLES_ERRORS, cw & for_cw::ERR_OR_IOSTAT);
+  assign(lub->status_flags, lub_status::END_PRESENT, cw & for_cw::END);
+  if (kind.takes_eor_and_quiet) {
+    assign(lub->mode_flags, lub_mode::EOR_PRESENT, cw & for_cw::EOR);
+    assign(lub->mode_flags, lub_mode::QUIET_CONVERSION, cw & for_cw::QUIET_CONVERSION);
+  }
+}
+
+std::int32_t fail(for_io_fail f, LUB* lub) {
+  return for__io_error(FOR_IOACT_END_STATEMENT, f.reported, f.returned, lub);
+}
+
+// Internal files: a WRITE puts the statement's scratch copy back into the
+// variable, whether the statement ended normally or with an error.
+void copy_back(const for_stmt_kind& kind, LUB* lub) {
+  if (kind.internal_write && lub->int_var != nullptr)
+    std::memcpy(lub->int_var, lub->buf, lub->int_var_len);
+}
+
+// The end-of-statement marker: the family finishes its record, the
+// per-statement bits are cleared and the unit is released.
+std::int32_t end_statement(const for_stmt_kind& kind, LUB* lub) {
+  if (kind.finish) {
+    for_io_fail f = kind.finish(lub);
+    if (f.failed()) {
+      copy_back(kind, lub);
+      return fail(f, lub);
+    }
+  }
+  copy_back(kind, lub);
+  lub->status_flags &= ~lub_status::STMT_END_CLEAR;
+  lub->mode_flags &= ~lub_mode::STMT_END_CLEAR;
+  lub->option_flags &= ~lub_option::STMT_BIT17;
+  for_cond_t c = lub_release(lub->unit, 0);
+  return static_cast<std::int16_t>(c & 0xFFFFu);
+}
+
+std::int32_t process_items(const for_stmt_kind& kind, LUB* lub, const std::uint8_t* desc,
+                           const std::uint32_t* args) {
+  for_item_reader rd(desc, args);
+  for_item item;
+  for (;;) {
+    for_cond_t c = rd.next(&item);
+    if (c != FOR_S_SUCCESS) {
+      copy_back(kind, lub);
+      return fail(for_io_failure(c), lub);
+    }
+    if (item.type == FOR_TYPE_END_CALL) return 0;
+    if (item.type == FOR_TYPE_END_STMT) return end_statement(kind, lub);
+    if (kind.item) {
+      for_io_fail f = kind.item(lub, item);
+      if (f.failed()) {
+        copy_back(kind, lub);
+        return fail(f, lub);
+      }
+    }
+  }
+}
+
+// Connection check and record preparation, then the first batch.
+std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub, const std::uint8_t* desc,
+                             const std::uint32_t* args) {
+  for (auto step : {kind.check, kind.prepare}) {
+    if (!step) continue;
+    for_io_fail f = step(lub);
+    if (f.failed()) {
+      copy_back(kind, lub);
+      return fail(f, lub);
+    }
+  }
+  return process_items(kind, lub, desc, args);
+}
+
+}  // namespace
+
+void for__copy_option_bits(LUB* lub, std::uint32_t cw, std::uint32_t extra) {
+  auto bit = [cw](int n) { return (cw >> n) & 1u; };
+  if (bit(7)) lub->status_flags |= lub_status::ALT_COMPAT;
+  const std::uint32_t kind = (cw >> 8) & 0xFFu;
+  if (bit(16) || (kind != 0 && kind != 255)) {
+    lub->mode_flags |= lub_mode::CONVERT_ACTIVE;
+    lub->convert = static_cast<std::uint8_t>(kind);
+  }
+  if (bit(16)) lub->mode_flags |= lub_mode::BIG_ENDIAN_DATA;
+  if (bit(18)) lub->mode_flags |= lub_mode::CW_BIT18;
+  if (bit(22)) lub->mode_flags |= lub_mode::CW_BIT22;
+  if (bit(23)) lub->mode_flags |= lub_mode::CW_BIT23;
+  if (bit(24)) lub->mode_flags |= lub_mode::CW_BIT24;
+  if (bit(26)) lub->mode_flags |= lub_mode::CW_BIT26;
+  if (bit(27)) {
+    lub->mode_flags |= lub_mode::COMPAT | lub_mode::COMPAT_ERRNUMS;
+    lub->option_flags |= lub_option::NO_FULL_PATH;
+  }
+  if (bit(28)) lub->option_flags |= lub_option::NAME_PROMPT;
+  if (bit(29)) lub->option_flags |= lub_option::LIST_COMPAT | lub_option::UNFORMATTED_IS_COMPAT;
+  if (extra & 1u) lub->option_flags |= lub_option::EXTRA_BIT0;
+  if (extra & 2u) lub->option_flags |= lub_option::BUFFERED_DEFAULT;
+}
+
+std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
+                             std::uint32_t cw, const std::uint8_t* desc, const std::uint32_t* args,
+                             std::uint32_t extra) {
+  LUB* lub = nullptr;
+  for_cond_t c = lub_get(unit, &lub, block, kind.stmt_type);
+  if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, cw);
+  copy_statement_bits(lub, kind, cw);
+  if (!(lub->status_flags & lub_status::CONNECTED)) {
+    for__copy_option_bits(lub, cw, extra);
+    c = lub_connect_default(lub, kind.access, kind.status, kind.form);
+    if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_DISCARD, c, c, lub);
+  }
+  return run_first_batch(kind, lub, desc, args);
+}
+
+namespace {
+
+// Takes the internal file, the first item of the batch, into a fresh
+// unit -5: its scratch copy, record length and record count.
+for_cond_t take_internal_file(LUB* lub, const for_stmt_kind& kind, const for_item& file) {
+  if (file.type != FOR_TYPE_CHARACTER || file.rank != 0) return FOR_S_INVARGFOR;
+  const std::uint64_t bytes = file.total_bytes();
+  if (bytes > 0x7FFFFFFFu || file.elem_len > 0x7FFFFFFFu) return FOR_S_INVARGFOR;
+  void* copy = nullptr;
+  for_cond_t c = for__get_vm(static_cast<std::uint32_t>(bytes), 0, &copy);
+  if (c != FOR_S_SUCCESS) return c;
+  std::memcpy(copy, file.addr, bytes);
+  char* block = static_cast<char*>(lub->formatted_block);
+  std::uint32_t flags;
+  std::memcpy(block + FOR_FMT_BLOCK_IBUF_OFFSET, &copy, sizeof copy);
+  std::memcpy(&flags, block + FOR_FMT_BLOCK_LAST_OFFSET, sizeof flags);
+  flags |= FOR_FMT_BLOCK_FREE_IBUF;
+  std::memcpy(block + FOR_FMT_BLOCK_LAST_OFFSET, &flags, sizeof flags);
+  lub->buf = static_cast<std::uint8_t*>(copy);
+  lub->buf_size = static_cast<std::uint32_t>(bytes);
+  lub->int_var = file.addr;
+  lub->int_var_len = static_cast<std::uint32_t>(bytes);
+  lub->rec_bytes = file.elem_len;
+  lub->recl = static_cast<std::int32_t>(file.elem_len);
+  lub->lis_width = static_cast<std::int16_t>(file.elem_len > 0x7FFF ? 0x7FFF : file.elem_len);
+  lub->maxrec = static_cast<std::int32_t>(file.count);
+  lub->name = const_cast<char*>(kind.internal_name);
+  lub->name_len = 0;  // a fixed text: nothing to free
+  lub->status_flags |= lub_status::CONNECTED | lub_status::FORMATTED | lub_status::SEQUENTIAL;
+  return FOR_S_SUCCESS;
+}
+
+}  // namespace
+
+std::int32_t for__stmt_start_internal(const for_stmt_kind& kind, for_stmt_block* block,
+                                      std::uint32_t cw, const std::uint8_t* desc,
+                                      const std::uint32_t* args, std::uint32_t extra) {
+  LUB* lub = nullptr;
+  for_cond_t c = lub_get(FOR_UNIT_INTERNAL, &lub, block, kind.stmt_type);
+  if (c != FOR_S_SUCCESS) return for__lookup_error(c, FOR_UNIT_INTERNAL, cw);
+  copy_statement_bits(lub, kind, cw);
+  for__copy_option_bits(lub, cw, extra);
+  lub->name = const_cast<char*>(kind.internal_name);
+  for_item_reader rd(desc, args);
+  for_item file;
+  c = rd.next(&file);
+  if (c == FOR_S_SUCCESS) c = take_internal_file(lub, kind, file);
+  if (c != FOR_S_SUCCESS) return fail(for_io_failure(c), lub);
+  return run_first_batch(kind, lub, rd.desc(), rd.args());
+}
+
+std::int32_t for__stmt_items(const for_stmt_kind& kind, for_stmt_block* block,
+                             const std::uint8_t* desc, const std::uint32_t* args) {
+  return process_items(kind, block->lub, desc, args);
+}
