@@ -211,7 +211,8 @@ constexpr std::uint32_t STMT_END_CLEAR =
 // mode_flags bits.
 namespace lub_mode {
 constexpr std::uint32_t CONVERT_ACTIVE = 1u << 0;
-constexpr std::uint32_t BIG_ENDIAN = 1u << 1;
+// BIG_ENDIAN itself is a macro of the C library headers, hence the suffix.
+constexpr std::uint32_t BIG_ENDIAN_DATA = 1u << 1;  // integers (and with convert 0, reals) are big-endian
 constexpr std::uint32_t PROMPT_PENDING = 1u << 2;
 constexpr std::uint32_t CLOSING = 1u << 3;            // set by CLOSE and the exit handler
 constexpr std::uint32_t REWRITE_ACTIVE = 1u << 5;     // per statement: a REWRITE is in progress
