@@ -259,6 +259,8 @@ constexpr std::uint32_t BUFFERED_DEFAULT = 1u << 15;  // extra option byte bit 1
 constexpr std::uint32_t BUFFERED = 1u << 16;
 constexpr std::uint32_t STMT_BIT17 = 1u << 17;        // per statement
 constexpr std::uint32_t EXTRA_BIT0 = 1u << 18;        // extra option byte bit 0: formatted-output option
+// Bits cleared at every statement end: 17.
+constexpr std::uint32_t STMT_END_CLEAR = STMT_BIT17;
 }  // namespace lub_option
 
 // Statement-type codes: the statement that acquires a unit passes one; it
@@ -446,7 +448,8 @@ for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32
 for_cond_t lub_release(std::int32_t unit, std::int32_t free_option);
 
 // lub_get with statement type 22, then lub_release with the free option. A
-// busy unit is still freed; any other lub_get error is returned.
+// busy unit is still freed (CLOSE and the exit handler hold the unit
+// themselves when they delete it); any other lub_get error is returned.
 for_cond_t lub_delete(std::int32_t unit);
 
 // Iterates over all existing LUBs of units -4 and up. Start with *position
