@@ -206,9 +206,8 @@ struct op_table {
   for_fmt_op_info op[256];
 };
 
-constexpr op_table make_op_table() {
-  op_table tab{};
-  for_fmt_op_info* t = tab.op;
+// Canonical ops: operands, expected count and the op with more operands.
+constexpr void add_canonical_ops(for_fmt_op_info* t) {
   for (unsigned op = 1; op <= 18; ++op) canonical(t, op, 0, 0);
   canonical(t, FOR_FMT_GROUP_OPEN, R, 1);
   canonical(t, FOR_FMT_P, W, 2);
@@ -250,7 +249,10 @@ constexpr op_table make_op_table() {
   canonical(t, FOR_FMT_ES, R, 1, FOR_FMT_ESWD);
   canonical(t, FOR_FMT_ESWD, R | W | D, 3, FOR_FMT_ESWDE);
   canonical(t, FOR_FMT_ESWDE, R | W | D | E, 4);
+}
 
+// Compact ops: the canonical op each stands for and its operand layout.
+constexpr void add_compact_ops(for_fmt_op_info* t) {
   compact(t, 53, FOR_FMT_OPEN, FOR_FMT_LAYOUT_NONE);
   compact(t, 54, FOR_FMT_CLOSE, FOR_FMT_LAYOUT_NONE);
   compact(t, 56, FOR_FMT_GROUP_OPEN, FOR_FMT_LAYOUT_REPEAT16);
@@ -286,6 +288,12 @@ constexpr op_table make_op_table() {
   compact(t, 97, FOR_FMT_ENWD, FOR_FMT_LAYOUT_R8_W8_D8);
   compact(t, 98, FOR_FMT_ES, FOR_FMT_LAYOUT_REPEAT16);
   compact(t, 99, FOR_FMT_ESWD, FOR_FMT_LAYOUT_R8_W8_D8);
+}
+
+constexpr op_table make_op_table() {
+  op_table tab{};
+  add_canonical_ops(tab.op);
+  add_compact_ops(tab.op);
   return tab;
 }
 
