@@ -233,6 +233,10 @@ TEST(FormatCompile, LengthEndsTheText) {
   desc.length = -1;
   NoteCatcher notes;
   EXPECT_EQ(for_fmt_comp(&desc, &fmt), FOR_S_FMTSYN);
+  const for_fmt_text no_text = {5, nullptr};
+  EXPECT_EQ(for_fmt_comp(&no_text, &fmt), FOR_S_FMTSYN);
+  ASSERT_EQ(notes.notes().size(), 2u);
+  EXPECT_EQ(notes.notes()[1].text, "");
 }
 
 // The note goes out through the report path as message 58; a count
