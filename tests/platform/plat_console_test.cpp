@@ -1,6 +1,7 @@
 // Console control events: each signal reaches the registered handlers as its
 // event number, the most recently added handler first, and an event that no
 // handler takes ends the process as the signal would.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -104,6 +105,16 @@ TEST_F(ConsoleEvents, EventNoHandlerTakesEndsTheProcess) {
     EXPECT_EQ(r.signal, signo);
     EXPECT_EQ(r.out, signo == SIGINT ? "passed 0\n" : "passed 2\n");
   }
+}
+
+TEST(LibraryLoad, StaysLoadedOnceItsDeliveryThreadRuns) {
+  const char* path = ZZ_BINARY_DIR "/libzozidor.so";
+  void* lib = dlopen(path, RTLD_NOW);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  dlclose(lib);
+  void* again = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_NE(again, nullptr);
+  if (again) dlclose(again);
 }
 
 TEST(ErrorMode, StoredAndReturnedOnChange) {

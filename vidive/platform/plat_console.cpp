@@ -2,6 +2,7 @@
 // handler that only writes the event number into a pipe; a thread of our
 // own reads the pipe and runs the registered handlers, so that they may
 // take locks, write reports and end the process as on any other thread.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -135,9 +136,18 @@ void catch_signals() {
   }
 }
 
+// The delivery thread runs our code for the life of the process: the library
+// must never be unloaded under it.
+void pin_library() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&pin_library), &info) == 0 || !info.dli_fname) return;
+  ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 bool install() {
   int expected = 0;
   if (g_state.compare_exchange_strong(expected, 1)) {
+    pin_library();
     if (!start_delivery()) {
       g_state.store(0);
       return false;
