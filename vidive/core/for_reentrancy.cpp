@@ -1,6 +1,7 @@
 // Library start-up and shutdown: the attach entry, for_rtl_init_ and
 // for_rtl_finish_, the exception-context record, the argument capture and
 // the floating-point control word that start-up loads.
+#include "for_lub.h"
 #include "for_reentrancy.h"
 
 #include <cstring>
@@ -180,7 +181,7 @@ bool for__env_value_is_on(const char* value) {
 bool for_check_env_name(const char* name) { return for__env_value_is_on(plat::env_value(name)); }
 
 FOR_EXPORT std::int32_t for_rtl_init_(std::int32_t* argc, char** argv) {
-  for__init_resource_locks();
+  for__run_once(&for__resource_once, for__init_resource_locks);
   for__take_lock(&for__rtl.init_lock);
   if (__atomic_load_n(&for__rtl.initialized, __ATOMIC_ACQUIRE)) {
     for__release_lock(&for__rtl.init_lock);

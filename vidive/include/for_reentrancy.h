@@ -15,10 +15,6 @@ FOR_EXPORT std::int32_t for_active_processes();
 // Reentrancy mode argument that only asks for the mode in force.
 constexpr std::int32_t FOR_REENTRANCY_INQUIRE = 3;
 
-// One-time initialisation of the lock words of the unit table and of the
-// shared-file table (kept with the unit table).
-void for__init_resource_locks();
-
 // The console control handler (control-C, control-BREAK, window close)
 // installed at start-up. Returns false for an event it passes on; for the
 // events it handles it does not return.
