@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,21 @@ inline std::string untouched(std::int32_t width) {
 }
 
 inline std::string stars(std::int32_t width) { return std::string(static_cast<std::size_t>(width), '*'); }
+
+// An input text in a heap block of exactly its length, never NUL-terminated,
+// so that a read past its end shows under AddressSanitizer.
+class Text {
+ public:
+  explicit Text(const std::string& s)
+      : len_(static_cast<std::int32_t>(s.size())), buf_(new char[s.empty() ? 1 : s.size()]) {
+    std::copy(s.begin(), s.end(), buf_.get());
+  }
+  const char* data() const { return buf_.get(); }
+  std::int32_t size() const { return len_; }
+
+ private:
+  std::int32_t len_;
+  std::unique_ptr<char[]> buf_;
+};
 
 }  // namespace zt_cvt

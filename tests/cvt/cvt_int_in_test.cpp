@@ -5,27 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <memory>
 #include <string>
 
+#include "cvt/cvt_field.h"
 #include "for_cvt.h"
 
 namespace {
 
-// The text of a case in a block of exactly its length (never NUL-terminated).
-class Text {
- public:
-  explicit Text(const std::string& s) : len_(static_cast<std::int32_t>(s.size())),
-                                        buf_(new char[s.size() ? s.size() : 1]) {
-    std::copy(s.begin(), s.end(), buf_.get());
-  }
-  const char* data() const { return buf_.get(); }
-  std::int32_t size() const { return len_; }
-
- private:
-  std::int32_t len_;
-  std::unique_ptr<char[]> buf_;
-};
+using zt_cvt::Text;
 
 constexpr std::int32_t kTab = CVT_OPT_TAB_IS_BLANK;
 constexpr std::int32_t kBN = CVT_OPT_BLANK_NULL;
