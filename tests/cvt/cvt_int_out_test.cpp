@@ -156,7 +156,9 @@ std::vector<std::int64_t> boundary_values() {
 
 TEST(IntegerToText, MatchesReferenceAtDigitBoundaries) {
   for (std::int64_t v : boundary_values()) {
-    for (std::int32_t w = 1; w <= 22; ++w) {
+    // Widths and minimums on both sides of 32 and 10, where short fields
+    // take their own path.
+    for (std::int32_t w : {1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 19, 20, 21, 22, 31, 32, 33, 40}) {
       for (std::int32_t m = 0; m <= w + 1; ++m) {
         for (std::int32_t opt : {0, 16}) {
           SCOPED_TRACE(testing::Message() << v << " w=" << w << " m=" << m << " opt=" << opt);
@@ -187,8 +189,8 @@ TEST(IntegerToText, MatchesReferenceForRandomValues) {
     std::uint64_t bits = rng() >> (rng() % 64);
     std::int64_t v = static_cast<std::int64_t>(bits);
     std::int32_t v32 = static_cast<std::int32_t>(bits);
-    std::int32_t w = 1 + static_cast<std::int32_t>(rng() % 21);
-    std::int32_t m = static_cast<std::int32_t>(rng() % 4);
+    std::int32_t w = 1 + static_cast<std::int32_t>(rng() % 40);
+    std::int32_t m = static_cast<std::int32_t>(rng() % 14);
     bool plus = rng() & 1;
     Field f(w), g(w);
     cvt_integer64_to_text(static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32),

@@ -40,6 +40,49 @@ char* put_radix64(char* end, std::uint64_t v, std::int32_t radix) {
   return put_radix(end, v, radix);
 }
 
+// Number of decimal digits of v, 0 for 0, without a loop: the bit length
+// gives the count or one less, and one comparison settles it.
+inline std::int32_t decimal_digit_count(std::uint32_t v) {
+  static constexpr std::uint32_t kPowers[10] = {1,      10,      100,      1000,      10000,
+                                                100000, 1000000, 10000000, 100000000, 1000000000};
+  std::uint32_t t = ((32u - static_cast<std::uint32_t>(__builtin_clz(v | 1))) * 1233u) >> 12;
+  return static_cast<std::int32_t>(t + (v >= kPowers[t]));
+}
+
+// The common I field: at most kShortField characters and at most ten
+// minimum digits. The field is built in a local buffer with stores of fixed
+// size, so the cost does not depend on the number of digits of the value,
+// and is then copied out in one piece.
+constexpr std::int32_t kShortField = 32;
+
+std::int32_t short_decimal_field(std::uint32_t magnitude, std::int32_t width,
+                                 std::int32_t min_digits, char sign, char* out) {
+  char buf[kShortField + 16];
+  char* end = buf + sizeof buf;
+  std::memset(buf, ' ', sizeof buf);
+  // Ten digits with their leading zeros; then blanks over the zeros that
+  // the value and the minimum do not need, and the sign (or a blank) before.
+  // Split into a top pair and two groups of four, so that the divisions
+  // run side by side rather than as one chain.
+  std::uint32_t top = magnitude / 100000000;
+  std::uint32_t low8 = magnitude - top * 100000000;
+  std::uint32_t high4 = low8 / 10000;
+  std::uint32_t low4 = low8 - high4 * 10000;
+  std::uint32_t high4_hi = high4 / 100, low4_hi = low4 / 100;
+  cvt::put_pair(end, low4 - low4_hi * 100);
+  cvt::put_pair(end - 2, low4_hi);
+  cvt::put_pair(end - 4, high4 - high4_hi * 100);
+  cvt::put_pair(end - 6, high4_hi);
+  cvt::put_pair(end - 8, top);
+  std::int32_t digits = decimal_digit_count(magnitude);
+  std::int32_t body = digits > min_digits ? digits : min_digits;
+  std::memset(end - body - 16, ' ', 16);
+  end[-body - 1] = sign != 0 ? sign : ' ';
+  if (body + (sign != 0) > width) return cvt::overflow_field(out, width);
+  std::memcpy(out, end - width, static_cast<std::size_t>(width));
+  return CVT_NORMAL;
+}
+
 }  // namespace
 
 FOR_EXPORT std::int32_t cvt_integer_to_text(std::int32_t value, std::int32_t width,
@@ -50,11 +93,14 @@ FOR_EXPORT std::int32_t cvt_integer_to_text(std::int32_t value, std::int32_t wid
   // The most negative value keeps its bit pattern as the unsigned magnitude.
   std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
                                       : static_cast<std::uint32_t>(value);
+  char sign = sign_of(value < 0, value == 0, min_digits, options);
+  if (width <= kShortField && min_digits <= 10)
+    return short_decimal_field(magnitude, width, min_digits, sign, out);
   char buf[cvt::kMaxDigits];
   char* end = buf + sizeof buf;
   char* first = cvt::put_decimal32(end, magnitude);
   return cvt::place_number(out, width, first, static_cast<std::int32_t>(end - first),
-                           min_digits, sign_of(value < 0, value == 0, min_digits, options));
+                           min_digits, sign);
 }
 
 FOR_EXPORT std::int32_t cvt_integer64_to_text(std::uint32_t low, std::uint32_t high,
@@ -65,11 +111,15 @@ FOR_EXPORT std::int32_t cvt_integer64_to_text(std::uint32_t low, std::uint32_t h
   std::uint64_t bits = join(low, high);
   bool negative = (high >> 31) != 0;
   std::uint64_t magnitude = negative ? 0u - bits : bits;
+  char sign = sign_of(negative, bits == 0, min_digits, options);
+  if ((magnitude >> 32) == 0 && width <= kShortField && min_digits <= 10)
+    return short_decimal_field(static_cast<std::uint32_t>(magnitude), width, min_digits, sign,
+                               out);
   char buf[cvt::kMaxDigits];
   char* end = buf + sizeof buf;
   char* first = put_radix64(end, magnitude, 10);
   return cvt::place_number(out, width, first, static_cast<std::int32_t>(end - first),
-                           min_digits, sign_of(negative, bits == 0, min_digits, options));
+                           min_digits, sign);
 }
 
 FOR_EXPORT std::int32_t cvt_unsigned_to_text(std::uint32_t value, std::int32_t width,
