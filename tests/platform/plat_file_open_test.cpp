@@ -160,14 +160,25 @@ TEST_F(OpenFile, DirectoryOpenedAsFileIsAccessDenied) {
 }
 
 TEST_F(OpenFile, ReadOnlyFileOpenedForWritingIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file; see DirectoryOpenedAsFile";
+  // The read-only attribute (no write permission at all) holds for root too.
   make_file("ro.dat", "abc");
   ASSERT_EQ(chmod("ro.dat", 0444), 0);
-  EXPECT_EQ(plat::open_file("ro.dat", kRW, 0, plat::kOpenExisting, 0), kInvalidHandle);
+  for (std::uint32_t disp : {plat::kOpenExisting, plat::kOpenAlways, plat::kTruncateExisting}) {
+    EXPECT_EQ(plat::open_file("ro.dat", kRW, 0, disp, 0), kInvalidHandle);
+    EXPECT_EQ(plat::last_error(), plat::kErrorAccessDenied);
+    EXPECT_EQ(plat::open_file("ro.dat", kWrite, 0, disp, 0), kInvalidHandle);
+    EXPECT_EQ(plat::last_error(), plat::kErrorAccessDenied);
+  }
+  EXPECT_EQ(plat::open_file("ro.dat", kRead, 0, plat::kCreateAlways, 0), kInvalidHandle);
   EXPECT_EQ(plat::last_error(), plat::kErrorAccessDenied);
+  EXPECT_EQ(size_of("ro.dat"), 3);
+  // The retry of OPEN with read access only succeeds.
   Handle h = plat::open_file("ro.dat", kRead, kDenyWrite, plat::kOpenExisting, 0);
   EXPECT_NE(h, kInvalidHandle);
   plat::close_file(h);
+  EXPECT_FALSE(plat::delete_file("ro.dat"));
+  EXPECT_EQ(plat::last_error(), plat::kErrorAccessDenied);
+  EXPECT_TRUE(exists("ro.dat"));
 }
 
 TEST_F(OpenFile, TransferWithoutThatAccessIsAccessDenied) {

@@ -154,15 +154,17 @@ bool has_invalid_chars(const char* s) {
 }
 
 // A heap copy of a file name in host form (separators made slashes, the
-// name-space prefix dropped), or null with the last error set.
-char* host_path_copy(const char* name) {
+// name-space prefix dropped), or null with the last error set. Names to open
+// are checked for the characters the system refuses; names only to be made
+// absolute are not (they may be patterns).
+char* host_path_copy(const char* name, bool check_chars = true) {
   bool prefixed = false;
   const char* s = skip_namespace_prefix(name, &prefixed);
   if (*s == '\0') {
     set_last_error(kErrorPathNotFound);
     return nullptr;
   }
-  if (has_invalid_chars(s)) {
+  if (check_chars && has_invalid_chars(s)) {
     set_last_error(kErrorInvalidName);
     return nullptr;
   }
@@ -228,7 +230,7 @@ void fold_path(char* p, bool keep_trailing) {
 
 // The absolute, folded host form of a name (heap), or null with last error.
 char* absolute_host_path(const char* name) {
-  char* rel = host_path_copy(name);
+  char* rel = host_path_copy(name, false);
   if (!rel) return nullptr;
   std::size_t rn = std::strlen(rel);
   bool trailing = rn > 0 && rel[rn - 1] == '/';
@@ -566,6 +568,18 @@ std::uint32_t register_file(int fd, const struct stat& st, std::uint32_t access,
   return err;
 }
 
+// A file without any write permission has the read-only attribute, which
+// refuses writing and truncation to every user (root included), as the
+// system's attribute does.
+bool is_readonly(const struct stat& st) {
+  return S_ISREG(st.st_mode) && !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+}
+
+bool refused_by_readonly(const struct stat& st, std::uint32_t access, std::uint32_t disposition) {
+  bool truncates = disposition == kCreateAlways || disposition == kTruncateExisting;
+  return is_readonly(st) && ((access & kGenericWrite) || truncates);
+}
+
 // Deletes a delete-on-close file if its name still names it.
 void unlink_if_same(const char* path, dev_t dev, ino_t ino) {
   struct stat st;
@@ -602,6 +616,8 @@ Handle open_file(const char* name, std::uint32_t access, std::uint32_t share,
     err = error_from_errno(errno);
   else if (S_ISDIR(st.st_mode))
     err = kErrorAccessDenied;
+  else if (existed && refused_by_readonly(st, access, disposition))
+    err = kErrorAccessDenied;
   else if (S_ISREG(st.st_mode))
     err = register_file(fd, st, access, share, flags_and_attributes, path);
   else {
@@ -636,12 +652,13 @@ Handle open_file(const char* name, std::uint32_t access, std::uint32_t share,
 namespace {
 
 // The error for a call that the descriptor's open mode refused: access
-// denied for a handle of the table (opened without that access), else the
-// errno's own number.
-void set_handle_error(int fd, int err) {
+// denied for a handle of the table opened without the access the call
+// needs, else the errno's own number.
+void set_handle_error(int fd, int err, std::uint32_t needed) {
   if (err == EBADF || err == EINVAL) {
     TableLock lock;
-    if (find_handle(fd)) {
+    OpenFile* e = find_handle(fd);
+    if (e && !(e->access & needed)) {
       set_last_error(kErrorAccessDenied);
       return;
     }
@@ -662,7 +679,7 @@ bool read_file(Handle h, void* buf, std::uint32_t len, std::uint32_t* got) {
       return true;
     }
     if (errno == EINTR) continue;
-    set_handle_error(fd, errno == EINVAL ? EBADF : errno);
+    set_handle_error(fd, errno, kGenericRead);
     return false;
   }
 }
@@ -683,7 +700,7 @@ bool write_file(Handle h, const void* data, std::uint32_t len, std::uint32_t* wr
     if (r == 0)
       set_last_error(kErrorDiskFull);
     else
-      set_handle_error(fd, errno);
+      set_handle_error(fd, errno, kGenericWrite);
     ok = false;
     break;
   }
@@ -720,7 +737,7 @@ bool set_end_of_file(Handle h) {
     set_last_error(kErrorInvalidFunction);
     return false;
   }
-  set_handle_error(fd, err);
+  set_handle_error(fd, err, kGenericWrite);
   return false;
 }
 
@@ -936,7 +953,7 @@ bool delete_file(const char* name) {
   bool ok = false;
   if (::lstat(path, &st) != 0) {
     set_name_error(errno, path);
-  } else if (S_ISDIR(st.st_mode)) {
+  } else if (S_ISDIR(st.st_mode) || is_readonly(st)) {
     set_last_error(kErrorAccessDenied);
   } else {
     struct stat target;

@@ -73,8 +73,9 @@ constexpr std::uint32_t kMaxPath = 260;
 
 // Opens or creates a file or device. Returns the handle, or kInvalidHandle
 // with the last error set: 2 file not found, 3 path not found, 4 too many
-// open files, 5 access denied (also a directory, or a file whose deletion is
-// pending), 32 sharing violation, 80 file exists, 87 bad argument, 123 invalid
+// open files, 5 access denied (also a directory, a file whose deletion is
+// pending, and a read-only file - one without any write permission - opened
+// for writing or truncation, whoever the user), 32 sharing violation, 80 file exists, 87 bad argument, 123 invalid
 // name, 112 disk full, 20 no such device. On success the last error is 183
 // when kOpenAlways or kCreateAlways found the file existing, otherwise 0.
 // Sharing is enforced between the handles of this process, and across
@@ -131,7 +132,8 @@ std::uint32_t temp_path(std::uint32_t size, char* buf);
 // formed. Returns the number used, or 0 with the last error set.
 std::uint32_t temp_file_name(const char* dir, const char* prefix, std::uint32_t unique, char* buf);
 
-// Deletes a file. A device or a directory is access denied (5); a file that
+// Deletes a file. A device, a directory or a read-only file is access
+// denied (5); a file that
 // a handle of this process holds open without kShareDelete is a sharing
 // violation (32).
 bool delete_file(const char* name);
