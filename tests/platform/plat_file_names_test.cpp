@@ -367,6 +367,31 @@ TEST_F(FileNames, MoveFileRenamesButDoesNotReplace) {
   EXPECT_EQ(plat::last_error(), plat::kErrorAccessDenied);
 }
 
+TEST_F(FileNames, MoveFileToAnotherFileSystemCopies) {
+  struct stat here, there;
+  if (::stat("/dev/shm", &there) != 0 || ::stat(".", &here) != 0 || here.st_dev == there.st_dev)
+    GTEST_SKIP() << "needs /dev/shm on another file system than /tmp";
+  FILE* f = std::fopen("a.dat", "wb");
+  ASSERT_NE(f, nullptr);
+  std::string data(200000, 'm');
+  std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+  ASSERT_EQ(chmod("a.dat", 0640), 0);
+  std::string target = "/dev/shm/plat_move_" + std::to_string(getpid());
+  ::unlink(target.c_str());
+  ASSERT_TRUE(plat::move_file("a.dat", target.c_str())) << plat::last_error();
+  EXPECT_FALSE(exists("a.dat"));
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 200000);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ::unlink(target.c_str());
+  ASSERT_EQ(mkdir("d", 0755), 0);
+  EXPECT_FALSE(plat::move_file("d", target.c_str()));
+  EXPECT_EQ(plat::last_error(), plat::kErrorNotSameDevice);
+  EXPECT_TRUE(exists("d"));
+}
+
 TEST_F(FileNames, AttributesOfFilesDirectoriesAndDevices) {
   // INQUIRE (FILE=..., EXIST=L)
   make_file("f.dat");

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -358,6 +359,43 @@ TEST_F(OpenFile, SharedOpensAcrossProcessesSucceed) {
     EXPECT_TRUE(child.opened);
   }
   plat::close_file(a);
+}
+
+TEST_F(OpenFile, ProcessesRacingForExclusiveOpenHaveOneWinner) {
+  // Four processes OPEN (SHARE='DENYRW') the same file at the same moment.
+  make_file("f.dat", "abc");
+  constexpr int kProcs = 4;
+  for (int round = 0; round < 20; ++round) {
+    int go[2], result[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(result), 0);
+    pid_t pids[kProcs];
+    for (int i = 0; i < kProcs; ++i) {
+      pids[i] = fork();
+      if (pids[i] == 0) {
+        close(go[1]);
+        close(result[0]);
+        char c;
+        (void)!read(go[0], &c, 1);  // returns when the parent closes go[1]
+        Handle h = plat::open_file("f.dat", kRW, kDenyBoth, plat::kOpenExisting, 0);
+        char ok = h != kInvalidHandle ? 'y' : (plat::last_error() == 32 ? 'n' : '?');
+        (void)!write(result[1], &ok, 1);
+        usleep(50 * 1000);  // hold the handle while the others try
+        _exit(0);
+      }
+    }
+    close(go[0]);
+    close(result[1]);
+    close(go[1]);
+    std::string got;
+    char c;
+    while (read(result[0], &c, 1) == 1) got += c;
+    close(result[0]);
+    for (pid_t p : pids) waitpid(p, nullptr, 0);
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(kProcs));
+    EXPECT_EQ(std::count(got.begin(), got.end(), 'y'), 1) << "round " << round << ": " << got;
+    EXPECT_EQ(std::count(got.begin(), got.end(), '?'), 0) << got;
+  }
 }
 
 // ---- delete-on-close ----

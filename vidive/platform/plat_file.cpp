@@ -973,6 +973,67 @@ bool delete_file(const char* name) {
   return ok;
 }
 
+namespace {
+
+// Moves a regular file to another file system by copying it (contents,
+// permissions and times) and deleting the original, as the system's move
+// does for a file. Returns false with errno on failure, leaving no copy.
+bool copy_across_file_systems(const char* src, const char* dst, const struct stat& st) {
+  int in = ::open(src, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (in < 0) return false;
+  int out = ::open(dst, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, st.st_mode & 07777);
+  if (out < 0) {
+    int err = errno;
+    ::close(in);
+    errno = err;
+    return false;
+  }
+  static char buf[65536];
+  static pthread_mutex_t buf_lock = PTHREAD_MUTEX_INITIALIZER;
+  pthread_mutex_lock(&buf_lock);
+  bool ok = true;
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        if (w == 0) errno = ENOSPC;
+        ok = false;
+      } else {
+        done += w;
+      }
+    }
+    if (!ok) break;
+  }
+  pthread_mutex_unlock(&buf_lock);
+  int err = errno;
+  if (ok) {
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    (void)::futimens(out, times);
+    (void)::fchmod(out, st.st_mode & 07777);
+  }
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  ::close(in);
+  if (ok && ::unlink(src) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) ::unlink(dst);
+  errno = err;
+  return ok;
+}
+
+}  // namespace
+
 bool move_file(const char* from, const char* to) {
   Device dev;
   if (!from || !to) {
@@ -1004,6 +1065,8 @@ bool move_file(const char* from, const char* to) {
         struct stat ts;
         if (::lstat(dst, &ts) == 0) errno = EEXIST; else r = ::rename(src, dst);
       }
+      if (r != 0 && errno == EXDEV && S_ISREG(st.st_mode))
+        r = copy_across_file_systems(src, dst, st) ? 0 : -1;
       if (r == 0) {
         ok = true;
         // A delete-on-close file keeps its deletion under the new name.

@@ -139,7 +139,8 @@ std::uint32_t temp_file_name(const char* dir, const char* prefix, std::uint32_t 
 bool delete_file(const char* name);
 
 // Renames (moves) a file or directory. An existing target is 183; a source
-// held open without kShareDelete is 32; a move to another file system is 17.
+// held open without kShareDelete is 32. A file moves to another file system
+// by being copied and deleted; a directory cannot (17).
 bool move_file(const char* from, const char* to);
 
 // The attributes of a file or directory, or kInvalidFileAttributes with the
