@@ -756,46 +756,60 @@ bool flush_file(Handle h) {
   return false;
 }
 
-bool close_file(Handle h) {
-  int fd = static_cast<int>(h);
-  {
-    TableLock lock;
-    OpenFile* e = find_handle(fd);
-    if (e) {
-      OpenFile gone = *e;
-      remove_entry(e);
-      bool pending = false, others = false;
-      for (std::size_t i = 0; i < g_count; ++i) {
-        OpenFile& o = g_table[i];
-        if (!gone.regular || !same_file(o, gone.dev, gone.ino)) continue;
-        if (o.fd < 0) pending = true; else others = true;
-      }
-      if (gone.regular && !others && (pending || gone.delete_on_close)) {
-        // Last handle: carry out the deletion and drop the pending mark.
-        for (std::size_t i = 0; i < g_count;) {
-          OpenFile& o = g_table[i];
-          if (o.fd < 0 && same_file(o, gone.dev, gone.ino)) {
-            unlink_if_same(o.path, o.dev, o.ino);
-            std::free(o.path);
-            remove_entry(&o);
-          } else {
-            ++i;
-          }
-        }
-        unlink_if_same(gone.path, gone.dev, gone.ino);
-        std::free(gone.path);
-      } else if (gone.delete_on_close) {
-        // Other handles remain: the deletion is pending until the last one.
-        OpenFile mark = gone;
-        mark.fd = -1;
-        mark.lock_fd = -1;
-        if (!add_entry(mark)) std::free(mark.path);
-      } else {
-        std::free(gone.path);
-      }
-      if (gone.lock_fd >= 0 && gone.lock_fd != fd) ::close(gone.lock_fd);
+namespace {
+
+// Deletes a file whose last handle has just gone, and drops its pending mark.
+void delete_now(const OpenFile& gone) {
+  for (std::size_t i = 0; i < g_count;) {
+    OpenFile& o = g_table[i];
+    if (o.fd < 0 && same_file(o, gone.dev, gone.ino)) {
+      unlink_if_same(o.path, o.dev, o.ino);
+      std::free(o.path);
+      remove_entry(&o);
+    } else {
+      ++i;
     }
   }
+  unlink_if_same(gone.path, gone.dev, gone.ino);
+}
+
+// Takes a handle out of the table before it is closed: the last handle of a
+// file that is to be deleted on close deletes it; a delete-on-close handle
+// that is not the last leaves the deletion pending.
+void forget_handle(int fd) {
+  TableLock lock;
+  OpenFile* e = find_handle(fd);
+  if (!e) return;
+  OpenFile gone = *e;
+  remove_entry(e);
+  bool pending = false, others = false;
+  for (std::size_t i = 0; gone.regular && i < g_count; ++i) {
+    const OpenFile& o = g_table[i];
+    if (!same_file(o, gone.dev, gone.ino)) continue;
+    if (o.fd < 0)
+      pending = true;
+    else
+      others = true;
+  }
+  if (gone.regular && !others && (pending || gone.delete_on_close)) {
+    delete_now(gone);
+    std::free(gone.path);
+  } else if (gone.delete_on_close) {
+    OpenFile mark = gone;
+    mark.fd = -1;
+    mark.lock_fd = -1;
+    if (!add_entry(mark)) std::free(mark.path);
+  } else {
+    std::free(gone.path);
+  }
+  if (gone.lock_fd >= 0 && gone.lock_fd != fd) ::close(gone.lock_fd);
+}
+
+}  // namespace
+
+bool close_file(Handle h) {
+  int fd = static_cast<int>(h);
+  forget_handle(fd);
   if (::close(fd) != 0 && errno != EINTR) {
     set_last_error_from_errno(errno);
     return false;
