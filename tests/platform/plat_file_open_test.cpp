@@ -419,7 +419,8 @@ TEST_F(OpenFile, DeleteOnCloseWaitsForLastHandle) {
   // A second handle must share deletion with the delete-on-close one.
   EXPECT_EQ(plat::open_file("s.tmp", kRead, kDenyNone, plat::kOpenExisting, 0), kInvalidHandle);
   EXPECT_EQ(plat::last_error(), plat::kErrorSharingViolation);
-  Handle g = plat::open_file("s.tmp", kRead, kDenyNone | plat::kShareDelete, plat::kOpenExisting, 0);
+  Handle g =
+      plat::open_file("s.tmp", kRead, kDenyNone | plat::kShareDelete, plat::kOpenExisting, 0);
   ASSERT_NE(g, kInvalidHandle);
   plat::close_file(h);
   EXPECT_TRUE(exists("s.tmp"));
