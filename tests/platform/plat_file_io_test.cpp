@@ -3,6 +3,7 @@
 // disk files, pipes and character devices.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "platform/plat_errno.h"
 #include "platform/plat_file.h"
+#include "support/child.h"
 
 namespace {
 
@@ -183,6 +185,20 @@ TEST_F(FileIo, PipeCannotSeekOrBeCut) {
   EXPECT_TRUE(plat::read_file(fds[0], &c, 1, &n));
   EXPECT_EQ(n, 0u);
   close(fds[0]);
+}
+
+TEST_F(FileIo, WriteToPipeWithoutReaderIsBrokenPipe) {
+  // With SIGPIPE ignored (the process's choice), the write fails with 109.
+  zt::ChildResult r = zt::run_child([] {
+    signal(SIGPIPE, SIG_IGN);
+    int fds[2];
+    if (pipe(fds) != 0) _exit(2);
+    close(fds[0]);
+    std::uint32_t n = 9;
+    bool ok = plat::write_file(fds[1], "abc", 3, &n);
+    _exit(!ok && n == 0 && plat::last_error() == plat::kErrorBrokenPipe ? 0 : 1);
+  });
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST_F(FileIo, ClosedHandleIsInvalidHandle) {
