@@ -21,10 +21,12 @@
 // test and the taking of the locks run under a short exclusive flock of the
 // file, so that two processes opening at once cannot both pass. This reaches
 // every process that opens the file through this layer (and any program that
-// honours the same bytes); programs that ignore locks are not held back, and
-// a write-only handle takes part only when the file can also be opened for
-// reading (a second, read-only descriptor carries its locks). Deleting and
-// renaming an open file are checked within the process only.
+// honours the same bytes); programs that ignore locks are not held back.
+// Shared locks need a descriptor open for reading, so a write-only handle
+// holds its locks on a second, read-only descriptor of the file; when the
+// file cannot be opened for reading, such a handle is still checked against
+// the others but is not seen by them. Deleting and renaming an open file are
+// checked within the process only.
 //
 // Delete-on-close. The file is deleted when the last handle of the process
 // on it is closed; after its delete-on-close handle is closed and while other
