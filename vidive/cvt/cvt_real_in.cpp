@@ -112,6 +112,7 @@ std::int32_t text_to_real(const char* text, std::int32_t length, std::int32_t k,
   std::uint32_t opt = options | CVT_RIN_ALWAYS;
   decimal_scan s;
   scan_field(text, length, opt, &s);
+  s.trailing = s.trailing && (opt & CVT_RIN_TRAILING_ERROR) != 0;
   outcome<R> r;
   if (s.special != special_word::none) {
     r = special_result<R>(s, opt);
