@@ -5,6 +5,7 @@
 
 #include <cinttypes>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "for_cvt_real_in.h"
@@ -266,6 +267,37 @@ TEST(RealInputField, SinglePrecision) {
         cvt__text_to_real4(c.text, static_cast<std::int32_t>(std::strlen(c.text)), 0, 0, c.options, &bits);
     EXPECT_EQ(status, c.status) << c.text;
     EXPECT_EQ(bits, c.bits) << c.text << std::hex << " got 0x" << bits;
+  }
+}
+
+TEST(RealInputField, PlainFieldsReadAsByTheFullScanner) {
+  // Plain fields (digits, a point, an E or D exponent) take a short scan; a
+  // leading tab, white space to the full scanner, sends the same field the
+  // long way. Both must agree, in both formats, under any options.
+  std::mt19937 rng(31);
+  const char* letters[] = {"E", "e", "D", "d", "E+", "E-", "d-", ""};
+  for (int i = 0; i < 200000; ++i) {
+    std::string f(rng() % 3, ' ');
+    if (rng() % 3 == 0) f += (rng() % 2) ? "-" : "+";
+    int n = 1 + static_cast<int>(rng() % 22), point = static_cast<int>(rng() % (n + 2)) - 1;
+    for (int j = 0; j < n; ++j) {
+      if (j == point) f += '.';
+      f += static_cast<char>('0' + ((rng() % 4 == 0) ? 0 : rng() % 10));
+    }
+    if (point == n) f += '.';
+    const char* letter = letters[rng() % 8];
+    if (*letter) f += letter + std::to_string(rng() % ((rng() % 2) ? 100 : 100000));
+    std::int32_t k = static_cast<std::int32_t>(rng() % 7) - 3, d = static_cast<std::int32_t>(rng() % 5);
+    std::uint32_t opt = rng() & (0x400 | 0x1000 | 0x4000 | 0x400000 | 0x10000000 | 0x40000000);
+    std::string slow = "\t" + f;
+    std::uint64_t a, b;
+    std::uint32_t sa, sb;
+    ASSERT_EQ(cvt__text_to_real8(f.data(), int(f.size()), k, d, opt, &a),
+              cvt__text_to_real8(slow.data(), int(slow.size()), k, d, opt, &b)) << f;
+    ASSERT_EQ(a, b) << f;
+    ASSERT_EQ(cvt__text_to_real4(f.data(), int(f.size()), k, d, opt, &sa),
+              cvt__text_to_real4(slow.data(), int(slow.size()), k, d, opt, &sb)) << f;
+    ASSERT_EQ(sa, sb) << f;
   }
 }
 

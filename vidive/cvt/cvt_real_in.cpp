@@ -3,8 +3,10 @@
 // decimal point or the implied places d and the scale factor k, and rounds
 // the kept digits into the format.
 #include <cstring>
+#include <type_traits>
 
 #include "cvt/real_parse.h"
+#include "cvt/real_parse_plain.h"
 #include "for_cvt_real_in.h"
 
 namespace cvt_rin {
@@ -23,6 +25,9 @@ struct real4 {
   static bits_t convert(const decimal_digits& dd, int x, bool truncate) {
     return decimal_to_single(dd, x, truncate);
   }
+  static bits_t convert(std::uint64_t d, int count, int x, bool truncate) {
+    return short_to_single(d, count, x, truncate);
+  }
 };
 
 struct real8 {
@@ -34,6 +39,9 @@ struct real8 {
   static constexpr int kMinM = -324, kMaxM = 310;  // exclusive
   static bits_t convert(const decimal_digits& dd, int x, bool truncate) {
     return decimal_to_double(dd, x, truncate);
+  }
+  static bits_t convert(std::uint64_t d, int count, int x, bool truncate) {
+    return short_to_double(d, count, x, truncate);
   }
 };
 
@@ -70,29 +78,30 @@ outcome<R> out_of_range(bool negative, bool too_large, std::uint32_t opt) {
 }
 
 // The decimal exponent of the kept digits: the exponent read (less k with
-// CVT_RIN_SCALE_WITH_EXP) or -k, less the decimal places, plus the digits
-// dropped after the 27th. 64-bit: counts come from fields of any length.
-std::int64_t digit_exponent(const decimal_scan& s, std::int32_t k, std::int32_t d,
+// CVT_RIN_SCALE_WITH_EXP) or -k, less the decimal places (those read after a
+// point, else d), plus the digits dropped after the 27th. 64-bit: counts come
+// from fields of any length.
+struct exponent_parts {
+  bool has_exponent;
+  std::int32_t exponent;  // with its sign
+  bool point;
+  std::int64_t places;
+  std::int64_t dropped;
+};
+
+std::int64_t digit_exponent(const exponent_parts& e, std::int32_t k, std::int32_t d,
                             std::uint32_t opt) {
-  std::int64_t e = -static_cast<std::int64_t>(k);
-  if (s.has_exponent) {
-    e = s.exp_negative ? -s.exp_value : s.exp_value;
-    if (opt & CVT_RIN_SCALE_WITH_EXP) e -= k;
+  std::int64_t exp = -static_cast<std::int64_t>(k);
+  if (e.has_exponent) {
+    exp = e.exponent;
+    if (opt & CVT_RIN_SCALE_WITH_EXP) exp -= k;
   }
-  std::int64_t places = s.point ? s.places : d;
-  return e - places + (s.significant - s.digits.kept);
+  return exp - (e.point ? e.places : d) + e.dropped;
 }
 
+// The statuses of a rounded magnitude, and the flush of subnormals.
 template <class R>
-outcome<R> numeric_result(const decimal_scan& s, std::int32_t k, std::int32_t d,
-                          std::uint32_t opt) {
-  if (s.digits.kept == 0) return {0, CVT_RIN_NORMAL};
-  if (s.exp_huge) return out_of_range<R>(s.negative, !s.exp_negative, opt);
-  std::int64_t x = digit_exponent(s, k, d, opt);
-  std::int64_t m = s.digits.kept + x;
-  if (m >= R::kMaxM || m <= R::kMinM) return out_of_range<R>(s.negative, m >= R::kMaxM, opt);
-
-  typename R::bits_t mag = R::convert(s.digits, static_cast<int>(x), (opt & CVT_RIN_TRUNCATE) != 0);
+outcome<R> rounded_result(typename R::bits_t mag, bool negative, std::uint32_t opt) {
   std::int32_t status = CVT_RIN_NORMAL;
   if (mag == R::kInf) {
     if (opt & CVT_RIN_OVERFLOW_ERROR) status = CVT_RIN_OVERFLOW;
@@ -100,7 +109,38 @@ outcome<R> numeric_result(const decimal_scan& s, std::int32_t k, std::int32_t d,
     if (opt & CVT_RIN_FLUSH_SUBNORMAL) mag = 0;
     if (opt & CVT_RIN_UNDERFLOW_ERROR) status = CVT_RIN_UNDERFLOW;
   }
-  return {mag | (s.negative ? R::kSign : 0), status};
+  return {mag | (negative ? R::kSign : 0), status};
+}
+
+// D * 10^x for D of kept digits (given as groups or as a 64-bit integer).
+template <class R, class Digits>
+outcome<R> value_of(const Digits& digits, int kept, std::int64_t x, bool negative, std::uint32_t opt) {
+  std::int64_t m = kept + x;
+  if (m >= R::kMaxM || m <= R::kMinM) return out_of_range<R>(negative, m >= R::kMaxM, opt);
+  bool truncate = (opt & CVT_RIN_TRUNCATE) != 0;
+  typename R::bits_t mag;
+  if constexpr (std::is_same_v<Digits, std::uint64_t>) {
+    mag = R::convert(digits, kept, static_cast<int>(x), truncate);
+  } else {
+    mag = R::convert(digits, static_cast<int>(x), truncate);
+  }
+  return rounded_result<R>(mag, negative, opt);
+}
+
+template <class R>
+outcome<R> numeric_result(const decimal_scan& s, std::int32_t k, std::int32_t d,
+                          std::uint32_t opt) {
+  if (s.digits.kept == 0) return {0, CVT_RIN_NORMAL};
+  if (s.exp_huge) return out_of_range<R>(s.negative, !s.exp_negative, opt);
+  exponent_parts e{s.has_exponent, s.exp_negative ? -s.exp_value : s.exp_value, s.point, s.places,
+                   s.significant - s.digits.kept};
+  return value_of<R>(s.digits, s.digits.kept, digit_exponent(e, k, d, opt), s.negative, opt);
+}
+
+template <class R>
+outcome<R> plain_result(const plain_field& f, std::int32_t k, std::int32_t d, std::uint32_t opt) {
+  exponent_parts e{f.has_exponent, f.exponent, f.point, f.places, 0};
+  return value_of<R>(f.digits, f.count, digit_exponent(e, k, d, opt), f.negative, opt);
 }
 
 template <class R>
@@ -110,6 +150,12 @@ std::int32_t text_to_real(const char* text, std::int32_t length, std::int32_t k,
   if (length < 0) return CVT_RIN_NEG_LENGTH;
   if (length == 0) return CVT_RIN_NORMAL;
   std::uint32_t opt = options | CVT_RIN_ALWAYS;
+  plain_field f;
+  if (scan_plain(text, text + length, opt, &f)) {
+    outcome<R> r = plain_result<R>(f, k, d, opt);
+    *bits = r.bits;
+    return r.status;
+  }
   decimal_scan s;
   scan_field(text, length, opt, &s);
   s.trailing = s.trailing && (opt & CVT_RIN_TRAILING_ERROR) != 0;

@@ -186,6 +186,28 @@ void load_digits(const decimal_digits& dd, fixed_bigint* big) {
   if (part) big->mul_add(kPow10_32[part], dd.group[full]);
 }
 
+// The groups of nine of a 64-bit digit string, for the paths that need them.
+decimal_digits split_digits(std::uint64_t d, int count) {
+  decimal_digits dd{{0, 0, 0}, count};
+  int full = count / kGroupDigits, part = count % kGroupDigits;
+  if (part) {
+    dd.group[full] = static_cast<std::uint32_t>(d % kPow10_32[part]);
+    d /= kPow10_32[part];
+  }
+  for (int i = full - 1; i >= 0; --i) {
+    dd.group[i] = static_cast<std::uint32_t>(d % 1000000000u);
+    d /= 1000000000u;
+  }
+  return dd;
+}
+
+template <const binary_format& F>
+std::uint64_t short_to_binary(std::uint64_t d, int count, int x, bool truncate) {
+  std::uint64_t packed;
+  if (round_short<F>(d, x, truncate, &packed)) return packed;
+  return decimal_to_binary<F>(split_digits(d, count), x, truncate);
+}
+
 }  // namespace
 
 int compare_exact(const decimal_digits& dd, int x, std::uint64_t h, int g) {
@@ -214,6 +236,14 @@ std::uint32_t decimal_to_single(const decimal_digits& digits, int x, bool trunca
 
 std::uint64_t decimal_to_double(const decimal_digits& digits, int x, bool truncate) {
   return decimal_to_binary<kDouble>(digits, x, truncate);
+}
+
+std::uint32_t short_to_single(std::uint64_t d, int count, int x, bool truncate) {
+  return static_cast<std::uint32_t>(short_to_binary<kSingle>(d, count, x, truncate));
+}
+
+std::uint64_t short_to_double(std::uint64_t d, int count, int x, bool truncate) {
+  return short_to_binary<kDouble>(d, count, x, truncate);
 }
 
 }  // namespace cvt_rin

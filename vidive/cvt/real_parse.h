@@ -61,6 +61,11 @@ constexpr int kDoubleMinX = -350, kDoubleMaxX = 308;
 std::uint32_t decimal_to_single(const decimal_digits& digits, int x, bool truncate);
 std::uint64_t decimal_to_double(const decimal_digits& digits, int x, bool truncate);
 
+// The same for D given as a 64-bit integer of count (at most 19) digits,
+// the first nonzero.
+std::uint32_t short_to_single(std::uint64_t d, int count, int x, bool truncate);
+std::uint64_t short_to_double(std::uint64_t d, int count, int x, bool truncate);
+
 // Exact comparison behind the fast path: the sign of D * 10^x - h * 2^g.
 int compare_exact(const decimal_digits& digits, int x, std::uint64_t h, int g);
 
