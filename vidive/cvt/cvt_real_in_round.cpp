@@ -17,6 +17,14 @@
 namespace cvt_rin {
 namespace {
 
+// Every table index the callers' ranges can reach: the leading 19 digits of
+// a field scaled by 10^q.
+static_assert(kDoubleMinX + kMaxKept - kLeadDigits >= kPow5Min && kDoubleMaxX <= kPow5Max);
+static_assert(kSingleMinX + kMaxKept - kLeadDigits >= kPow5Min && kSingleMaxX <= kPow5Max);
+// The exact comparison's operands: 10^27 * 5^308 (806 bits) and a 55-bit
+// threshold mantissa times 5^350 (868 bits).
+static_assert(kDoubleMaxX == 308 && kDoubleMinX == -350 && 55 + 813 <= 32 * fixed_bigint::kWords);
+
 struct u128 {
   std::uint64_t hi, lo;
 };
