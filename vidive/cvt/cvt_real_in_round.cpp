@@ -2,12 +2,17 @@
 // the decimal exponent x give the value D * 10^x, which is rounded to the
 // nearest value of the format (halves up in magnitude) or truncated.
 //
-// Fast path: the leading (at most 19) digits, normalised to 64 bits, are
-// multiplied by a truncated 128-bit power of five. The top 128 bits of the
-// product bound the exact value from below and, two units higher, from
-// above; when both bounds round to the same result that result is exact.
-// Otherwise an exact big-integer comparison against the rounding threshold
-// settles it.
+// Three steps, each tried only when the one before cannot decide:
+// 1. At most 19 digits and a normal result: the digits, normalised to 64
+//    bits, times the high half of a truncated 128-bit power of five. The
+//    exact product lies within two units of the high word, which decides
+//    unless its bits below the rounding bit are all ones (or nearly).
+// 2. The full 64 x 128-bit product of the leading 19 digits (and, when digits
+//    follow them, of the leading digits plus one) bounds the exact value
+//    from below and above; when both bounds round alike, that is the result.
+// 3. An exact comparison of D * 10^x with the rounding threshold, in a
+//    fixed-size big integer on the stack, settles the remaining cases: the
+//    fields at or next to a halfway point.
 #include <algorithm>
 
 #include "cvt/real_parse.h"
