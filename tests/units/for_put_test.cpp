@@ -105,6 +105,24 @@ TEST_F(RecordLayout, SegmentedControlWordsAndOddLengthPadding) {
                          "\6\0\2\0QRST"s);
 }
 
+TEST_F(RecordLayout, FullSegmentsOfARecordLongerThanTheBlock) {
+  // RECORDTYPE='SEGMENTED', RECL=200, BLOCKSIZE=512: the buffer is exactly
+  // one segment (804 bytes) and full segments are still written.
+  std::string name = path("seg_big");
+  for_open_block b = file_block(name);
+  b.form = FOR_OPEN_UNFORMATTED;
+  b.recordtype = FOR_OPEN_RT_SEGMENTED;
+  b.recl = 200;
+  b.blocksize = 512;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(21, b, &u), 0u);
+  ASSERT_EQ(u->buf_size, 804u);
+  put_segmented(u, std::string(1000, 's'));
+  close(21);
+  EXPECT_EQ(slurp(name), "\x22\x03\1\0"s + std::string(800, 's') + "\xca\0\2\0"s +
+                             std::string(200, 's'));
+}
+
 // FORTRAN carriage control on a file: each case is a sequence of records
 // (control character first) and the bytes they give, with the line feed of
 // the last line written at close.
@@ -301,8 +319,8 @@ TEST_F(RecordLayout, DefaultedRecordGrowsBeyondItsLength) {
   EXPECT_EQ(slurp(name), text + "\r\n");
 }
 
-TEST_F(RecordLayout, FixedRecordLongerThanTheBufferIsError66) {
-  // RECORDTYPE='FIXED' cannot grow: a record the buffer cannot hold fails.
+TEST_F(RecordLayout, FixedRecordsDoNotGrow) {
+  // RECORDTYPE='FIXED': the record keeps its length.
   std::string name = path("fixed66");
   for_open_block b = file_block(name);
   b.recordtype = FOR_OPEN_RT_FIXED;
