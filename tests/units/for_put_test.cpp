@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "for_catalog.h"
 #include "open_fixture.h"
+#include "support/child.h"
 
 using zt_units::put_text;
 using zt_units::slurp;
@@ -345,6 +347,34 @@ TEST_F(RecordLayout, EndOfCompatibleFileIsWrittenOnce) {
   ASSERT_EQ(end_compatible_file(u), 0u);
   close(32);
   EXPECT_EQ(slurp(name), "K\3abc\3\x82");
+}
+
+TEST_F(RecordLayout, WriteFailureIsError38WithTheSystemError) {
+  // A unit whose handle may only read: the write fails, nothing is lost
+  // from the buffer and the system error is kept for the message.
+  std::string name = path("readonly");
+  zt_units::spill(name, "");
+  for_open_block b = file_block(name);
+  b.action = FOR_OPEN_ACT_READ;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(33, b, &u), 0u);
+  EXPECT_EQ(put_text(u, "lost?"), FOR_S_ERRDURWRI);
+  EXPECT_EQ(u->os_error, 5u);
+  EXPECT_EQ(std::memcmp(u->buf, "lost?", 5), 0);
+  close(33);
+}
+
+TEST_F(RecordLayout, SegmentedFormattedRecordIsAConsistencyCheckFailure) {
+  std::string name = path("bad_rectype");
+  auto r = zt::run_child([&] {
+    for_open_block b = file_block(name);
+    LUB* u = nullptr;
+    if (open(34, b, &u) != 0) std::_Exit(3);
+    u->rectype = FOR_RT_SEGMENTED;
+    put_text(u, "x");
+  });
+  EXPECT_EQ(r.status, 8) << r.err;
+  EXPECT_NE(r.err.find("(8)"), std::string::npos) << r.err;
 }
 
 }  // namespace
