@@ -8,6 +8,7 @@
 #include <string>
 
 #include "open_fixture.h"
+#include "platform/plat_file.h"
 #include "support/child.h"
 
 using zt_units::put_text;
@@ -86,6 +87,25 @@ TEST(Console, PendingPromptIsWrittenWithoutLineEndBeforeTheNextStatement) {
   });
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Name? x\r\n");
+}
+
+TEST(Console, FailedWriteOfAPendingPromptStopsTheOtherStatement) {
+  auto r = zt::run_child([] {
+    LUB* six = connect(6);
+    connect(FOR_UNIT_PRINT);
+    leave_prompt(six, "Name? ");
+    six->handle = plat::open_file("/dev/null", plat::kGenericRead, plat::kShareRead,
+                                  plat::kOpenExisting, 0);
+    six->status_flags |= lub_status::USER_HANDLES_ERRORS;
+    const std::int32_t recno = six->recno;
+    LUB* print = nullptr;
+    if (lub_get(FOR_UNIT_PRINT, &print, nullptr, FOR_STMT_WRITE_SEQ_FMT) == 0) std::_Exit(9);
+    if (print != nullptr || six->recno != recno || six->share->out_pending) std::_Exit(10);
+    std::fprintf(stderr, "%x %u", for__last_error.code, for__last_error.os_error);
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "c0000026 5") << "error 38 dispatched for unit 6 with the system error";
 }
 
 TEST(Console, TerminalVariantAfterAPromptFlush) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "for_catalog.h"
+#include "platform/plat_file.h"
 #include "open_fixture.h"
 #include "support/child.h"
 
@@ -375,6 +376,50 @@ TEST_F(RecordLayout, SegmentedFormattedRecordIsAConsistencyCheckFailure) {
   });
   EXPECT_EQ(r.status, 8) << r.err;
   EXPECT_NE(r.err.find("(8)"), std::string::npos) << r.err;
+}
+
+TEST_F(RecordLayout, WriteAfterReadGivesBackTheBytesReadAhead) {
+  // READ (35, '(A)') then WRITE: the four bytes read beyond the record go
+  // back to the file, so the new record starts after "ab".
+  std::string name = path("readahead");
+  zt_units::spill(name, "abcdef");
+  for_open_block b = file_block(name);
+  LUB* u = nullptr;
+  ASSERT_EQ(open(35, b, &u), 0u);
+  std::uint32_t got = 0;
+  ASSERT_TRUE(plat::read_file(u->handle, u->buf, 6, &got));
+  u->status_flags |= lub_status::READ_AHEAD;
+  u->readahead = 4;
+  ASSERT_EQ(sync_position(u, 0), 0u);
+  EXPECT_EQ(u->readahead, 0);
+  EXPECT_FALSE(u->status_flags & lub_status::READ_AHEAD);
+  ASSERT_EQ(put_text(u, "X"), 0u);
+  close(35);
+  EXPECT_EQ(slurp(name), "abX\r\n");
+}
+
+TEST_F(RecordLayout, UnformattedRecordGrowsInWholeWords) {
+  // A defaulted RECL counts 4-byte units: growing by 1001 bytes adds 1004
+  // bytes and 251 units.
+  std::string name = path("grow_unf");
+  for_open_block b = file_block(name);
+  b.form = FOR_OPEN_UNFORMATTED;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(36, b, &u), 0u);
+  ASSERT_EQ(u->recl, 510);
+  begin_output_record(u);
+  const std::uint32_t before = u->rec_bytes;
+  ASSERT_EQ(grow_record(u, 1001), 0u);
+  EXPECT_EQ(u->rec_bytes, before + 1004);
+  EXPECT_EQ(u->recl, 510 + 251);
+  std::string data(3000, 'u');
+  while (static_cast<std::uint32_t>(u->rec_end - u->cur) < data.size())
+    ASSERT_EQ(grow_record(u, 512), 0u);
+  std::memcpy(u->cur, data.data(), data.size());
+  u->cur += data.size();
+  ASSERT_EQ(put_unformatted_record(u), 0u);
+  close(36);
+  EXPECT_EQ(slurp(name), "\xb8\x0b\0\0"s + data + "\xb8\x0b\0\0"s);
 }
 
 }  // namespace
