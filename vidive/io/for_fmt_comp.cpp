@@ -516,9 +516,9 @@ std::uint32_t Compiler::next_nonblank(std::uint32_t i) const {
 
 for_cond_t for_fmt_comp(const for_fmt_text* format, std::uint8_t** result) {
   *result = nullptr;
+  const char* text = format->text ? format->text : "";
   const bool empty = format->length <= 0 || format->text == nullptr;
-  Compiler comp(empty ? "" : format->text,
-                empty ? 0u : static_cast<std::uint32_t>(format->length));
+  Compiler comp(text, empty ? 0u : static_cast<std::uint32_t>(format->length));
   for_cond_t st = comp.run();
   if (st != 0) {
     if (st == FOR_S_FMTSYN && comp.noted()) comp.write_note();
