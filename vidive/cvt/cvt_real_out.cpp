@@ -67,13 +67,6 @@ int special_text(const field_job& j, int cls) {
   return status;
 }
 
-// Digit i of the generated string; positions after it read as zeros.
-struct digit_string {
-  const char* buf;
-  int count;
-  char operator[](long long i) const { return i >= 0 && i < count ? buf[i] : '0'; }
-};
-
 // Writes the optional leading zero and the sign in front of position p.
 void put_lead(char* out, int p, bool zero_allowed, bool sign, bool minus) {
   if (zero_allowed && p > 0 && !(p == 1 && sign)) out[--p] = '0';
@@ -90,6 +83,7 @@ int f_form(field_job& j, int cls, const rd_binary& v, int fw) {
   if (r.status == RD_ZERO) {
     r.exp10 = 0;
     r.count = 0;
+    std::memset(j.buf, '0', j.d);
     minus = minus && (j.opts2 & CVT_RO2_MINUS_ZERO);
   } else if (r.status != RD_DONE) {
     return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
@@ -100,10 +94,21 @@ int f_form(field_job& j, int cls, const rd_binary& v, int fw) {
   if (N == 0 && req < fw) ++req;
   if (req > fw || (j.fmax != 0 && N > j.fmax)) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   int p = (j.opts & CVT_RO_MINIMAL) ? int(req) : fw;
-  digit_string ds{j.buf, r.count};
-  for (int i = j.d - 1; i >= 0; --i) j.out[--p] = ds[(long long)N + i];
-  j.out[--p] = '.';
-  for (int i = N - 1; i >= 0; --i) j.out[--p] = ds[i];
+  // The generator wrote exactly d + N digits: N before the point, or -N
+  // zeros after it first.
+  if (N > 0) {
+    p -= j.d;
+    std::memcpy(j.out + p, j.buf + N, j.d);
+    j.out[--p] = '.';
+    p -= N;
+    std::memcpy(j.out + p, j.buf, N);
+  } else {
+    int lead = -N < j.d ? -N : j.d;
+    p -= j.d;
+    std::memset(j.out + p, '0', lead);
+    std::memcpy(j.out + p + lead, j.buf, j.d - lead);
+    j.out[--p] = '.';
+  }
   put_lead(j.out, p, N <= 0, sign, minus);
   return CVT_RO_NORMAL;
 }
@@ -176,13 +181,17 @@ int e_form(field_job& j, int cls, const rd_binary& v) {
   for (int i = 0; i < e; ++i, ax /= 10) j.out[--p] = char('0' + ax % 10);
   j.out[--p] = x >= 0 ? '+' : '-';
   if (letter) j.out[--p] = (j.opts & CVT_RO_D_LETTER) ? 'D' : 'E';
-  digit_string ds{j.buf, zero ? 0 : int(K)};
-  if (j.k > 0) {
-    for (int i = j.d; i >= j.k; --i) j.out[--p] = ds[i];
+  if (zero) std::memset(j.buf, '0', K);
+  if (j.k > 0) {  // K = d + 1 digits: k before the point
+    p -= j.d - j.k + 1;
+    std::memcpy(j.out + p, j.buf + j.k, j.d - j.k + 1);
     j.out[--p] = '.';
-    for (int i = j.k - 1; i >= 0; --i) j.out[--p] = ds[i];
-  } else {
-    for (int i = j.d - 1; i >= 0; --i) j.out[--p] = ds[(long long)i + j.k];
+    p -= j.k;
+    std::memcpy(j.out + p, j.buf, j.k);
+  } else {  // K = d + k digits after -k zeros
+    p -= j.d;
+    std::memset(j.out + p, '0', -j.k);
+    std::memcpy(j.out + p - j.k, j.buf, j.d + j.k);
     j.out[--p] = '.';
   }
   if (carry) j.out[--p] = '1';
@@ -305,7 +314,7 @@ int convert(const void* value, int w, int k, int d, int fmax, int e, std::uint32
     j.buf = static_cast<char*>(heap);
   }
   int status = layout<Fmt>(j, bits);
-  for__free_vm(heap);
+  if (heap) for__free_vm(heap);
   return status;
 }
 

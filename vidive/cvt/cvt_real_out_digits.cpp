@@ -77,8 +77,14 @@ inline std::uint64_t divmod32(std::uint64_t n, std::uint32_t d, std::uint32_t* r
   return (std::uint64_t(qh) << 32) | ql;
 }
 
-inline int clz64(std::uint64_t x) { return __builtin_clzll(x); }
-inline int ctz64(std::uint64_t x) { return __builtin_ctzll(x); }
+inline int clz64(std::uint64_t x) {
+  std::uint32_t hi = std::uint32_t(x >> 32);
+  return hi ? __builtin_clz(hi) : 32 + __builtin_clz(std::uint32_t(x));
+}
+inline int ctz64(std::uint64_t x) {
+  std::uint32_t lo = std::uint32_t(x);
+  return lo ? __builtin_ctz(lo) : 32 + __builtin_ctz(std::uint32_t(x >> 32));
+}
 
 // Decimal digits of a 32-bit number (1 for 0).
 inline int digits32(std::uint32_t x) {
@@ -106,13 +112,25 @@ inline void put_small(char* p, std::uint32_t x, int n) {
   if (n) p[0] = char('0' + x);
 }
 
-// Writes exactly k digits of x < 10^k, k <= 20.
+// The high 64 bits of a 64x64-bit product, from four 32-bit products.
+inline std::uint64_t mulhi64(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t a0 = std::uint32_t(a), a1 = a >> 32, b0 = std::uint32_t(b), b1 = b >> 32;
+  std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  std::uint64_t mid = (p00 >> 32) + std::uint32_t(p01) + std::uint32_t(p10);
+  return p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+}
+
+// x / 10^8 for x <= 10^19 by a multiply: M = ceil(2^90 / 10^8) errs by
+// 875776 / 2^90 per unit, too little to move the quotient for such x.
+inline std::uint64_t div1e8(std::uint64_t x) { return mulhi64(x, 0xABCC77118461CEFDull) >> 26; }
+
+// Writes exactly k digits of x < 10^k, k <= 20 (x <= 10^19).
 void put_u64(char* p, std::uint64_t x, int k) {
   while (k > 8) {
-    std::uint32_t rem;
-    x = divmod32(x, 100000000u, &rem);
+    std::uint64_t q = div1e8(x);
     k -= 8;
-    put8(p + k, rem);
+    put8(p + k, std::uint32_t(x) - std::uint32_t(q) * 100000000u);
+    x = q;
   }
   put_small(p, std::uint32_t(x), k);
 }
@@ -173,10 +191,11 @@ inline bool scaled(const normalised& x, int q, std::uint64_t* zi, std::uint64_t*
     r[j + 1] = std::uint32_t(t);
   }
   r[5] = std::uint32_t(t >> 32);
-  int sh = -(x.E + p.b + 1);
-  if (sh < 64 || (sh < 128 && bits64(r, sh + 64) != 0)) return false;
-  *zi = bits64(r, sh);
-  *zf = bits64(r, sh - 64);
+  // z = product * 2^(E - 63 + b): its integer part starts at bit ip.
+  int ip = 63 - x.E - p.b;
+  if (ip < 64 || (ip < 128 && bits64(r, ip + 64) != 0)) return false;
+  *zi = bits64(r, ip);
+  *zf = bits64(r, ip - 64);
   return true;
 }
 
@@ -257,7 +276,7 @@ bool fast_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd
   r->count = K;
   r->exp10 = N;
   r->status = RD_DONE;
-  r->exact = !up && is_integer_scaled(v, q);
+  r->exact = is_integer_scaled(v, q);  // rounding an integer changes nothing
   return true;
 }
 
@@ -512,19 +531,18 @@ int g_exponent_exact(const rd_binary& v, int p, int d, int cap, char* scratch, i
   return RD_DONE;
 }
 
-// The first L (<= 19) digits of the threshold T = 10^(c+1) - 5*10^(c-d) - 5
-// (c >= d+1), or 10^(c+1) - 5 (c <= d): the smallest floor(s * 10^(c+1)) for
-// which the F-form string of c digits carries at d digits.
-std::uint64_t threshold_prefix(long long c, int d, int L) {
-  std::uint64_t t = 0;
-  for (int i = 1; i <= L; ++i) {
-    int digit;
-    if (i == c + 1) digit = 5;
-    else if (c >= d + 1 && i == d + 1) digit = 4;
-    else digit = 9;
-    t = t * 10 + digit;
+// The smallest floor(s * 10^(c+1)) for which the F-form string of c digits
+// carries at d digits: T = 10^(c+1) - 5*10^(c-d) - 5 when c >= d+1, else
+// 10^(c+1) - 5. For c+1 > 19 only its first 19 digits: 9s, a 4 at digit
+// d+1 when d <= 18, then 9s.
+std::uint64_t threshold(long long c, int d) {
+  if (c + 1 <= FAST_MAX_DIGITS) {
+    std::uint64_t t = P10[c + 1] - 5;
+    if (c >= d + 1) t -= 5 * P10[c - d];
+    return t;
   }
-  return t;
+  if (d <= 18) return P10[19] - 5 * P10[18 - d] - 1;
+  return P10[19] - 1;
 }
 
 }  // namespace
@@ -546,12 +564,10 @@ int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int*
     *nprime = N + 1;
     return RD_DONE;
   }
-  int L = c + 1 < FAST_MAX_DIGITS ? int(c + 1) : FAST_MAX_DIGITS;
-  std::uint64_t T = threshold_prefix(c, d, L);
-  std::uint64_t t = L == FAST_MAX_DIGITS ? zi : zi / P10[FAST_MAX_DIGITS - L];
+  std::uint64_t T = threshold(c, d);
   bool carry;
-  if (c + 1 <= FAST_MAX_DIGITS) carry = t >= T;
-  else if (t != T) carry = t > T;
+  if (c + 1 <= FAST_MAX_DIGITS) carry = zi >= T * P10[FAST_MAX_DIGITS - (c + 1)];
+  else if (zi != T) carry = zi > T;
   else return g_exponent_exact(v, p, d, cap, scratch, nprime);
   *nprime = N + carry;
   return RD_DONE;
