@@ -118,7 +118,8 @@ void hand_out(for_fmt_block* blk, const for_fmt_desc& d) {
   blk->w = d.w;
   blk->d = static_cast<std::int16_t>(d.d);
   blk->e = static_cast<std::int16_t>(d.e);
-  blk->edit_flags = (d.w == 0 && for_fmt_is_data_op(d.op)) ? FOR_EDIT_MIN_WIDTH : 0;
+  const bool has_w = (for_fmt_op_info_of(d.op).operands & FOR_FMT_OPND_W) != 0;
+  blk->edit_flags = (has_w && d.w == 0 && for_fmt_is_data_op(d.op)) ? FOR_EDIT_MIN_WIDTH : 0;
   if (d.op == FOR_FMT_STRING) {
     blk->string = d.text;
     blk->string_len = static_cast<std::uint16_t>(d.length);
