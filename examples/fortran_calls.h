@@ -50,8 +50,9 @@ class ItemList {
 // d, r, w) and string items (op 28, 0, length, the characters padded to 4).
 class CompiledFormat {
  public:
-  CompiledFormat& item(std::uint8_t op, std::int32_t r = 0, std::int32_t w = 0, std::uint8_t d = 0) {
-    std::uint8_t b[12] = {op, 0, 0, d};
+  CompiledFormat& item(std::uint8_t op, std::int32_t r = 0, std::int32_t w = 0, std::uint8_t d = 0,
+                       std::uint8_t e = 0) {
+    std::uint8_t b[12] = {op, 0, e, d};
     std::memcpy(b + 4, &r, 4);
     std::memcpy(b + 8, &w, 4);
     bytes_.insert(bytes_.end(), b, b + 12);
