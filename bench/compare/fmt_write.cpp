@@ -39,6 +39,8 @@ CompiledFormat one_item_format(std::uint8_t op, std::int32_t w, std::uint8_t d, 
 
 void run_case(const char* name, std::int32_t unit, const CompiledFormat& fmt,
               std::uint8_t type, const std::string& dir, int n) {
+  const char* only = std::getenv("ZZ_BENCH_ONLY");   // run one case, for profiling
+  if (only && std::string(only) != name) return;
   setenv(("FORT" + std::to_string(unit)).c_str(), (dir + "/" + name + ".txt").c_str(), 1);
   std::vector<double> x(n);
   std::vector<std::int32_t> k(n);
