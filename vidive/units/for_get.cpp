@@ -9,6 +9,7 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_diags.h"
 #include "for_lub.h"
 #include "for_put.h"
 #include "platform/plat_errno.h"
@@ -27,6 +28,7 @@ bool raw_read(plat::Handle handle, void* addr, std::uint32_t count, std::uint32_
 
 namespace {
 
+constexpr char kModule[] = "for_get";
 constexpr std::uint8_t kLF = 10;
 constexpr std::uint8_t kCR = 13;
 constexpr std::uint8_t kEofByte = 26;
@@ -431,7 +433,13 @@ for_cond_t get_record(LUB* lub) {
     case FOR_RT_STREAM: c = get_stream_record(lub); break;
     case FOR_RT_STREAM_LF:
     case FOR_RT_STREAM_CR: c = get_line_record(lub); break;
-    default: c = get_framed_record(lub); break;
+    case FOR_RT_FIXED:
+    case FOR_RT_VARIABLE:
+    case FOR_RT_VARIABLE_2:
+    case FOR_RT_SEGMENTED: c = get_framed_record(lub); break;
+    default:
+      FOR_BUG_CHECK(kModule);
+      return FOR_S_BUG_CHECK;
   }
   if (c != FOR_S_SUCCESS || mode(lub, lub_mode::DIRECT_READ_ITEM)) return c;
   return finish_record(lub);
