@@ -201,11 +201,12 @@ void set_name_error(int err, const char* path) {
 }
 
 // Folds "." and ".." components and repeated slashes of an absolute path in
-// place. A trailing slash is kept when keep_trailing is set.
+// place. A trailing slash is kept when keep_trailing is set. The folded text
+// never overtakes the text still to be read: every component read is
+// preceded by at least one slash, and at most one is written.
 void fold_path(char* p, bool keep_trailing) {
-  char* out = p;  // p[0] is '/'
+  char* out = p;  // end of the folded part, without a trailing slash
   const char* in = p;
-  *out++ = '/';
   while (*in) {
     while (*in == '/') ++in;
     const char* start = in;
@@ -213,17 +214,15 @@ void fold_path(char* p, bool keep_trailing) {
     std::size_t len = static_cast<std::size_t>(in - start);
     if (len == 0 || (len == 1 && start[0] == '.')) continue;
     if (len == 2 && start[0] == '.' && start[1] == '.') {
-      if (out - p > 1) {
-        --out;  // the slash after the last component
-        while (out > p + 1 && out[-1] != '/') --out;
+      while (out > p && *--out != '/') {
       }
       continue;
     }
+    *out++ = '/';
     std::memmove(out, start, len);
     out += len;
-    *out++ = '/';
   }
-  if (out - p > 1 && !keep_trailing) --out;
+  if (out == p || keep_trailing) *out++ = '/';
   *out = '\0';
 }
 
