@@ -1,0 +1,74 @@
+// Digit generators of the real output conversion: one per format, behind
+// one small interface. A generator turns a stored value into the decimal
+// digits of its exact value, rounded at the requested place with a
+// remainder of one half or more going up (away from zero). The field layout
+// of cvt_real_out.cpp only places those digits.
+#pragma once
+
+#include <cstdint>
+
+namespace cvt_ro {
+
+// Generator statuses.
+enum : int {
+  RD_DONE = 0,
+  RD_NO_DIGITS = 6,  // no digit can be produced (fewer than one requested)
+  RD_NAN = 10,
+  RD_ZERO = 11,      // the value, or its rounded value, is zero
+  RD_INFINITY = 12,
+};
+
+// Sign classes of the stored value.
+enum : int {
+  RD_CLASS_NAN = 0,
+  RD_CLASS_ZERO = 1,
+  RD_CLASS_SUBNORMAL = 2,
+  RD_CLASS_NORMAL = 3,
+  RD_CLASS_INFINITY = 4,
+};
+
+enum rd_mode : int {
+  RD_SIGNIFICANT,  // n significant digits
+  RD_FIXED,        // rounded n places after the decimal point, at most cap digits
+};
+
+struct rd_result {
+  int count;       // digits written to the buffer, buf[0] the first significant one
+  int exp10;       // N: the value is 0.d1 d2 d3 ... * 10^N with d1 nonzero
+  int sign_class;  // +-1 zero, +-2 subnormal, +-3 normal, +-4 infinity, 0 NaN
+  int status;      // RD_DONE, RD_NO_DIGITS, RD_NAN, RD_ZERO, RD_INFINITY
+  bool exact;      // the digits are the value itself, nothing was rounded off
+};
+
+// A finite nonzero value as m * 2^e, m > 0.
+struct rd_binary {
+  std::uint64_t m;
+  int e;
+};
+
+// Decodes the sign class; for a finite nonzero value also m and e.
+int rd_decode_s(std::uint32_t bits, rd_binary* v);
+int rd_decode_t(std::uint64_t bits, rd_binary* v);
+
+// The generators. In RD_SIGNIFICANT mode n digits are written (n >= 1), in
+// RD_FIXED mode n + N digits capped at cap (one more after a carry out of
+// the first digit). The buffer must hold the digit count plus 2. On
+// RD_ZERO, count is 0 and exp10 is 0.
+void rd_digits_s(std::uint32_t bits, rd_mode mode, int n, int cap, char* buf, rd_result* r);
+void rd_digits_t(std::uint64_t bits, rd_mode mode, int n, int cap, char* buf, rd_result* r);
+
+// The same for a decoded value (either format).
+void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r);
+
+// The exact big-integer generator alone (the fast path's fallback); tests
+// compare the two.
+void rd_digits_exact(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r);
+
+// The exponent that G editing decides on: with the digits of v generated as
+// for F form with p places after the point and at most cap digits, N' is N
+// plus 1 when the first d significant digits are all 9 and the next one is
+// 5 or more. Returns RD_DONE with *nprime set, or RD_ZERO when the F-form
+// digits are all zero. scratch must hold cap + 2 characters.
+int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int* nprime);
+
+}  // namespace cvt_ro
