@@ -42,6 +42,11 @@ const OutCase kOutCases[] = {
     {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 8, 22, 8, 1, "1777777777777777777777", 0},
     {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 8, 21, 8, 1, stars(21), 2},
     {{0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01}, 8, 16, 16, 1, " 123456789ABCDEF", 0},
+    // 17 bytes: 136 bits are 45 octal digits and one bit over.
+    {Bytes(17, 0xFF), 17, 46, 8, 1, "1" + std::string(45, '7'), 0},
+    {Bytes(17, 0xFF), 17, 45, 8, 1, stars(45), 2},
+    {Bytes(17, 0xFF), 17, 34, 16, 1, std::string(34, 'F'), 0},
+    {Bytes(17, 0xFF), 17, 136, 2, 1, std::string(136, '1'), 0},
     // Radix: outside 2 to 16 is invalid; inside but not 2, 8 or 16 writes nothing.
     {{0xFF}, 1, 4, 17, 1, untouched(4), 5},
     {{0xFF}, 1, 4, 1, 1, untouched(4), 5},

@@ -60,10 +60,8 @@ std::int32_t short_decimal_field(std::uint32_t magnitude, std::int32_t width,
   char buf[kShortField + 16];
   char* end = buf + sizeof buf;
   std::memset(buf, ' ', sizeof buf);
-  // Ten digits with their leading zeros; then blanks over the zeros that
-  // the value and the minimum do not need, and the sign (or a blank) before.
-  // Split into a top pair and two groups of four, so that the divisions
-  // run side by side rather than as one chain.
+  // Ten digits with their leading zeros, as a top pair and two groups of
+  // four so that the divisions run side by side rather than as one chain.
   std::uint32_t top = magnitude / 100000000;
   std::uint32_t low8 = magnitude - top * 100000000;
   std::uint32_t high4 = low8 / 10000;
@@ -74,6 +72,8 @@ std::int32_t short_decimal_field(std::uint32_t magnitude, std::int32_t width,
   cvt::put_pair(end - 4, high4 - high4_hi * 100);
   cvt::put_pair(end - 6, high4_hi);
   cvt::put_pair(end - 8, top);
+  // Blanks over the zeros that neither the value nor the minimum needs,
+  // and the sign (or a blank) before the digits.
   std::int32_t digits = decimal_digit_count(magnitude);
   std::int32_t body = digits > min_digits ? digits : min_digits;
   std::memset(end - body - 16, ' ', 16);

@@ -1,6 +1,8 @@
 // Host implementation of the operating-system layer on Linux.
 #include "platform/platform.h"
 
+#include <dlfcn.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,7 @@ namespace plat {
 
 namespace {
 thread_local std::uint32_t t_last_error = 0;
+std::uint32_t g_error_mode = 0;
 }
 
 Handle std_handle(StdHandle which) { return static_cast<Handle>(which); }
@@ -50,5 +53,19 @@ std::uint32_t get_env(const char* name, char* buf, std::uint32_t size) {
 
 std::uint32_t last_error() { return t_last_error; }
 void set_last_error(std::uint32_t err) { t_last_error = err; }
+
+Handle this_module() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&this_module), &info) == 0) return 0;
+  return reinterpret_cast<Handle>(info.dli_fbase);
+}
+
+void yield_thread() { ::sched_yield(); }
+
+std::uint32_t error_mode() { return __atomic_load_n(&g_error_mode, __ATOMIC_RELAXED); }
+
+std::uint32_t set_error_mode(std::uint32_t mode) {
+  return __atomic_exchange_n(&g_error_mode, mode, __ATOMIC_RELAXED);
+}
 
 }  // namespace plat

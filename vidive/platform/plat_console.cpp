@@ -1,0 +1,176 @@
+// Console control events. The signals that stand for them are caught by a
+// handler that only writes the event number into a pipe; a thread of our
+// own reads the pipe and runs the registered handlers, so that they may
+// take locks, write reports and end the process as on any other thread.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+namespace {
+
+struct EventSignal {
+  int signo;
+  std::uint32_t event;
+};
+
+constexpr EventSignal kEventSignals[] = {
+    {SIGINT, kCtrlCEvent}, {SIGQUIT, kCtrlBreakEvent}, {SIGHUP, kCtrlCloseEvent}};
+
+constexpr int kMaxHandlers = 16;
+constexpr std::size_t kDeliveryStack = 1u << 20;
+
+// Lock-free so that a fork can never leave it held.
+std::atomic<ConsoleHandler> g_handlers[kMaxHandlers];
+std::atomic<int> g_handler_count{0};
+
+// 0 not started, 1 starting, 2 running (signals caught, thread up).
+std::atomic<int> g_state{0};
+std::atomic<int> g_read_fd{-1};
+std::atomic<int> g_write_fd{-1};
+
+int signal_for_event(std::uint32_t event) {
+  for (const EventSignal& s : kEventSignals)
+    if (s.event == event) return s.signo;
+  return 0;
+}
+
+// The default action of the signal: the process ends as if it had not been
+// caught at all.
+void default_action(int signo) {
+  ::signal(signo, SIG_DFL);
+  ::kill(::getpid(), signo);
+}
+
+void deliver(std::uint32_t event) {
+  for (int i = g_handler_count.load() - 1; i >= 0; --i) {
+    ConsoleHandler h = g_handlers[i].load();
+    if (h && h(event)) return;
+  }
+  default_action(signal_for_event(event));
+}
+
+void* delivery_main(void* arg) {
+  int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
+  for (;;) {
+    unsigned char event;
+    ssize_t n = ::read(fd, &event, 1);
+    if (n == 1) deliver(event);
+    else if (n < 0 && errno == EINTR) continue;
+    else return nullptr;
+  }
+}
+
+// Async-signal-safe: one write into the pipe, or the default action when
+// no thread is there to read it. When the pipe is full the reading thread
+// is still busy with earlier events and this one is dropped.
+void on_signal(int signo) {
+  int saved = errno;
+  int fd = g_write_fd.load(std::memory_order_relaxed);
+  unsigned char event = 0xFF;
+  for (const EventSignal& s : kEventSignals)
+    if (s.signo == signo) event = static_cast<unsigned char>(s.event);
+  if (fd < 0)
+    default_action(signo);
+  else
+    (void)!::write(fd, &event, 1);
+  errno = saved;
+}
+
+// Opens the pipe and starts the reading thread with every signal blocked,
+// so that the signals go to the program's own threads.
+bool start_delivery() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attr, kDeliveryStack);
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  pthread_t thread;
+  int rc = pthread_create(&thread, &attr, delivery_main,
+                          reinterpret_cast<void*>(static_cast<std::intptr_t>(fds[0])));
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
+  g_read_fd.store(fds[0]);
+  g_write_fd.store(fds[1]);
+  return true;
+}
+
+// A forked child has no reading thread and shares the parent's pipe: give
+// it a pipe and a thread of its own.
+void after_fork_in_child() {
+  if (g_state.load() != 2) return;
+  int old_read = g_read_fd.exchange(-1), old_write = g_write_fd.exchange(-1);
+  if (old_read >= 0) ::close(old_read);
+  if (old_write >= 0) ::close(old_write);
+  start_delivery();
+}
+
+// Catches the signals whose disposition is still the default one.
+void catch_signals() {
+  for (const EventSignal& s : kEventSignals) {
+    struct sigaction now {};
+    if (::sigaction(s.signo, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(s.signo, &sa, nullptr);
+  }
+}
+
+// The delivery thread runs our code for the life of the process: the library
+// must never be unloaded under it.
+void pin_library() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&pin_library), &info) == 0 || !info.dli_fname) return;
+  ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+bool install() {
+  int expected = 0;
+  if (g_state.compare_exchange_strong(expected, 1)) {
+    pin_library();
+    if (!start_delivery()) {
+      g_state.store(0);
+      return false;
+    }
+    pthread_atfork(nullptr, nullptr, after_fork_in_child);
+    catch_signals();
+    g_state.store(2);
+    return true;
+  }
+  while (g_state.load() == 1) yield_thread();
+  return g_state.load() == 2;
+}
+
+}  // namespace
+
+bool add_console_handler(ConsoleHandler handler) {
+  if (!handler || !install()) return false;
+  int slot = g_handler_count.load();
+  do {
+    if (slot >= kMaxHandlers) return false;
+  } while (!g_handler_count.compare_exchange_weak(slot, slot + 1));
+  g_handlers[slot].store(handler);
+  return true;
+}
+
+}  // namespace plat
