@@ -1,0 +1,65 @@
+// The record output layer (module for_put): turns the record a WRITE built
+// in the unit's buffer into the bytes of the file.
+//
+// How a statement writes a record:
+//  1. sync_position(lub, 0) when the unit may have read ahead;
+//  2. begin_output_record(lub): cur and rec_end frame the record area (for
+//     FORTRAN carriage control cur is record start + 5, where the control
+//     character goes; the data follow it);
+//  3. place bytes at cur, never beyond rec_end; grow_record when a unit with
+//     a defaulted RECL needs more room (formatted statements keep rec_high
+//     when tabbing moved cur back);
+//  4. put_formatted_record, put_unformatted_record or put_direct_record
+//     frames and writes it. Compatible unformatted records go through
+//     compat_begin_record / compat_put_bytes / compat_end_record instead.
+// raw_write(lub, nullptr, 0) flushes what BUFFERED output collected; it
+// must run before anything else touches the file.
+#pragma once
+
+#include <cstdint>
+
+#include "for_types.h"
+
+struct LUB;
+
+// Slack allocated beyond buf_size in every unit buffer, so that the line
+// end of a full FIXED record and the carriage return after FORTRAN data
+// always have room.
+constexpr std::uint32_t FOR_BUF_SLACK = 8;
+
+// Where the record being built starts: pend_end when BUFFERED records wait
+// in the buffer, else buf.
+std::uint8_t* record_start(const LUB* lub);
+
+// The only path to the system for output. Returns a positive number on
+// success and -1 on failure (the caller keeps plat::last_error() in
+// os_error). Count 0 flushes BUFFERED records. Without a LUB it writes to
+// the standard output handle.
+std::int32_t raw_write(LUB* lub, const void* data, std::uint32_t n);
+
+// Gives bytes read ahead back to the file, moves it by `adjust` bytes and
+// makes the buffer empty. Error 38 on a seek failure.
+for_cond_t sync_position(LUB* lub, std::int32_t adjust);
+
+void begin_output_record(LUB* lub);
+for_cond_t put_unformatted_record(LUB* lub);
+for_cond_t put_formatted_record(LUB* lub);
+for_cond_t put_direct_record(LUB* lub);
+// Makes the record area k bytes larger (units with a defaulted RECL whose
+// records are neither FIXED nor SEGMENTED). Error 41 otherwise or when
+// memory is short.
+for_cond_t grow_record(LUB* lub, std::uint32_t k);
+// Writes the end byte 130 of a compatible unformatted file when it is owed.
+for_cond_t end_compatible_file(LUB* lub);
+
+// Compatible unformatted records: the "K" of an empty file and the owed end
+// byte; the data in blocks of at most 128 bytes; the closing length byte.
+void compat_begin_record(LUB* lub);
+for_cond_t compat_put_bytes(LUB* lub, const void* data, std::uint32_t n);
+for_cond_t compat_end_record(LUB* lub);
+
+// True when the unit writes to the process's standard output handle.
+bool writes_to_terminal(const LUB* lub);
+
+// Test hook: the number of write calls made to the system so far.
+extern std::uint32_t for__put_write_calls;

@@ -1,0 +1,142 @@
+// The per-unit close without disposition: finishes what the unit owes the
+// file (waiting BUFFERED records, the end byte of a compatible unformatted
+// file, the line feed of a FORTRAN carriage-control line), releases the
+// shared-file record, closes the handle (never a standard handle), deletes a
+// DISPOSE='DELETE' file and frees the name and buffers.
+#include <cstring>
+
+#include "for_alloc.h"
+#include "for_catalog.h"
+#include "for_io_error.h"
+#include "for_lub.h"
+#include "for_open_internal.h"
+#include "for_put.h"
+#include "platform/plat_errno.h"
+#include "platform/plat_file.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr char kUnknownName[] = "\"Unknown\"";
+
+bool is_std_handle(plat::Handle h) {
+  return h == plat::std_handle(plat::kStdInput) || h == plat::std_handle(plat::kStdOutput) ||
+         h == plat::std_handle(plat::kStdError);
+}
+
+void keep_failure(for_cond_t* last, for_cond_t r) {
+  if (r != FOR_S_SUCCESS) *last = r;
+}
+
+// The line feed owed after a FORTRAN carriage-control record.
+for_cond_t write_owed_line_feed(LUB* u) {
+  for_shared_file* sf = u->share;
+  if (u->cc != FOR_CC_FORTRAN || sf == nullptr || !(sf->cr_owed || sf->line_open))
+    return FOR_S_SUCCESS;
+  LUB* w = sf->last_writer ? sf->last_writer : u;
+  static const std::uint8_t kLf = 10;
+  sf->cr_owed = 0;
+  sf->line_open = 0;
+  if (raw_write(w, &kLf, 1) < 0) {
+    u->os_error = plat::last_error();
+    return FOR_S_CLOERR;
+  }
+  return FOR_S_SUCCESS;
+}
+
+for_cond_t close_handle(LUB* u) {
+  if (u->handle == plat::kInvalidHandle) return FOR_S_SUCCESS;
+  for_cond_t r = FOR_S_SUCCESS;
+  if (raw_write(u, nullptr, 0) < 0) {
+    u->os_error = plat::last_error();
+    r = FOR_S_ERRDURWRI;
+  }
+  if (u->handle == plat::std_handle(plat::kStdInput) && u->readahead > 0) {
+    if (!plat::seek_file(u->handle, -static_cast<std::int64_t>(u->readahead), plat::kFileCurrent,
+                         nullptr) &&
+        plat::last_error() != plat::kErrorSeekOnDevice) {
+      u->os_error = plat::last_error();
+      r = FOR_S_CLOERR;
+    }
+    u->readahead = 0;
+  }
+  if (!is_std_handle(u->handle) && !plat::close_file(u->handle)) {
+    u->os_error = plat::last_error();
+    r = FOR_S_CLOERR;
+  }
+  u->handle = plat::kInvalidHandle;
+  return r;
+}
+
+for_cond_t delete_if_asked(LUB* u) {
+  if (!(u->status_flags & lub_status::DISP_DELETE) || (u->status_flags & lub_status::SCRATCH) ||
+      u->name == nullptr)
+    return FOR_S_SUCCESS;
+  if (plat::delete_file(u->name)) return FOR_S_SUCCESS;
+  u->os_error = plat::last_error();
+  return FOR_S_CLOERR;
+}
+
+void free_storage(LUB* u) {
+  if (u->name_len != 0) for__free_vm(u->name);
+  u->name = nullptr;
+  u->name_len = 0;
+  void* mem;
+  if (for__get_vm(sizeof kUnknownName, 0, &mem) == FOR_S_SUCCESS) {
+    std::memcpy(mem, kUnknownName, sizeof kUnknownName);
+    u->name = static_cast<char*>(mem);
+    u->name_len = sizeof kUnknownName - 1;
+  }
+  for__free_vm(u->buf);
+  u->buf = u->cur = u->rec_end = u->pend_end = u->item_pos = u->rec_high = u->ra_pos = nullptr;
+  if (u->formatted_block != nullptr && u->unit != FOR_UNIT_INTERNAL) {
+    for__free_vm(u->formatted_block);
+    u->formatted_block = u->stmt_state = nullptr;
+  }
+}
+
+// Clears the LUB for another connection; it stays acquired by the statement.
+void reset_for_reuse(LUB* u) {
+  if (u->name_len != 0) for__free_vm(u->name);
+  const std::int32_t busy = u->busy, unit = u->unit;
+  LUB* next = u->next;
+  void* block = u->stmt_block;
+  std::memset(u, 0, sizeof *u);
+  u->busy = busy;
+  u->next = next;
+  u->unit = unit;
+  u->stmt_block = block;
+}
+
+}  // namespace
+
+for_cond_t for__close_unit(LUB* u) {
+  if (!(u->status_flags & lub_status::CONNECTED)) return FOR_S_SUCCESS;
+  for_cond_t last = FOR_S_SUCCESS;
+  keep_failure(&last, end_compatible_file(u));
+  keep_failure(&last, write_owed_line_feed(u));
+  if (u->status_flags & lub_status::FORMATTED) {
+    if (u->share && u->share->pending_lub == u) u->share->out_pending = 0;
+    detach_shared_file(u);
+  }
+  keep_failure(&last, close_handle(u));
+  keep_failure(&last, delete_if_asked(u));
+  free_storage(u);
+  if (u->mode_flags & lub_mode::CLOSING)
+    u->status_flags &= ~lub_status::CONNECTED;
+  else
+    reset_for_reuse(u);
+  return last;
+}
+
+// The error dispatcher's and the exit handler's close of one unit.
+for_cond_t for__close_default(LUB* lub) { return for__close_unit(lub); }
+
+// The error dispatcher's raw write (the line feed before a report).
+for_cond_t for__raw_write(LUB* lub, const void* data, std::uint32_t len) {
+  if (raw_write(lub, data, len) < 0) {
+    lub->os_error = plat::last_error();
+    return FOR_S_ERRDURWRI;
+  }
+  return FOR_S_SUCCESS;
+}

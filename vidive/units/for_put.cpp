@@ -1,0 +1,640 @@
+// The record output layer: framing of every record type, FORTRAN carriage
+// control, BUFFERED collection of records, the first-write truncation of a
+// sequential file and the line state that formatted units on one file or
+// device share.
+#include "for_put.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "for_alloc.h"
+#include "for_catalog.h"
+#include "for_diags.h"
+#include "for_lub.h"
+#include "platform/plat_file.h"
+#include "platform/platform.h"
+
+std::uint32_t for__put_write_calls = 0;
+
+namespace {
+
+constexpr char kModule[] = "for_put";
+constexpr std::uint8_t LF = 10, CR = 13, FF = 12, SP = ' ';
+
+bool os_write(plat::Handle h, const std::uint8_t* p, std::uint32_t n) {
+  ++for__put_write_calls;
+  std::uint32_t done = 0;
+  return plat::write_file(h, p, n, &done);
+}
+
+// Writes the records BUFFERED output collected, from buf to pend_end.
+bool write_waiting(LUB* lub) {
+  std::uint32_t n = static_cast<std::uint32_t>(lub->pend_end - lub->buf);
+  if (!os_write(lub->handle, lub->buf, n)) return false;
+  return true;
+}
+
+void reset_waiting(LUB* lub) {
+  lub->pend_end = nullptr;
+  lub->rec_end = lub->buf + lub->rec_bytes;
+  lub->status_flags &= ~lub_status::OUT_PENDING;
+}
+
+bool formatted_direct(const LUB* lub) {
+  return (lub->status_flags & lub_status::FORMATTED) && (lub->status_flags & lub_status::DIRECT);
+}
+bool compat(const LUB* lub) { return (lub->mode_flags & lub_mode::COMPAT) != 0; }
+
+void store16le(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// A 4-byte record length in the unit's byte order.
+void store_length(const LUB* lub, std::uint8_t* p, std::uint32_t v) {
+  if (lub->mode_flags & lub_mode::BIG_ENDIAN_DATA) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  } else {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+  }
+}
+
+// The room check before framing: the record plus four bytes of framing must
+// fit in the allocation (the buffer and its slack, so that a record of the
+// full record length always has room for its terminator); the record may
+// grow when its RECL was defaulted.
+for_cond_t ensure_room(LUB* lub, std::uint32_t n, bool may_grow) {
+  std::uint64_t used = static_cast<std::uint64_t>(record_start(lub) - lub->buf) + n;
+  if (lub->buf_size + std::uint64_t{FOR_BUF_SLACK} >= used + 4) return FOR_S_SUCCESS;
+  if (may_grow && (grow_record(lub, 512) == FOR_S_SUCCESS || grow_record(lub, 4) == FOR_S_SUCCESS))
+    return FOR_S_SUCCESS;
+  if (lub->buf_size < used || lub->rectype != FOR_RT_FIXED) return FOR_S_OUTSTAOVE;
+  return FOR_S_SUCCESS;
+}
+
+// Writes a range and carries out the first-write truncation.
+for_cond_t write_range(LUB* lub, const std::uint8_t* p, std::uint32_t n) {
+  if (raw_write(lub, p, n) < 0) {
+    lub->os_error = plat::last_error();
+    return FOR_S_ERRDURWRI;
+  }
+  lub->status_flags &= ~lub_status::AFTER_ENDFILE;
+  if (lub->status_flags & lub_status::TRUNCATE) {
+    lub->status_flags &= ~lub_status::TRUNCATE;
+    if (!plat::set_end_of_file(lub->handle)) {
+      lub->os_error = plat::last_error();
+      return FOR_S_ERRDURWRI;
+    }
+  }
+  return FOR_S_SUCCESS;
+}
+
+// ---- FORTRAN carriage control ------------------------------------------------
+
+// The bytes that go before and after the data of one record.
+struct cc_frame {
+  std::uint8_t prefix[5];
+  std::uint32_t prefix_len;
+  bool cr_after;       // a carriage return follows the data
+  bool leaves_open;    // the line stays open ("$" and NUL)
+  bool with_c;         // the control character itself is written before the data
+};
+
+void add(cc_frame* f, std::initializer_list<std::uint8_t> bytes) {
+  for (std::uint8_t b : bytes) f->prefix[f->prefix_len++] = b;
+}
+
+// The table every file and every unit without the terminal variant uses.
+cc_frame fortran_table(std::uint8_t c, bool owed, bool compat_mode) {
+  cc_frame f{};
+  f.cr_after = true;
+  switch (c) {
+    case '0':
+      if (owed && compat_mode) add(&f, {LF, CR, LF});
+      else if (owed) add(&f, {LF, LF});
+      else if (compat_mode) add(&f, {CR, LF});
+      else add(&f, {LF});
+      break;
+    case '1':
+      if (!compat_mode) add(&f, {FF});
+      else if (owed) add(&f, {LF, FF, CR, SP, CR});
+      else add(&f, {FF, CR, SP, CR});
+      break;
+    case '+': break;
+    case '$':
+      if (owed) add(&f, {LF});
+      f.cr_after = false;
+      f.leaves_open = true;
+      break;
+    case 0:
+      f.cr_after = false;
+      f.leaves_open = true;
+      break;
+    default:
+      if (owed) add(&f, {LF});
+      break;
+  }
+  return f;
+}
+
+// The terminal variant (control-word bit 18 on a unit that writes to the
+// terminal). *flushed_prompt tells the caller to leave the line state at
+// "terminal at a fresh line".
+cc_frame fortran_terminal(const for_shared_file* sf, std::uint8_t c, bool owed, bool compat_mode,
+                          bool* flushed_prompt) {
+  *flushed_prompt = false;
+  if (sf && sf->out_pending) {
+    *flushed_prompt = true;
+    cc_frame f{};
+    if (compat_mode && sf->term_fresh) {
+      f.with_c = true;
+      return f;
+    }
+    if (owed) f = fortran_table(c, true, compat_mode);
+    f.cr_after = false;
+    f.leaves_open = false;
+    return f;
+  }
+  if (sf && sf->term_fresh) {
+    cc_frame f{};
+    f.leaves_open = (c == '$' || c == 0);
+    f.cr_after = !f.leaves_open;
+    f.with_c = compat_mode && f.cr_after;
+    return f;
+  }
+  return fortran_table(c, owed, compat_mode);
+}
+
+// Applies FORTRAN carriage control to the record at s of n bytes: returns
+// the range to write in *from, *len and updates the line state.
+void apply_fortran(LUB* lub, std::uint8_t* s, std::uint32_t n, std::uint8_t** from,
+                   std::uint32_t* len) {
+  for_shared_file* sf = lub->share;
+  const bool owed = sf && (sf->cr_owed || sf->line_open);
+  const std::uint8_t c = s[5];
+  if (n < 6) n = 6;
+  std::uint8_t* data = s + 6;
+  std::uint32_t dlen = n - 6;
+  bool flushed_prompt = false;
+  cc_frame f = ((lub->mode_flags & lub_mode::CW_BIT18) && writes_to_terminal(lub))
+                   ? fortran_terminal(sf, c, owed, compat(lub), &flushed_prompt)
+                   : fortran_table(c, owed, compat(lub));
+  if (f.cr_after) data[dlen++] = CR;
+  std::uint8_t* start = data;
+  if (f.with_c) *--start = c;
+  for (std::uint32_t i = f.prefix_len; i > 0; --i) *--start = f.prefix[i - 1];
+  *from = start;
+  *len = static_cast<std::uint32_t>(data + dlen - start);
+  if (!sf) return;
+  if (flushed_prompt) {
+    sf->cr_owed = 0;
+    sf->line_open = 0;
+    sf->term_fresh = 1;
+  } else {
+    sf->cr_owed = f.leaves_open ? 0 : 1;
+    sf->line_open = f.leaves_open ? 1 : 0;
+    sf->term_fresh = 0;
+  }
+  sf->last_writer = lub;
+}
+
+// ---- LIST and NONE carriage control ------------------------------------------
+
+void note_terminal_fresh(LUB* lub) {
+  for_shared_file* sf = lub->share;
+  if (sf && writes_to_terminal(lub)) sf->term_fresh = sf->out_pending ? 1 : 0;
+}
+
+// LIST: a line left open by another record gets its line feed first, then
+// the record gets its own. Returns the record's new length.
+for_cond_t apply_list(LUB* lub, std::uint8_t* s, std::uint32_t* n) {
+  for_shared_file* sf = lub->share;
+  const bool terminal = writes_to_terminal(lub);
+  if (sf && (sf->cr_owed || sf->line_open)) {
+    if (!(terminal && sf->term_fresh)) {
+      static const std::uint8_t kLf = LF;
+      if (raw_write(lub, &kLf, 1) < 0) {
+        lub->os_error = plat::last_error();
+        return FOR_S_ERRDURWRI;
+      }
+    }
+    sf->cr_owed = 0;
+    sf->line_open = 0;
+  }
+  const bool no_lf = (compat(lub) && formatted_direct(lub)) || lub->rectype == FOR_RT_STREAM_LF ||
+                     (lub->mode_flags & lub_mode::PROMPT_PENDING) ||
+                     (terminal && sf && sf->out_pending);
+  if (!no_lf) {
+    // A FIXED record keeps its length: the line feed takes its last byte.
+    if (lub->rectype == FOR_RT_FIXED && *n > 0) s[*n - 1] = LF;
+    else s[(*n)++] = LF;
+  }
+  lub->mode_flags &= ~lub_mode::PROMPT_PENDING;
+  note_terminal_fresh(lub);
+  return FOR_S_SUCCESS;
+}
+
+// The record-type stage of a formatted record. Returns the new length, or
+// false for a record type a formatted record cannot have.
+bool frame_formatted(LUB* lub, std::uint8_t* s, std::uint32_t* n) {
+  const bool terminal_pending = writes_to_terminal(lub) && lub->share && lub->share->out_pending;
+  switch (lub->rectype) {
+    case FOR_RT_FIXED:
+      if (*n < lub->rec_bytes) std::memset(s + *n, SP, lub->rec_bytes - *n);
+      *n = lub->rec_bytes;
+      if (compat(lub) && formatted_direct(lub) && lub->cc != FOR_CC_FORTRAN &&
+          !(lub->mode_flags & lub_mode::PROMPT_PENDING) && !terminal_pending && *n >= 2) {
+        s[*n - 2] = CR;
+        s[*n - 1] = LF;
+      }
+      return true;
+    case FOR_RT_VARIABLE:
+    case FOR_RT_VARIABLE_2:
+      store_length(lub, s, *n - 4);
+      store_length(lub, s + *n, *n - 4);
+      *n += 4;
+      return true;
+    case FOR_RT_STREAM: return true;
+    case FOR_RT_STREAM_LF:
+    case FOR_RT_STREAM_CR:
+      if (lub->cc == FOR_CC_FORTRAN || (lub->mode_flags & lub_mode::PROMPT_PENDING) ||
+          terminal_pending)
+        return true;
+      s[(*n)++] = CR;
+      if (lub->rectype == FOR_RT_STREAM_LF) s[(*n)++] = LF;
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// ---- Buffer positions and the raw writer -----------------------------------------
+
+std::uint8_t* record_start(const LUB* lub) { return lub->pend_end ? lub->pend_end : lub->buf; }
+
+bool writes_to_terminal(const LUB* lub) {
+  return lub->handle == plat::std_handle(plat::kStdOutput);
+}
+
+std::int32_t raw_write(LUB* lub, const void* data, std::uint32_t n) {
+  const std::uint8_t* a = static_cast<const std::uint8_t*>(data);
+  if (lub == nullptr) return os_write(plat::std_handle(plat::kStdOutput), a, n) ? 1 : -1;
+  if (n == 0) {
+    if (!(lub->status_flags & lub_status::OUT_PENDING) || lub->pend_end == nullptr) return 1;
+    if (!write_waiting(lub)) return -1;
+    reset_waiting(lub);
+    return 1;
+  }
+  if (lub->pend_end != nullptr && a != lub->pend_end) {
+    if (!write_waiting(lub)) return -1;
+    reset_waiting(lub);
+  }
+  const bool in_buffer = a == lub->buf || (lub->pend_end != nullptr && a == lub->pend_end);
+  if ((lub->option_flags & lub_option::BUFFERED) && in_buffer &&
+      static_cast<std::uint64_t>(a - lub->buf) + n + 2ull * lub->rec_bytes < lub->buf_size) {
+    lub->pend_end = const_cast<std::uint8_t*>(a) + n;
+    lub->status_flags |= lub_status::OUT_PENDING;
+    lub->rec_end = lub->pend_end + lub->rec_bytes;
+    return 1;
+  }
+  bool ok;
+  if (lub->pend_end != nullptr && a == lub->pend_end)
+    ok = os_write(lub->handle, lub->buf, n + static_cast<std::uint32_t>(a - lub->buf));
+  else
+    ok = os_write(lub->handle, a, n);
+  if (!ok) return -1;
+  reset_waiting(lub);
+  return 1;
+}
+
+for_cond_t sync_position(LUB* lub, std::int32_t adjust) {
+  const bool ahead = (lub->status_flags & lub_status::READ_AHEAD) != 0;
+  if (!ahead && adjust == 0) return FOR_S_SUCCESS;
+  if (lub->status_flags & lub_status::DISK) {
+    std::int64_t unused = (lub->rectype == FOR_RT_STREAM && ahead)
+                              ? static_cast<std::int64_t>(lub->rec_end - lub->cur)
+                              : lub->readahead;
+    plat::set_last_error(0);
+    if (!plat::seek_file(lub->handle, adjust - unused, plat::kFileCurrent, nullptr) &&
+        plat::last_error() != 0) {
+      lub->os_error = plat::last_error();
+      return FOR_S_ERRDURWRI;
+    }
+  }
+  lub->ra_pos = nullptr;
+  lub->readahead = 0;
+  lub->status_flags &= ~lub_status::READ_AHEAD;
+  lub->cur = lub->buf;
+  lub->rec_end = lub->buf;
+  return FOR_S_SUCCESS;
+}
+
+// ---- Beginning a record ----------------------------------------------------------
+
+void begin_output_record(LUB* lub) {
+  std::uint8_t* s = record_start(lub);
+  switch (lub->rectype) {
+    case FOR_RT_SEGMENTED:
+      store16le(s + 2, 1);
+      lub->cur = s + 4;
+      lub->rec_end = s + lub->rec_bytes;
+      break;
+    case FOR_RT_STREAM_LF:
+    case FOR_RT_STREAM_CR:
+      lub->cur = s;
+      lub->rec_end = s + lub->rec_bytes - 1;
+      break;
+    case FOR_RT_VARIABLE:
+    case FOR_RT_VARIABLE_2:
+      lub->cur = s + 4;
+      lub->rec_end = s + lub->rec_bytes - 4;
+      break;
+    default:  // FIXED, STREAM
+      lub->cur = s;
+      lub->rec_end = s + lub->rec_bytes;
+      break;
+  }
+  lub->rec_high = nullptr;
+  if (!(lub->status_flags & lub_status::FORMATTED)) return;
+  if (compat(lub) && formatted_direct(lub) && lub->rectype == FOR_RT_FIXED) {
+    lub->rec_end -= 2;
+    return;
+  }
+  if ((lub->cc == FOR_CC_LIST || lub->cc == FOR_CC_FORTRAN) && lub->rectype != FOR_RT_STREAM_LF &&
+      lub->rectype != FOR_RT_STREAM_CR)
+    lub->rec_end -= 1;
+  if (lub->cc == FOR_CC_FORTRAN) lub->cur += 5;
+}
+
+// ---- Putting records ------------------------------------------------------------
+
+for_cond_t put_unformatted_record(LUB* lub) {
+  std::uint32_t n = static_cast<std::uint32_t>(lub->cur - record_start(lub));
+  for_cond_t c = ensure_room(lub, n, true);
+  if (c != FOR_S_SUCCESS) return c;
+  std::uint8_t* s = record_start(lub);
+  switch (lub->rectype) {
+    case FOR_RT_FIXED:
+      if (n < lub->rec_bytes) std::memset(s + n, 0, lub->rec_bytes - n);
+      n = lub->rec_bytes;
+      break;
+    case FOR_RT_SEGMENTED:
+      store16le(s, n - 2);
+      if (n & 1) s[n++] = 0;
+      break;
+    case FOR_RT_STREAM: break;
+    case FOR_RT_STREAM_LF:
+      s[n++] = CR;
+      s[n++] = LF;
+      break;
+    case FOR_RT_STREAM_CR: s[n++] = CR; break;
+    case FOR_RT_VARIABLE:
+    case FOR_RT_VARIABLE_2:
+      store_length(lub, s, n - 4);
+      store_length(lub, s + n, n - 4);
+      n += 4;
+      break;
+    default:
+      FOR_BUG_CHECK(kModule);
+      return FOR_S_BUG_CHECK;
+  }
+  lub->cur = s + n;
+  return write_range(lub, s, n);
+}
+
+for_cond_t put_formatted_record(LUB* lub) {
+  std::uint8_t* end = lub->rec_high && lub->rec_high > lub->cur ? lub->rec_high : lub->cur;
+  std::uint32_t n = static_cast<std::uint32_t>(end - record_start(lub));
+  for_cond_t c = ensure_room(lub, n, lub->rectype != FOR_RT_FIXED);
+  if (c != FOR_S_SUCCESS) return c;
+  std::uint8_t* s = record_start(lub);
+  if (!frame_formatted(lub, s, &n)) {
+    FOR_BUG_CHECK(kModule);
+    return FOR_S_BUG_CHECK;
+  }
+  std::uint8_t* from = s;
+  switch (lub->cc) {
+    case FOR_CC_FORTRAN: apply_fortran(lub, s, n, &from, &n); break;
+    case FOR_CC_LIST:
+      c = apply_list(lub, s, &n);
+      if (c != FOR_S_SUCCESS) return c;
+      break;
+    default: note_terminal_fresh(lub); break;
+  }
+  lub->rec_high = nullptr;
+  lub->cur = from + n;
+  return write_range(lub, from, n);
+}
+
+for_cond_t put_direct_record(LUB* lub) {
+  std::uint32_t n = static_cast<std::uint32_t>(lub->cur - lub->buf);
+  const bool formatted = (lub->status_flags & lub_status::FORMATTED) != 0;
+  if (n < lub->rec_bytes) {
+    std::memset(lub->cur, formatted ? SP : 0, lub->rec_bytes - n);
+    n = lub->rec_bytes;
+  }
+  if (compat(lub) && formatted_direct(lub)) {
+    if (n >= 2) {
+      lub->buf[n - 2] = CR;
+      lub->buf[n - 1] = LF;
+    }
+  } else if (lub->cc == FOR_CC_LIST && n >= 1) {
+    lub->buf[n - 1] = LF;
+  }
+  const std::int64_t offset = (static_cast<std::int64_t>(lub->recno) - 1) * n;
+  plat::set_last_error(0);
+  if (!plat::seek_file(lub->handle, offset, plat::kFileBegin, nullptr) && plat::last_error() != 0) {
+    lub->os_error = plat::last_error();
+    return FOR_S_ERRDURWRI;
+  }
+  if (raw_write(lub, lub->buf, n) < 0) {
+    lub->os_error = plat::last_error();
+    return FOR_S_ERRDURWRI;
+  }
+  lub->status_flags &= ~lub_status::AFTER_ENDFILE;
+  lub->cur = lub->buf + n;
+  return FOR_S_SUCCESS;
+}
+
+// ---- Growing a record -------------------------------------------------------------
+
+namespace {
+
+bool counts_in_words(const LUB* lub) {
+  return (lub->status_flags & lub_status::UNFORMATTED) && !(lub->status_flags & lub_status::DEFINED);
+}
+
+// Moves every pointer into the buffer by the distance the block moved.
+void rebase(LUB* lub, std::uint8_t* old_buf) {
+  auto move = [&](std::uint8_t*& p) {
+    if (p) p = lub->buf + (p - old_buf);
+  };
+  move(lub->cur);
+  move(lub->rec_end);
+  move(lub->rec_high);
+  move(lub->item_pos);
+  move(lub->pend_end);
+  move(lub->ra_pos);
+}
+
+}  // namespace
+
+for_cond_t grow_record(LUB* lub, std::uint32_t k) {
+  if (!(lub->status_flags & lub_status::RECL_DEFAULT) || lub->rectype == FOR_RT_FIXED ||
+      lub->rectype == FOR_RT_SEGMENTED || lub->buf == nullptr)
+    return FOR_S_INSVIRMEM;
+  if (counts_in_words(lub)) k = (k + 3u) & ~3u;
+  const std::uint64_t high = static_cast<std::uint64_t>(lub->rec_end - lub->buf) + k;
+  if (high < lub->buf_size) {
+    lub->rec_end += k;
+  } else {
+    const std::uint64_t size = static_cast<std::uint64_t>(lub->buf_size) + k;
+    if (size + FOR_BUF_SLACK > 0x7FFFFFFFu) return FOR_S_INSVIRMEM;
+    std::uint8_t* old_buf = lub->buf;
+    void* block = lub->buf;
+    if (for__realloc_vm(static_cast<std::uint32_t>(size + FOR_BUF_SLACK), &block) != FOR_S_SUCCESS)
+      return FOR_S_INSVIRMEM;
+    lub->buf = static_cast<std::uint8_t*>(block);
+    rebase(lub, old_buf);
+    lub->buf_size = static_cast<std::uint32_t>(size);
+    lub->rec_end += k;
+  }
+  lub->rec_bytes += k;
+  lub->recl += static_cast<std::int32_t>(counts_in_words(lub) ? k / 4 : k);
+  if ((lub->status_flags & lub_status::FORMATTED) && lub->rec_end > lub->cur)
+    std::memset(lub->cur, SP, static_cast<std::size_t>(lub->rec_end - lub->cur));
+  return FOR_S_SUCCESS;
+}
+
+// ---- Compatible unformatted files --------------------------------------------------
+
+namespace {
+
+constexpr std::uint8_t kCompatFull = 129;
+constexpr std::uint8_t kCompatEnd = 130;
+constexpr std::int32_t kCompatBlock = 128;
+
+// Puts the record's bytes so far to the file (with whatever BUFFERED output
+// waits) and starts again at the buffer's start.
+for_cond_t compat_spill(LUB* lub) {
+  for_cond_t c = put_unformatted_record(lub);
+  if (c != FOR_S_SUCCESS) return c;
+  if (raw_write(lub, nullptr, 0) < 0) {
+    lub->os_error = plat::last_error();
+    return FOR_S_ERRDURWRI;
+  }
+  begin_output_record(lub);
+  return FOR_S_SUCCESS;
+}
+
+for_cond_t compat_open_block(LUB* lub) {
+  if (lub->rec_end - lub->cur < 2) {
+    for_cond_t c = compat_spill(lub);
+    if (c != FOR_S_SUCCESS) return c;
+  }
+  *lub->cur++ = kCompatFull;
+  lub->block_left = kCompatBlock;
+  return FOR_S_SUCCESS;
+}
+
+// Rewrites the leading length byte of the block just ended, count data
+// bytes long, in the buffer when it is still there, else in the file.
+for_cond_t compat_fix_leading(LUB* lub, std::uint8_t count) {
+  std::uint8_t* s = record_start(lub);
+  const std::int64_t in_buffer = lub->cur - 1 - s;  // data of the block still in the buffer
+  if (in_buffer >= count + 1) {
+    lub->cur[-2 - count] = count;
+    return FOR_S_SUCCESS;
+  }
+  const std::int64_t in_file = count - in_buffer;  // data bytes after the leading byte
+  std::uint32_t done = 0;
+  if (!plat::seek_file(lub->handle, -in_file - 1, plat::kFileCurrent, nullptr) ||
+      !(++for__put_write_calls, plat::write_file(lub->handle, &count, 1, &done)) ||
+      !plat::seek_file(lub->handle, in_file, plat::kFileCurrent, nullptr)) {
+    lub->os_error = plat::last_error();
+    return FOR_S_ERRDURWRI;
+  }
+  return FOR_S_SUCCESS;
+}
+
+}  // namespace
+
+void compat_begin_record(LUB* lub) {
+  if (lub->option_flags & lub_option::COMPAT_AT_START) {
+    *lub->cur++ = 'K';
+    lub->option_flags &= ~lub_option::COMPAT_AT_START;
+  }
+  lub->option_flags |= lub_option::COMPAT_END_OWED;
+  lub->block_left = -1;
+}
+
+for_cond_t compat_put_bytes(LUB* lub, const void* data, std::uint32_t n) {
+  const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
+  while (n > 0) {
+    if (lub->block_left <= 0) {
+      if (lub->block_left == 0) {  // a full block with more data: close it
+        if (lub->cur >= lub->rec_end) {
+          for_cond_t c = compat_spill(lub);
+          if (c != FOR_S_SUCCESS) return c;
+        }
+        *lub->cur++ = kCompatFull;
+      }
+      for_cond_t c = compat_open_block(lub);
+      if (c != FOR_S_SUCCESS) return c;
+    }
+    if (lub->cur >= lub->rec_end) {
+      for_cond_t c = compat_spill(lub);
+      if (c != FOR_S_SUCCESS) return c;
+    }
+    std::uint32_t take = static_cast<std::uint32_t>(lub->block_left);
+    const std::uint32_t room = static_cast<std::uint32_t>(lub->rec_end - lub->cur);
+    if (take > room) take = room;
+    if (take > n) take = n;
+    std::memcpy(lub->cur, p, take);
+    lub->cur += take;
+    lub->block_left -= static_cast<std::int32_t>(take);
+    p += take;
+    n -= take;
+  }
+  return FOR_S_SUCCESS;
+}
+
+for_cond_t compat_end_record(LUB* lub) {
+  if (lub->block_left < 0) {
+    for_cond_t c = compat_open_block(lub);
+    if (c != FOR_S_SUCCESS) return c;
+  }
+  if (lub->cur >= lub->rec_end) {
+    for_cond_t c = compat_spill(lub);
+    if (c != FOR_S_SUCCESS) return c;
+  }
+  const std::uint8_t count = static_cast<std::uint8_t>(kCompatBlock - lub->block_left);
+  *lub->cur++ = count;
+  lub->block_left = -1;
+  for_cond_t c = compat_fix_leading(lub, count);
+  if (c != FOR_S_SUCCESS) return c;
+  return put_unformatted_record(lub);
+}
+
+for_cond_t end_compatible_file(LUB* lub) {
+  if (lub->io_kind != FOR_IO_COMPAT_SEQ || !(lub->option_flags & lub_option::COMPAT_END_OWED))
+    return FOR_S_SUCCESS;
+  for_cond_t c = sync_position(lub, 0);
+  if (c != FOR_S_SUCCESS) return c;
+  begin_output_record(lub);
+  if (lub->option_flags & lub_option::COMPAT_AT_START) {
+    *lub->cur++ = 'K';
+    lub->option_flags &= ~lub_option::COMPAT_AT_START;
+  }
+  *lub->cur++ = kCompatEnd;
+  c = put_unformatted_record(lub);
+  if (c != FOR_S_SUCCESS) return c;
+  lub->recno += 1;
+  lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
+  lub->option_flags &= ~lub_option::COMPAT_END_OWED;
+  return FOR_S_SUCCESS;
+}
+
+// The unit table's seam: the pending formatted record of another unit.
+for_cond_t lub_write_pending_record(LUB* pending) { return put_formatted_record(pending); }
