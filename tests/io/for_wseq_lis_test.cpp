@@ -10,6 +10,7 @@
 #include "for_catalog.h"
 #include "for_lub.h"
 #include "for_wseq_lis.h"
+#include "support/child.h"
 #include "support/items.h"
 #include "units/open_fixture.h"
 
@@ -236,6 +237,68 @@ TEST_F(ListWrite, StatementsFollowEachOtherAndCountRecords) {
   EXPECT_EQ(u->recno - recno, 3) << "three records counted";
   lub_release(10, 0);
   EXPECT_EQ(file_after_close(), ints(1) + "\n" + ints(1) + "\n" + ints(1) + "\n");
+}
+
+// ---- The console ------------------------------------------------------------------
+
+// PRINT *, 'X =', X with X a REAL(4): the implicit connection of unit -1
+// writes to standard output, or to the file FOR_PRINT names.
+void print_x(std::uint32_t cw = 0) {
+  static float x = 2.5f;
+  Items items;
+  items.chars("X =", 3).ref(FOR_TYPE_REAL4, &x).end();
+  for_stmt_block blk{};
+  for_write_seq_lis(&blk, -1, cw, items.desc(), items.args());
+}
+
+TEST(ConsoleListWrite, PrintGoesToStandardOutput) {
+  zt::ChildResult r = zt::run_child([] { print_x(); print_x(); }, "", {"FOR_PRINT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, " X =   2.500000    \r\n X =   2.500000    \r\n");
+}
+
+TEST_F(ListWrite, PrintGoesToTheFileForPrintNames) {
+  const std::string file = path("printed");
+  zt::ChildResult r = zt::run_child([] { print_x(); }, "", {"FOR_PRINT=" + file});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(slurp(file), " X =   2.500000    \r\n");
+}
+
+// The extra option word is read only with control-word bit 31; with it,
+// BUFFERED_DEFAULT (its bit 1) reaches the implicit connection.
+TEST(ConsoleListWrite, ExtraOptionWordOnlyWithBit31) {
+  zt::ChildResult r = zt::run_child([] {
+    static std::int32_t k = 7;
+    Items items;
+    items.ref(FOR_TYPE_INT4, &k).end();
+    for_stmt_block blk{};
+    for_write_seq_lis(&blk, 12, 1u << 31, items.desc(), items.args(), 2u);
+    LUB* u = nullptr;
+    if (lub_get(12, &u, nullptr, FOR_STMT_INQUIRE) == 0) {
+      std::printf("%d\n", (u->option_flags & lub_option::BUFFERED_DEFAULT) ? 1 : 0);
+      lub_release(12, 0);
+    }
+  }, "", {"FORT12=/dev/null"});
+  EXPECT_EQ(r.out, "1\n");
+}
+
+// Without IOSTAT= the error is reported and ends the process; the records
+// written before it are on the console.
+TEST(ConsoleListWrite, ErrorWithoutIostatIsReported) {
+  zt::ChildResult r = zt::run_child([] {
+    print_x();
+    static std::uint32_t q[4] = {0, 0, 0, 0x3FFF0000};
+    Items items;
+    items.ref(FOR_TYPE_REAL16, q).end();
+    for_stmt_block blk{};
+    for_write_seq_lis(&blk, -1, 0, items.desc(), items.args());
+    std::printf("not reached\n");
+  }, "", {"FOR_PRINT"});
+  EXPECT_EQ(r.out.rfind(" X =   2.500000    \r\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+  EXPECT_NE(r.err.find("(61): format/variable-type mismatch, unit -1"), std::string::npos) << r.err;
+  EXPECT_NE(r.status, 0);
 }
 
 // ---- Errors --------------------------------------------------------------------------
