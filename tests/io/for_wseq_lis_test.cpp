@@ -9,6 +9,7 @@
 
 #include "for_catalog.h"
 #include "for_lub.h"
+#include "for_wseq.h"
 #include "for_wseq_lis.h"
 #include "support/child.h"
 #include "support/items.h"
@@ -76,6 +77,8 @@ std::int16_t s5 = 5;
 float one = 1.0f;
 double one8 = 1.0;
 float cplx[2] = {1.0f, -2.5f};
+const char kLong[] =
+    "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnop";
 
 std::string repeat(const std::string& s, int n) {
   std::string out;
@@ -121,6 +124,13 @@ TEST_F(ListWrite, RecordsOfOneStatement) {
        "           1 \"a\"\"b\"\n"},
       {"DELIM=APOSTROPHE needs the layout option", {.delim = FOR_OPEN_DELIM_APOSTROPHE}, 0,
        [](Items& it) { it.chars("it's", 4); }, " it's\n"},
+      {"FORTRAN: the leading blank of text is the control character", {FOR_OPEN_CC_FORTRAN}, 0,
+       [](Items& it) { it.chars("AB", 2).chars("CD", 2); }, "ABCD\r\n"},
+      {"FORTRAN: 79 characters fill the line", {FOR_OPEN_CC_FORTRAN}, 0,
+       [](Items& it) { it.chars(kLong, 79); }, std::string(kLong, 79) + "\r\n"},
+      {"FORTRAN: the 80th character continues", {FOR_OPEN_CC_FORTRAN}, 0,
+       [](Items& it) { it.chars(kLong, 80); },
+       std::string(kLong, 79) + "\r\n" + std::string(kLong + 79, 1) + "\r\n"},
       // PRINT *
       {"no items: one blank", {}, 0, [](Items&) {}, " \n"},
       {"no items under FORTRAN", {FOR_OPEN_CC_FORTRAN}, 0, [](Items&) {}, "\r\n"},
@@ -190,6 +200,25 @@ TEST_F(ListWrite, CompatibleLayoutFillsTheLineBeforeSplitting) {
   EXPECT_EQ(file_after_close(),
             repeat(ints(1), 5) + std::string(20, 's') + "\n " +
                 std::string(10, 's') + "\n");
+}
+
+// A record that a non-advancing WRITE left pending on the unit is continued:
+// no new record, no record-start blank before text.
+TEST_F(ListWrite, PendingRecordIsContinued) {
+  open10();
+  LUB* u = nullptr;
+  ASSERT_EQ(lub_get(10, &u, nullptr, FOR_STMT_INQUIRE), 0u);
+  ASSERT_NE(u->share, nullptr);
+  ASSERT_EQ(for__wseq_begin_record(u), 0u);
+  std::memcpy(u->cur, "ABC", 3);
+  u->cur += 3;
+  u->share->out_pending = 1;
+  u->share->pending_lub = u;
+  lub_release(10, 0);
+  Items items;
+  items.chars("D", 1).ref(FOR_TYPE_INT4, &i5).end();
+  EXPECT_EQ(write10(items), 0);
+  EXPECT_EQ(file_after_close(), "ABCD           5\n");
 }
 
 // WRITE (10, *) (A(I), I = 1, 3) over item calls gives the record of one call.
