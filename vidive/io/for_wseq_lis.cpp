@@ -128,7 +128,7 @@ for_io_fail new_record(LUB* lub, lis_state* st) {
     enter_internal_record(lub, st);
     return FOR_IO_OK;
   }
-  for_cond_t c = for__wseq_next_record(lub);
+  for_cond_t c = for__wseq_next_record(lub, false);
   if (c != FOR_S_SUCCESS) return failure(c);
   mark_new_record(lub, st);
   return FOR_IO_OK;
@@ -152,11 +152,17 @@ for_io_fail reserve_field(LUB* lub, lis_state* st, std::int32_t w) {
   return FOR_IO_OK;
 }
 
-void put_blank(LUB* lub, lis_state* st) {
-  if (lub->cur >= lub->rec_end) return;
-  if (lub->cc == FOR_CC_FORTRAN && lub->cur == record_start(lub) + 5 && !is_internal(st))
+void put_blank(LUB* lub) {
+  if (lub->cur < lub->rec_end) *lub->cur++ = ' ';
+}
+
+// The blank before a character item at the start of a record. Under
+// FORTRAN carriage control it lands on the control position, which the
+// room already leaves out.
+void put_start_blank(LUB* lub, lis_state* st) {
+  if (lub->cc == FOR_CC_FORTRAN && lub->cur == record_start(lub) + 5)
     st->flags |= lis_flag::CC_BLANK;
-  *lub->cur++ = ' ';
+  put_blank(lub);
 }
 
 void put_text(LUB* lub, const char* text, std::int32_t n) {
@@ -308,14 +314,14 @@ for_io_fail put_complex_external(LUB* lub, lis_state* st, const for_lis_field& f
   for_io_fail fl = complex_break_before(lub, st, b, t);
   if (fl.failed()) return fl;
   if (lub->rec_end - lub->cur < b + t.r + 2) return failure(FOR_S_OUTSTAOVE);
-  for (std::int32_t k = 0; k < b; ++k) put_blank(lub, st);
+  for (std::int32_t k = 0; k < b; ++k) put_blank(lub);
   *lub->cur++ = '(';
   put_text(lub, t.re, t.r);
   *lub->cur++ = ',';
   if (room_left(lub, st) < t.i + 1) {
     fl = new_record(lub, st);
     if (fl.failed()) return fl;
-    put_blank(lub, st);
+    put_blank(lub);
   }
   fl = put_checked(lub, t.im, t.i);
   if (fl.failed()) return fl;
@@ -395,7 +401,7 @@ for_io_fail copy_split(LUB* lub, lis_state* st, const char* text, std::int32_t n
   for (;;) {
     if (at_record_start(lub, st) && (!delimited || lub->cc == FOR_CC_FORTRAN)) {
       if (room_left(lub, st) < 1) return failure(FOR_S_OUTSTAOVE);
-      put_blank(lub, st);
+      put_start_blank(lub, st);
     }
     const std::int32_t room = room_left(lub, st);
     if (n <= room) {
@@ -428,7 +434,8 @@ for_io_fail put_char_placed(LUB* lub, lis_state* st, const char* text, std::int3
 }
 
 for_io_fail put_char_external(LUB* lub, lis_state* st, const char* text, std::int32_t n) {
-  if (at_record_start(lub, st) && n + blank_cost(lub) <= room_left(lub, st)) put_blank(lub, st);
+  if (at_record_start(lub, st) && n + blank_cost(lub) <= room_left(lub, st))
+    put_start_blank(lub, st);
   char* scratch = nullptr;
   if (lub->mode_flags & lub_mode::CW_BIT18) {
     if (lub->delim != 0) {
@@ -437,7 +444,7 @@ for_io_fail put_char_external(LUB* lub, lis_state* st, const char* text, std::in
       text = scratch;
     } else if (!(lub->mode_flags & lub_mode::CW_BIT26) && lub->last_item_type != 0 &&
                lub->last_item_type != FOR_TYPE_CHARACTER && room_left(lub, st) >= 1) {
-      put_blank(lub, st);
+      put_blank(lub);
     }
   }
   for_io_fail f = put_char_placed(lub, st, text, n, scratch != nullptr);
@@ -548,7 +555,7 @@ for_io_fail lis_prepare(LUB* lub) {
   for_cond_t c = zero_state(lub);
   if (c != FOR_S_SUCCESS) return failure(c);
   bool continued = false;
-  c = for__wseq_begin_record(lub, &continued);
+  c = for__wseq_begin_record(lub, &continued, false);
   if (c != FOR_S_SUCCESS) return failure(c);
   if (!continued) mark_new_record(lub, state_of(lub));
   return FOR_IO_OK;
@@ -574,7 +581,7 @@ for_io_fail lis_finish(LUB* lub) {
   lis_state* st = state_of(lub);
   if (at_record_start(lub, st)) {
     if (lub->rec_bytes < 2) return failure(FOR_S_OUTSTAOVE);
-    put_blank(lub, st);
+    put_blank(lub);
   }
   for_cond_t c = for__wseq_put_record(lub);
   if (c != FOR_S_SUCCESS) return failure(c);
