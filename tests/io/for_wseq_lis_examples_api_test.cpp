@@ -36,6 +36,14 @@ TEST(Examples, PrintExactlyTheirRecords) {
        " (0.500000000000000,10000000000.0000)\r\n"
        " Hello\r\n"
        " REAL(16):          61\r\n"},
+      // PRINT *, 'SQUARES', (A(I), I = 1, 10): the eighth value starts a new line
+      {"print_array",
+       " SQUARES           1           4           9          16          25          36\r\n"
+       "          49          64          81         100\r\n"},
+      {"write_internal",
+       " [         123        ]\r\n"
+       "            1           2\r\n"
+       " IOSTAT =          66\r\n"},
   };
   for (const ExampleCase& c : cases) {
     SCOPED_TRACE(c.name);
