@@ -150,6 +150,10 @@ TEST_F(ListWrite, RecordsOfOneStatement) {
       // OPEN (..., RECL=14): a line too short for the whole complex value
       {"complex breaks after the comma", {.recl = 14}, 0,
        [](Items& it) { it.ref(FOR_TYPE_COMPLEX4, cplx); }, " (1.000000,\n -2.500000)\n"},
+      {"compatible layout: complex right-justified in 2w + 2",
+       {.option_bits = lub_option::LIST_COMPAT}, 0,
+       [](Items& it) { it.ref(FOR_TYPE_COMPLEX4, cplx); },
+       std::string(8, ' ') + "(1.0000000,-2.5000000)\n"},
       {"REAL(4) through G15.7E2", {}, 0, [](Items& it) { it.ref(FOR_TYPE_REAL4, &one); },
        "   1.000000    \n"},
       {"REAL(8) through G24.15E3", {}, 0, [](Items& it) { it.ref(FOR_TYPE_REAL8, &one8); },
