@@ -1,10 +1,55 @@
 // The exit handler run at the end of the program by for_rtl_finish_, STOP,
-// EXIT and severe reports. For now its only step is the last one: the
+// EXIT and severe reports: every unit still connected is closed as CLOSE
+// closes it, so that waiting records reach their files, and the
 // exception-context record is released.
+#include "for_catalog.h"
+#include "for_diags.h"
 #include "for_globals.h"
+#include "for_lub.h"
+#include "for_open_block.h"
+#include "for_open_internal.h"
 #include "for_reentrancy.h"
 
+namespace {
+
+// Closes one unit the walk handed out; the unit is freed afterwards.
+void close_at_exit(LUB* lub) {
+  const std::int32_t unit = lub->unit;
+  if (lub->status_flags & lub_status::CONNECTED) {
+    lub->mode_flags |= lub_mode::CLOSING;
+    for_cond_t c = for__close_unit(lub);
+    if (c != FOR_S_SUCCESS) {
+      lub->status_flags &= ~lub_status::CONNECTED;
+      for__report_error(c, 2, unit, lub->name ? lub->name : "");
+    }
+  }
+  lub_release(unit, 0);
+  if (lub_delete(unit) != FOR_S_SUCCESS) FOR_BUG_CHECK("for_exit_handler");
+}
+
+void close_all_units() {
+  std::int32_t position = -1;
+  for (;;) {
+    LUB* lub = nullptr;
+    for_cond_t c = lub_next(&lub, &position, FOR_STMT_CLOSE);
+    if (position == -1) return;
+    if (c == FOR_S_RECIOOPE) continue;   // a unit in a statement is left alone
+    if (c != FOR_S_SUCCESS) {
+      FOR_BUG_CHECK("for_exit_handler");
+      return;
+    }
+    close_at_exit(lub);
+  }
+}
+
+}  // namespace
+
 std::int32_t for__exit_handler() {
+  // Only the first run after units were connected closes anything.
+  if (for__some_unit_opened) {
+    for__some_unit_opened = 0;
+    close_all_units();
+  }
   for__free_exc_context();
   return 0;
 }

@@ -3,12 +3,14 @@
 #include "for_wseq_lis.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstring>
 
 #include "for_alloc.h"
 #include "for_catalog.h"
 #include "for_cvt.h"
 #include "for_cvt_real_out.h"
+#include "for_fmt_block.h"
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_stmt.h"
@@ -64,16 +66,18 @@ constexpr std::uint32_t CC_BLANK = 1u << 3;         // FORTRAN: the control posi
 constexpr std::uint32_t INTERNAL = 1u << 4;         // the unit is an internal file
 }  // namespace lis_flag
 
+// The statement state is the unit's formatted-statement block: its unit,
+// its pending status (a deferred warning 63) and its list-directed flag;
+// the list-directed flags and the internal record index sit at the front
+// of its working words.
 struct lis_state {
-  LUB* lub;              // the block's first word: its unit
-  for_cond_t pending;    // deferred warning 63
   std::uint32_t flags;   // lis_flag
   std::uint32_t record;  // internal files: index of the current record
 };
-static_assert(sizeof(lis_state) <= FOR_FMT_BLOCK_SIZE - 8,
-              "the last two words of the block belong to the unit table");
+static_assert(sizeof(lis_state) <= sizeof(for_fmt_block::work));
 
-lis_state* state_of(LUB* lub) { return static_cast<lis_state*>(lub->stmt_state); }
+for_fmt_block* block_of(LUB* lub) { return static_cast<for_fmt_block*>(lub->stmt_state); }
+lis_state* state_of(LUB* lub) { return reinterpret_cast<lis_state*>(block_of(lub)->work); }
 
 bool is_internal(const lis_state* st) { return st->flags & lis_flag::INTERNAL; }
 
@@ -170,8 +174,9 @@ void put_text(LUB* lub, const char* text, std::int32_t n) {
   lub->cur += n;
 }
 
-void hold_warning(lis_state* st, std::int32_t status) {
-  if (!cvt_status_ok(status) && st->pending == 0) st->pending = FOR_S_OUTCONERR;
+void hold_warning(LUB* lub, std::int32_t status) {
+  for_fmt_block* blk = block_of(lub);
+  if (!cvt_status_ok(status) && blk->pending == 0) blk->pending = FOR_S_OUTCONERR;
 }
 
 // ---- Integers and logicals -------------------------------------------------------------
@@ -252,7 +257,7 @@ for_io_fail put_numeric(LUB* lub, lis_state* st, const char* p, std::uint8_t typ
   if (f.edit == FOR_LIS_I) status = convert_integer(p, type, f.w, out);
   else if (f.edit == FOR_LIS_L) status = convert_logical(lub, p, type, f.w, out);
   else status = convert_real(lub, p, kind, f, false, out);
-  hold_warning(st, status);
+  hold_warning(lub, status);
   lub->cur += f.w;
   return FOR_IO_OK;
 }
@@ -276,9 +281,9 @@ void convert_complex(LUB* lub, lis_state* st, const char* p, ieee kind, const fo
   const std::size_t half = kind == ieee::single ? 4 : 8;
   std::memset(t->re, ' ', sizeof t->re);
   std::memset(t->im, ' ', sizeof t->im);
-  hold_warning(st, convert_real(lub, p, kind, f, true, t->re));
+  hold_warning(lub, convert_real(lub, p, kind, f, true, t->re));
   st->flags |= lis_flag::COMPLEX_PENDING;
-  hold_warning(st, convert_real(lub, p + half, kind, f, true, t->im));
+  hold_warning(lub, convert_real(lub, p + half, kind, f, true, t->im));
   st->flags &= ~lis_flag::COMPLEX_PENDING;
   t->r = text_length(t->re);
   t->i = text_length(t->im);
@@ -535,19 +540,21 @@ for_io_fail lis_check(LUB* lub) {
   return FOR_IO_OK;
 }
 
-// The statement state at the front of stmt_state, zeroed. A formatted unit
-// normally has its block from OPEN; a unit without one gets it here, filed
-// as its formatted-statement block so that CLOSE frees it.
+// The statement state, zeroed: the formatted-statement block OPEN gives a
+// formatted unit (unit -5 has the unit table's); a unit without one gets it
+// here, and keeps it for its connection, as formatted WRITE does.
 for_cond_t zero_state(LUB* lub) {
-  if (lub->stmt_state == nullptr) {
+  if (lub->formatted_block == nullptr) {
     void* block = nullptr;
-    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 1, &block) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
+    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
     std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
-    lub->formatted_block = lub->stmt_state = block;
+    lub->formatted_block = block;
   }
-  lis_state* st = state_of(lub);
-  std::memset(st, 0, sizeof *st);
-  st->lub = lub;
+  lub->stmt_state = lub->formatted_block;
+  for_fmt_block* blk = block_of(lub);
+  std::memset(blk, 0, offsetof(for_fmt_block, work) + sizeof(lis_state));
+  blk->unit = lub;
+  blk->flags = fmt_flag::LIST_DIRECTED;
   return FOR_S_SUCCESS;
 }
 
@@ -575,6 +582,11 @@ for_io_fail lis_prepare_internal(LUB* lub) {
   return FOR_IO_OK;
 }
 
+for_io_fail held_warning(LUB* lub) {
+  const for_cond_t pending = block_of(lub)->pending;
+  return pending ? failure(pending) : FOR_IO_OK;
+}
+
 // End of statement: an empty record gets one blank, the record is written,
 // and a held warning is passed on now.
 for_io_fail lis_finish(LUB* lub) {
@@ -586,13 +598,10 @@ for_io_fail lis_finish(LUB* lub) {
   for_cond_t c = for__wseq_put_record(lub);
   if (c != FOR_S_SUCCESS) return failure(c);
   mark_new_record(lub, st);
-  return st->pending ? failure(st->pending) : FOR_IO_OK;
+  return held_warning(lub);
 }
 
-for_io_fail lis_finish_internal(LUB* lub) {
-  lis_state* st = state_of(lub);
-  return st->pending ? failure(st->pending) : FOR_IO_OK;
-}
+for_io_fail lis_finish_internal(LUB* lub) { return held_warning(lub); }
 
 constexpr for_stmt_kind kExternal = {FOR_STMT_WRITE_SEQ_FMT, FOR_ACC_SEQUENTIAL, FOR_STAT_UNKNOWN,
                                      FOR_FORM_FORMATTED, true, nullptr, false,

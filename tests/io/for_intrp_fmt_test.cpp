@@ -1,0 +1,188 @@
+// The format interpreter walked alone: a recording positioner stands in for
+// the statement, and each step's descriptor is written as a short string
+// ("I5", "'A='", "X3", "T10", "/", ":", "END") so that a case reads as
+// {format, what the statement is handed}.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "for_catalog.h"
+#include "for_fmt_block.h"
+#include "io/for_fmt_testing.h"
+#include "support/items.h"
+
+namespace {
+
+std::string g_moves;
+
+for_cond_t right(LUB*, std::int32_t n) { g_moves += "R" + std::to_string(n) + " "; return 0; }
+for_cond_t column(LUB*, std::int32_t n) { g_moves += "T" + std::to_string(n) + " "; return 0; }
+for_cond_t left(LUB*, std::int32_t n) { g_moves += "L" + std::to_string(n) + " "; return 0; }
+const for_fmt_positioner kRecorder = {right, column, left};
+
+std::string name_of(const for_fmt_block& b) {
+  switch (b.op) {
+    case FOR_FMT_CLOSE: return "END";
+    case FOR_FMT_SLASH: return "/" + std::to_string(b.r);
+    case FOR_FMT_COLON: return ":";
+    case FOR_FMT_DOLLAR: return "$";
+    case FOR_FMT_Q: return "Q";
+    case FOR_FMT_STRING: return "'" + std::string(b.string, b.string_len) + "'";
+    case FOR_FMT_INVALID: return "STOP";
+    default: break;
+  }
+  std::string s = "op" + std::to_string(b.op) + " r" + std::to_string(b.r) + " w" +
+                  std::to_string(b.w);
+  if (b.d) s += " d" + std::to_string(b.d);
+  return s;
+}
+
+// Steps the interpreter n times, recording position moves between steps.
+std::string steps(for_fmt_block& blk, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    g_moves.clear();
+    for_cond_t c = for__fmt_next(&blk, kRecorder);
+    out += g_moves;
+    if (c != 0) return out + "error " + std::to_string(c & 0xFFFF);
+    out += name_of(blk);
+    if (i + 1 < n) out += " | ";
+  }
+  return out;
+}
+
+struct Interp {
+  explicit Interp(const std::string& text) : fmt(text) {
+    EXPECT_EQ(fmt.c.status, 0u) << text;
+    std::memset(&blk, 0, sizeof blk);
+    for__fmt_begin(&blk, nullptr, fmt.c.fmt, nullptr);
+  }
+  zt_fmt::Owned fmt;
+  for_fmt_block blk;
+};
+
+TEST(FormatInterpreter, WalksAndRevertsToTheStart) {
+  struct Case { const char* format; int n; const char* expect; };
+  const Case cases[] = {
+      {"(I5,I5)", 6, "op37 r1 w5 d1 | op37 r1 w5 d1 | END | op37 r1 w5 d1 | op37 r1 w5 d1 | END"},
+      // Reversion resumes at the last first-level group with its repeat count.
+      {"(1X,2(I2,1X),I3)", 12,
+       "R1 op37 r1 w2 d1 | R1 op37 r1 w2 d1 | R1 op37 r1 w3 d1 | END | op37 r1 w2 d1 | "
+       "R1 op37 r1 w2 d1 | R1 op37 r1 w3 d1 | END | op37 r1 w2 d1 | R1 op37 r1 w2 d1 | "
+       "R1 op37 r1 w3 d1 | END"},
+      {"('A=',I2,:,' B=',I2)", 6, "'A=' | op37 r1 w2 d1 | : | ' B=' | op37 r1 w2 d1 | END"},
+      {"(T10,'X',T1,'Y')", 3, "T10 'X' | T1 'Y' | END"},
+      {"(3I4)", 2, "op37 r3 w4 d1 | END"},
+      {"(2/I5)", 3, "/2 | op37 r1 w5 d1 | END"},
+      {"(TL3,TR2,5X,$)", 2, "L3 R2 R5 $ | END"},
+      {"(3(2(I1)))", 7,
+       "op37 r1 w1 d1 | op37 r1 w1 d1 | op37 r1 w1 d1 | op37 r1 w1 d1 | op37 r1 w1 d1 | "
+       "op37 r1 w1 d1 | END"},
+  };
+  for (const Case& c : cases) {
+    Interp in(c.format);
+    EXPECT_EQ(steps(in.blk, c.n), c.expect) << c.format;
+  }
+}
+
+TEST(FormatInterpreter, ModesAndScaleFactor) {
+  Interp in("(BN,SP,-2P,F8.3,BZ,SS,1P,E12.4,S)");
+  steps(in.blk, 1);
+  EXPECT_EQ(in.blk.flags & (fmt_flag::BLANK_MODES | fmt_flag::SIGN_MODES), fmt_flag::BN | fmt_flag::SP);
+  EXPECT_EQ(in.blk.k, -2);
+  EXPECT_EQ(in.blk.op, FOR_FMT_FWD);
+  steps(in.blk, 1);
+  EXPECT_EQ(in.blk.flags & (fmt_flag::BLANK_MODES | fmt_flag::SIGN_MODES), fmt_flag::BZ | fmt_flag::SS);
+  EXPECT_EQ(in.blk.k, 1);
+  steps(in.blk, 1);
+  EXPECT_EQ(in.blk.op, FOR_FMT_CLOSE);
+  EXPECT_EQ(in.blk.flags & fmt_flag::SIGN_MODES, fmt_flag::S);
+}
+
+TEST(FormatInterpreter, DataSeenFlagAndEmptyFormat) {
+  {
+    Interp in("('TEXT')");
+    steps(in.blk, 2);
+    EXPECT_FALSE(in.blk.flags & fmt_flag::DATA_SEEN);
+  }
+  {
+    Interp in("(I3)");
+    steps(in.blk, 1);
+    EXPECT_TRUE(in.blk.flags & fmt_flag::DATA_SEEN);
+    steps(in.blk, 2);  // END, then the reversion reads "(" again and clears it before I3
+    EXPECT_TRUE(in.blk.flags & fmt_flag::DATA_SEEN);
+  }
+  {
+    Interp in("()");
+    EXPECT_EQ(steps(in.blk, 1), "END");
+    EXPECT_TRUE(in.blk.flags & fmt_flag::EMPTY_FORMAT);
+  }
+}
+
+TEST(FormatInterpreter, MinimumWidthEditFlag) {
+  Interp in("(I0,I5)");
+  steps(in.blk, 1);
+  EXPECT_EQ(in.blk.edit_flags, FOR_EDIT_MIN_WIDTH);
+  steps(in.blk, 1);
+  EXPECT_EQ(in.blk.edit_flags, 0u);
+}
+
+TEST(FormatInterpreter, ScaleFactorOutOfRangeIsError62) {
+  std::uint8_t fmt[64];
+  std::uint32_t at = 0;
+  at += for_fmt_put_long(fmt + at, FOR_FMT_OPEN, 0, 0, 0, 0);
+  at += for_fmt_put_long(fmt + at, FOR_FMT_P, 0, 128, 0, 0);
+  at += for_fmt_put_long(fmt + at, FOR_FMT_CLOSE, 0, 0, 0, 0);
+  for_fmt_block blk{};
+  for__fmt_begin(&blk, nullptr, fmt, nullptr);
+  EXPECT_EQ(for__fmt_next(&blk, kRecorder), FOR_S_SYNERRFOR);
+  fmt[0] = 52;  // not an op
+  for__fmt_begin(&blk, nullptr, fmt, nullptr);
+  EXPECT_EQ(for__fmt_next(&blk, kRecorder), FOR_S_SYNERRFOR);
+}
+
+// FORMAT (<N>X, I<W>): operands from variable format expressions.
+TEST(FormatInterpreter, VariableFormatExpressions) {
+  std::int32_t n = 3, w = 6;
+  const std::uint32_t list[2] = {zt::word(&n), zt::word(&w)};
+  std::uint8_t fmt[128];
+  std::uint32_t at = 0;
+  at += for_fmt_put_long(fmt + at, FOR_FMT_OPEN, 0, 0, 0, 0);
+  for_fmt_long_item x = {FOR_FMT_X, FOR_FMT_OPND_R, 0, 0, 0, 0};
+  const for_fmt_expr_ref rx[4] = {{0, FOR_FMT_EXPR_VAR, FOR_FMT_EXPR_TYPE_INT4}, {}, {}, {}};
+  at += for_fmt_put_long_expr(fmt + at, x, rx);
+  for_fmt_long_item i = {FOR_FMT_IW, FOR_FMT_OPND_W, 0, 0, 1, 0};
+  const for_fmt_expr_ref ri[4] = {{}, {1, FOR_FMT_EXPR_VAR, FOR_FMT_EXPR_TYPE_INT4}, {}, {}};
+  at += for_fmt_put_long_expr(fmt + at, i, ri);
+  at += for_fmt_put_long(fmt + at, FOR_FMT_CLOSE, 0, 0, 0, 0);
+
+  for_fmt_block blk{};
+  for__fmt_begin(&blk, nullptr, fmt, list);
+  EXPECT_EQ(steps(blk, 2), "R3 op36 r1 w6 d1 | END");
+  EXPECT_TRUE(blk.flags & fmt_flag::HAS_EXPRS);
+
+  // Stop before an item with expressions, without consuming it.
+  for__fmt_begin(&blk, nullptr, fmt, list);
+  blk.flags = fmt_flag::STOP_AT_EXPRS;
+  EXPECT_EQ(steps(blk, 1), "STOP");
+  EXPECT_EQ(steps(blk, 1), "STOP");
+  blk.flags &= ~fmt_flag::STOP_AT_EXPRS;
+  EXPECT_EQ(steps(blk, 1), "R3 op36 r1 w6 d1");
+
+  // Out of range values are error 68 unless validation is off.
+  w = 40000;
+  for__fmt_begin(&blk, nullptr, fmt, list);
+  blk.flags = 0;
+  EXPECT_EQ(steps(blk, 1), "R3 error 68");
+  for__fmt_begin(&blk, nullptr, fmt, list);
+  blk.flags = fmt_flag::NO_EXPR_CHECK;
+  EXPECT_EQ(steps(blk, 1), "R3 op36 r1 w40000 d1");
+  n = -1;
+  w = 5;
+  for__fmt_begin(&blk, nullptr, fmt, list);
+  blk.flags = 0;
+  EXPECT_EQ(steps(blk, 1), "error 68");
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// Formatted WRITE on sequential files and internal files, byte for byte.
+// Each scenario runs in a child process whose unit 20 is connected by
+// default to a temporary file (through FORT20) and whose exit handler
+// closes it, so the file holds exactly what the program wrote.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "for_desc_item.h"
+#include "for_fmt.h"
+#include "for_lub.h"
+#include "for_open_block.h"
+#include "for_stmt.h"
+#include "support/child.h"
+#include "support/items.h"
+
+extern "C" {
+std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
+                               const std::uint32_t*, const void*, ...);
+std::int32_t for_write_seq_fmt_xmit(for_stmt_block*, const std::uint8_t*, const std::uint32_t*);
+std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
+                               const std::uint32_t*, std::int32_t, const void*, ...);
+std::int32_t for_write_int_fmt(for_stmt_block*, std::uint32_t, const std::uint8_t*,
+                               const std::uint32_t*, const void*, ...);
+std::int32_t for_rtl_finish_();
+}
+
+namespace {
+
+using zt::Items;
+
+constexpr std::uint32_t TEXT = for_cw::FORMAT_TEXT;
+constexpr std::uint32_t IOSTAT = for_cw::ERR_OR_IOSTAT;
+
+struct Format {
+  explicit Format(const char* t) : text(t), desc{static_cast<std::int32_t>(std::strlen(t)), t} {}
+  const char* text;
+  for_fmt_text desc;
+};
+
+struct Result {
+  std::string file;
+  std::string out;   // the child's standard output: statement results
+  std::string err;
+  int status;
+};
+
+// Runs body in a child with unit 20 going to a fresh file; returns the file.
+Result on_unit20(const std::function<void()>& body) {
+  char dir[] = "/tmp/zz_wfmt_XXXXXX";
+  EXPECT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/out.txt";
+  auto r = zt::run_child([&] {
+    body();
+    for_rtl_finish_();
+  }, "", {"FORT20=" + path});
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::remove(path.c_str());
+  rmdir(dir);
+  return {ss.str(), r.out, r.err, r.status};
+}
+
+// WRITE (20, fmt) items, printing the statement's result on stdout.
+void write20(const char* fmt, const Items& items, std::uint32_t cw = TEXT) {
+  Format f(fmt);
+  for_stmt_block blk{};
+  std::int32_t r = for_write_seq_fmt(&blk, 20, cw | TEXT, items.desc(), items.args(), &f.desc);
+  std::printf("%d;", r);
+}
+
+Items ints(std::initializer_list<std::uint32_t> values) {
+  Items it;
+  for (auto v : values) it.value(FOR_TYPE_INT4, {v});
+  it.end();
+  return it;
+}
+
+struct Case {
+  const char* what;
+  const char* format;
+  std::function<Items()> items;
+  std::uint32_t cw;
+  const char* file;
+  const char* results;
+};
+
+TEST(FormattedWrite, RecordsByteForByte) {
+  float x = 3.14159f;
+  double y = -0.5;
+  std::int16_t i2 = 5;
+  std::int32_t bits_of_one = 0x3F800000;
+  const Case cases[] = {
+      {"reversion to the start", "(I5,I5)", [] { return ints({1, 2, 3}); }, 0,
+       "    1    2\r\n    3\r\n", "0;"},
+      {"reversion to the last group with its count", "(1X,2(I2,1X),I3)",
+       [] { return ints({1, 2, 3, 4, 5, 6, 7}); }, 0, "  1  2   3\r\n 4  5   6\r\n 7 \r\n", "0;"},
+      {"colon stops the format", "('A=',I2,:,' B=',I2)", [] { return ints({1}); }, 0, "A= 1\r\n", "0;"},
+      {"no item: strings up to the first data descriptor", "('A=',I2)", [] { return ints({}); }, 0,
+       "A=\r\n", "0;"},
+      {"field too narrow: asterisks, warning 63", "(I3)", [] { return ints({1234}); }, IOSTAT,
+       "***\r\n", "63;"},
+      {"tabs back and forth", "(T10,'X',T1,'Y')", [] { return ints({}); }, 0, "Y        X\r\n", "0;"},
+      {"minimum width", "(I0,1X,I0)", [] { return ints({42, static_cast<std::uint32_t>(-5)}); }, 0,
+       "42 -5\r\n", "0;"},
+      {"slash and repeat", "(2I3/I3)", [] { return ints({1, 2, 3}); }, 0, "  1  2\r\n  3\r\n", "0;"},
+      {"F of a REAL(4)", "(F8.3)", [&] { Items it; it.ref(FOR_TYPE_REAL4, &x).end(); return it; }, 0,
+       "   3.142\r\n", "0;"},
+      {"E of a REAL(8) without w", "(E)", [&] { Items it; it.ref(FOR_TYPE_REAL8, &y).end(); return it; },
+       0, "  -0.5000000000000000E+00\r\n", "0;"},
+      {"I of an INTEGER(2) without w", "(I,'|')",
+       [&] { Items it; it.ref(FOR_TYPE_INT2, &i2).end(); return it; }, 0, "      5|\r\n", "0;"},
+      {"F of an INTEGER is a mismatch", "(F8.3)", [] { return ints({1}); }, IOSTAT, "", "61;"},
+      {"F of an INTEGER with bit 24 reinterprets", "(F8.3)",
+       [&] { Items it; it.ref(FOR_TYPE_INT4, &bits_of_one).end(); return it; }, 1u << 24,
+       "   1.000\r\n", "0;"},
+      {"no data descriptor and items left", "('X')", [] { return ints({1}); }, IOSTAT, "", "60;"},
+      {"L and A", "(L2,A3,A)", [] {
+         static std::int32_t t = -1;
+         static const char s[] = "abcd";
+         Items it;
+         it.ref(FOR_TYPE_LOGICAL4, &t).chars(s, 4).chars(s, 2).end();
+         return it;
+       }, 0, " Tabcab\r\n", "0;"},
+      {"Z and B", "(Z4,1X,B8.8)", [] { return ints({255, 5}); }, 0, "  FF 00000101\r\n", "0;"},
+  };
+  for (const Case& c : cases) {
+    Result r = on_unit20([&] { write20(c.format, c.items(), c.cw); });
+    EXPECT_EQ(r.file, c.file) << c.what;
+    EXPECT_EQ(r.out, c.results) << c.what << " " << r.err;
+  }
+}
+
+// WRITE (20, '(3I4)') (I, I = 1, 5) as a statement call and item calls.
+TEST(FormattedWrite, ImpliedDoOverItemCalls) {
+  Result r = on_unit20([] {
+    Format f("(3I4)");
+    for_stmt_block blk{};
+    Items first;
+    first.value(FOR_TYPE_INT4, {1}).end_call();
+    std::int32_t st = for_write_seq_fmt(&blk, 20, TEXT, first.desc(), first.args(), &f.desc);
+    for (std::uint32_t i = 2; i <= 5; ++i) {
+      Items more;
+      more.value(FOR_TYPE_INT4, {i});
+      if (i == 5) more.end(); else more.end_call();
+      st |= for_write_seq_fmt_xmit(&blk, more.desc(), more.args());
+    }
+    std::printf("%d;", st);
+  });
+  EXPECT_EQ(r.file, "   1   2   3\r\n   4   5\r\n");
+  EXPECT_EQ(r.out, "0;");
+}
+
+TEST(FormattedWrite, AdvanceValues) {
+  Result r = on_unit20([] {
+    Format f("(A)");
+    for (const char* adv : {"no ", "No"}) {
+      for_stmt_block blk{};
+      Items items;
+      items.chars(adv, static_cast<std::uint32_t>(std::strlen(adv))).chars("ab", 2).end();
+      std::printf("%d;", for_write_seq_fmt(&blk, 20, TEXT | IOSTAT | for_cw::ADVANCE, items.desc(),
+                                           items.args(), &f.desc));
+    }
+    Items items;
+    items.chars("cd", 2).end();
+    for_stmt_block blk{};
+    std::printf("%d;", for_write_seq_fmt(&blk, 20, TEXT, items.desc(), items.args(), &f.desc));
+  });
+  EXPECT_EQ(r.out, "0;0;0;");
+  EXPECT_EQ(r.file, "ababcd\r\n");
+  Result bad = on_unit20([] {
+    Format f("(A)");
+    for_stmt_block blk{};
+    Items items;
+    items.chars("MAYBE", 5).chars("ab", 2).end();
+    std::printf("%d;", for_write_seq_fmt(&blk, 20, TEXT | IOSTAT | for_cw::ADVANCE, items.desc(),
+                                         items.args(), &f.desc));
+  });
+  EXPECT_EQ(bad.out, "48;");
+}
+
+TEST(FormattedWrite, ErrorWithoutIostatIsReportedWithTheFileName) {
+  Result r = on_unit20([] { write20("(F8.3)", ints({1})); });
+  EXPECT_NE(r.err.find("vidive: severe (61): format/variable-type mismatch, unit 20, file "),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.status, 61);
+}
+
+// CHARACTER*2 C(1); WRITE (C, '(I2/I2)') 1, 2
+TEST(InternalFormattedWrite, RecordsAndErrors) {
+  struct IntCase { const char* format; std::uint32_t n; std::int32_t result; const char* text; };
+  const IntCase cases[] = {
+      {"(I2/I2)", 4, 0, " 1 2"},          // two records of CHARACTER*2 C(2)
+      {"(I2/I2)", 2, 27, " 1"},           // only one record
+      {"(I3)", 2, 66, "  "},              // the field does not fit
+      {"(A)", 4, 0, "ab.."},           // a record not moved to stays as it was
+  };
+  for (const IntCase& c : cases) {
+    char var[4];
+    std::memset(var, '.', sizeof var);
+    Format f(c.format);
+    Items items;
+    items.block_len(FOR_TYPE_CHARACTER, var, c.n, 2);
+    if (std::strcmp(c.format, "(A)") == 0) items.chars("ab", 2);
+    else items.value(FOR_TYPE_INT4, {1}).value(FOR_TYPE_INT4, {2});
+    items.end();
+    for_stmt_block blk{};
+    EXPECT_EQ(for_write_int_fmt(&blk, TEXT | IOSTAT, items.desc(), items.args(), &f.desc), c.result)
+        << c.format << " " << c.n;
+    EXPECT_EQ(std::string(var, c.n), c.text) << c.format << " " << c.n;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// WRITE (21, '(I4)', REC=n) on a unit connected by default for direct
+// access.
+TEST(DirectFormattedWrite, RecordNumbersAndPositions) {
+  char dir[] = "/tmp/zz_wdir_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/direct.dat";
+  auto r = zt::run_child([&] {
+    // OPEN (21, FILE=path, ACCESS='DIRECT', FORM='FORMATTED', RECL=10)
+    LUB* lub = nullptr;
+    lub_get(21, &lub, nullptr, FOR_STMT_OPEN);
+    for_open_block ob{};
+    ob.access = FOR_OPEN_DIRECT;
+    ob.form = FOR_OPEN_FORMATTED;
+    ob.status = FOR_OPEN_UNKNOWN;
+    ob.recl = 10;
+    ob.file = path.c_str();
+    ob.file_len = static_cast<std::int32_t>(path.size());
+    if (open_unit(&ob, lub) != 0) std::printf("open failed;");
+    lub_release(21, 0);
+    Format f("(I4)");
+    for (std::int32_t rec : {3, 1, 0, -2}) {
+      for_stmt_block blk{};
+      Items items;
+      items.value(FOR_TYPE_INT4, {static_cast<std::uint32_t>(rec * 11)}).end();
+      std::printf("%d;", for_write_dir_fmt(&blk, 21, TEXT | IOSTAT, items.desc(), items.args(), rec,
+                                           &f.desc));
+    }
+    for_rtl_finish_();
+  });
+  EXPECT_EQ(r.out, "0;0;25;25;") << r.err;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string data = ss.str();
+  // Records of RECL characters at (n - 1) * RECL; record 2 was never written.
+  ASSERT_EQ(data.size(), 30u);
+  EXPECT_EQ(data.substr(0, 10), "  11      ");
+  EXPECT_EQ(data.substr(20, 10), "  33      ");
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+
+}  // namespace

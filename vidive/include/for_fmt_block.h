@@ -1,0 +1,99 @@
+// The formatted-statement block: the per-statement state of formatted,
+// list-directed and namelist statements, held in the unit's
+// formatted_block, and the format interpreter that walks a compiled format
+// with it.
+#pragma once
+
+#include <cstddef>
+
+#include "for_fmt.h"
+#include "for_lub.h"
+#include "for_types.h"
+
+constexpr int FOR_FMT_MAX_DEPTH = 8;
+
+struct for_fmt_group {
+  std::uint16_t uses_left;
+  std::uint16_t first;      // offset from the format start of the group's first item
+};
+
+// Flags of the block.
+namespace fmt_flag {
+constexpr std::uint32_t BN = 1u << 0;
+constexpr std::uint32_t BZ = 1u << 1;
+constexpr std::uint32_t SP = 1u << 2;
+constexpr std::uint32_t SS = 1u << 3;
+constexpr std::uint32_t S = 1u << 4;
+constexpr std::uint32_t LEFT_JUSTIFY = 1u << 6;     // F and G output starts at the field's left
+constexpr std::uint32_t DATA_SEEN = 1u << 21;       // a data descriptor since start or reversion
+constexpr std::uint32_t FREE_FORMAT = 1u << 25;     // the compiled format is ours to free
+constexpr std::uint32_t LIST_DIRECTED = 1u << 27;
+constexpr std::uint32_t HAS_EXPRS = 1u << 28;       // an item with variable format expressions was met
+constexpr std::uint32_t STOP_AT_EXPRS = 1u << 29;   // stop before an item with expressions
+constexpr std::uint32_t NO_EXPR_CHECK = 1u << 30;   // do not validate expression values
+constexpr std::uint32_t EMPTY_FORMAT = 1u << 31;    // the format is "()"
+constexpr std::uint32_t BLANK_MODES = BN | BZ;
+constexpr std::uint32_t SIGN_MODES = SP | SS | S;
+}  // namespace fmt_flag
+
+// Edit flags.
+constexpr std::uint32_t FOR_EDIT_MIN_WIDTH = 1u << 1;   // the descriptor has w = 0
+
+struct for_fmt_block {
+  LUB* unit;                       // the statement's LUB
+  const std::uint8_t* fmt_start;   // the compiled format's first item (op 1)
+  const std::uint8_t* cur_item;    // the next item to interpret
+  std::int32_t r;                  // uses left of the current descriptor; n of X
+  for_cond_t pending;              // deferred warning reported at statement end
+  std::int32_t w;                  // width; n of T, TL, TR
+  const char* string;              // text of the current string item
+  std::int16_t d;                  // digits or minimum digits
+  std::int16_t e;                  // exponent digits
+  std::int8_t k;                   // scale factor
+  std::uint8_t op;                 // canonical op of the current descriptor
+  std::uint8_t depth;              // open groups
+  std::uint8_t pad0;
+  std::uint16_t reversion;         // offset where reversion resumes
+  std::uint16_t string_len;        // length of the current string
+  for_fmt_group groups[FOR_FMT_MAX_DEPTH];
+  std::uint32_t flags;             // fmt_flag
+  std::uint32_t edit_flags;
+  const std::uint32_t* expr_list;  // word 2 of the statement block
+  // Working words of the statement families (transfer loop state).
+  std::uint32_t work[105];
+  // Kept by the unit table for internal files: the statement's scratch copy
+  // of the file and, in the last word, bit 25 = free that copy on release.
+  void* internal_buf;
+  std::uint32_t last_word;
+};
+static_assert(sizeof(for_fmt_block) == FOR_FMT_BLOCK_SIZE);
+static_assert(offsetof(for_fmt_block, internal_buf) == FOR_FMT_BLOCK_IBUF_OFFSET);
+static_assert(offsetof(for_fmt_block, last_word) == FOR_FMT_BLOCK_LAST_OFFSET);
+
+// How the interpreter moves the position for X, TR, T and TL: output and
+// input differ, so the statement supplies them.
+struct for_fmt_positioner {
+  for_cond_t (*right)(LUB* lub, std::int32_t n);     // X and TR
+  for_cond_t (*to_column)(LUB* lub, std::int32_t n); // T: column n, 1-based
+  for_cond_t (*left)(LUB* lub, std::int32_t n);      // TL
+};
+
+// Starts interpreting `format` in a zeroed block.
+void for__fmt_begin(for_fmt_block* blk, LUB* lub, const std::uint8_t* format,
+                    const std::uint32_t* expr_list);
+
+// One step of the interpreter: advances to the next descriptor the caller
+// must act on, carrying out group, reversion, blank, sign, scale and
+// position descriptors on the way. On return blk->op is that descriptor's
+// canonical op with its operands in r, w, d, e (string items in string,
+// string_len): a data descriptor, a string, Q, $, ":", "/", or
+// FOR_FMT_CLOSE for the end of the format (the next step starts again at the
+// reversion point). blk->op is FOR_FMT_INVALID when the step stopped before
+// an item with variable format expressions (flag STOP_AT_EXPRS). Returns 0 or
+// a condition code: 62 for a bad item or scale factor, 68 for an expression
+// value out of range, or a positioning failure.
+for_cond_t for__fmt_next(for_fmt_block* blk, const for_fmt_positioner& pos);
+
+constexpr bool for_fmt_is_data_op(std::uint8_t op) {
+  return (op >= FOR_FMT_A && op <= FOR_FMT_Z) || (op >= FOR_FMT_AW && op <= FOR_FMT_ESWDE);
+}

@@ -1,0 +1,36 @@
+// Output editing of one value under one data edit descriptor: the value is
+// converted into a field of the record at the unit's position.
+#pragma once
+
+#include "for_fmt_block.h"
+#include "for_stmt.h"
+
+// One value of an I/O list: a scalar, an array element, or one part of a
+// complex element (its type code is then the complex type's, with `size`
+// the part size).
+struct for_value {
+  std::uint8_t type;     // data-type code
+  std::uint32_t size;    // bytes of the value (a character item's length)
+  const char* addr;
+};
+
+// The field width of the descriptor in blk for v: its w, or the default
+// width by the value's size when the descriptor has none (and for the
+// minimum-width forms I0, O0, Z0, B0, the width they are converted in).
+std::int32_t for__fmt_field_width(const for_fmt_block* blk, const for_value& v);
+
+// True for I, O, Z and B with w = 0: the field is converted at its default
+// width and written without its leading blanks.
+bool for__fmt_min_width(const for_fmt_block* blk);
+
+// Converts v under the descriptor in blk (op, d, e, k, the sign mode) into
+// the `width` bytes at `out`. Returns 0, or: 61 for a type the descriptor
+// does not take, 48 for a descriptor that converts no value, 64 for status
+// 8 of a real conversion, or the warning 63 (its asterisks stay in the
+// field).
+for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_value& v,
+                         std::int32_t width, char* out);
+
+// Minimum-width fields up to this width are converted on the stack; wider
+// ones in a heap scratch area.
+constexpr std::int32_t FOR_EDIT_SCRATCH = 64;

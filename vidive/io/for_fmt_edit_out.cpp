@@ -1,0 +1,268 @@
+// Output editing: one value under one data edit descriptor, converted by
+// the cvt_ routines into a field of the record.
+#include <cstring>
+
+#include "for_catalog.h"
+#include "for_cvt.h"
+#include "for_cvt_real_out.h"
+#include "for_desc_item.h"
+#include "for_fmt_edit.h"
+
+namespace {
+
+// What an edit descriptor does with a value, by its canonical op.
+enum class Edit { A, I, L, O, Z, B, F, E, D, G, EN, ES, Q, NONE };
+
+struct OpEdit {
+  Edit edit;
+  bool has_w;      // w given in the item
+  bool has_e;      // Ee given
+};
+
+OpEdit edit_of(std::uint8_t op) {
+  switch (op) {
+    case FOR_FMT_A: return {Edit::A, false, false};
+    case FOR_FMT_AW: return {Edit::A, true, false};
+    case FOR_FMT_D: return {Edit::D, false, false};
+    case FOR_FMT_DWD: return {Edit::D, true, false};
+    case FOR_FMT_E: return {Edit::E, false, false};
+    case FOR_FMT_EWD: return {Edit::E, true, false};
+    case FOR_FMT_EWDE: return {Edit::E, true, true};
+    case FOR_FMT_F: return {Edit::F, false, false};
+    case FOR_FMT_FWD: return {Edit::F, true, false};
+    case FOR_FMT_G: return {Edit::G, false, false};
+    case FOR_FMT_GWD: return {Edit::G, true, false};
+    case FOR_FMT_GWDE: return {Edit::G, true, true};
+    case FOR_FMT_I: return {Edit::I, false, false};
+    case FOR_FMT_IW: case FOR_FMT_IWM: return {Edit::I, true, false};
+    case FOR_FMT_L: return {Edit::L, false, false};
+    case FOR_FMT_LW: return {Edit::L, true, false};
+    case FOR_FMT_O: return {Edit::O, false, false};
+    case FOR_FMT_OW: case FOR_FMT_OWM: return {Edit::O, true, false};
+    case FOR_FMT_Z: return {Edit::Z, false, false};
+    case FOR_FMT_ZW: case FOR_FMT_ZWM: return {Edit::Z, true, false};
+    case FOR_FMT_B: return {Edit::B, false, false};
+    case FOR_FMT_BW: case FOR_FMT_BWM: return {Edit::B, true, false};
+    case FOR_FMT_EN: return {Edit::EN, false, false};
+    case FOR_FMT_ENWD: return {Edit::EN, true, false};
+    case FOR_FMT_ENWDE: return {Edit::EN, true, true};
+    case FOR_FMT_ES: return {Edit::ES, false, false};
+    case FOR_FMT_ESWD: return {Edit::ES, true, false};
+    case FOR_FMT_ESWDE: return {Edit::ES, true, true};
+    case FOR_FMT_Q: return {Edit::Q, false, false};
+    default: return {Edit::NONE, false, false};
+  }
+}
+
+for_type_class class_of(const for_value& v) { return for_type(v.type).cls; }
+
+bool integral(for_type_class c) {
+  return c == FOR_CLASS_INTEGER || c == FOR_CLASS_UNSIGNED || c == FOR_CLASS_LOGICAL;
+}
+bool realish(for_type_class c) { return c == FOR_CLASS_REAL || c == FOR_CLASS_COMPLEX; }
+
+// Default widths by value size: 1-2, 4, 8, 16 bytes.
+std::int32_t by_size(std::uint32_t size, std::int32_t w12, std::int32_t w4, std::int32_t w8,
+                     std::int32_t w16) {
+  return size <= 2 ? w12 : size <= 4 ? w4 : size <= 8 ? w8 : w16;
+}
+
+std::int32_t default_width(Edit edit, const for_value& v) {
+  const bool chars = class_of(v) == FOR_CLASS_CHARACTER;
+  const std::int32_t n = static_cast<std::int32_t>(v.size);
+  switch (edit) {
+    case Edit::A: return n;
+    case Edit::I: return by_size(v.size, 7, 12, 23, 23);
+    case Edit::L: return 2;
+    case Edit::O: case Edit::Z: return chars ? (3 * n > 7 ? 3 * n : 7) : by_size(v.size, 7, 12, 23, 44);
+    case Edit::B: return chars ? (8 * n > 17 ? 8 * n : 17) : by_size(v.size, 17, 33, 65, 129);
+    case Edit::G:
+      if (integral(class_of(v))) return class_of(v) == FOR_CLASS_LOGICAL ? 2 : by_size(v.size, 7, 12, 23, 23);
+      if (chars) return n;
+      return by_size(v.size, 15, 15, 25, 42);
+    default: return by_size(v.size, 15, 15, 25, 42);   // D, E, F, EN, ES
+  }
+}
+
+// d and e of a real descriptor without w: the defaults by size.
+void default_real_digits(std::uint32_t size, std::int32_t* d, std::int32_t* e) {
+  *d = size <= 4 ? 7 : size <= 8 ? 16 : 33;
+  *e = size <= 8 ? 2 : 3;
+}
+
+std::uint32_t load32(const char* p, std::uint32_t size) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, p, size < 4 ? size : 4);
+  return v;
+}
+
+// Sign-extends an integer of 1, 2 or 4 bytes.
+std::int32_t load_signed(const char* p, std::uint32_t size) {
+  if (size == 1) return static_cast<std::int8_t>(p[0]);
+  if (size == 2) { std::int16_t v; std::memcpy(&v, p, 2); return v; }
+  std::int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+for_cond_t status_to_cond(std::int32_t st) {
+  if (cvt_status_ok(st)) return FOR_S_SUCCESS;
+  if (st == CVT_INPUT_OVERFLOW) return FOR_S_INPCONERR;
+  return FOR_S_OUTCONERR;
+}
+
+for_cond_t edit_integer(const for_fmt_block* blk, const for_value& v, std::int32_t w, char* out) {
+  const std::int32_t m = blk->d;
+  const std::int32_t sp = (blk->flags & fmt_flag::SP) ? CVT_OPT_PLUS_SIGN : 0;
+  std::int32_t st;
+  if (v.size == 8) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, v.addr, 4);
+    std::memcpy(&hi, v.addr + 4, 4);
+    st = class_of(v) == FOR_CLASS_UNSIGNED ? cvt_unsigned64_to_text(lo, hi, w, 10, m, out)
+                                           : cvt_integer64_to_text(lo, hi, w, m, sp, out);
+  } else if (class_of(v) == FOR_CLASS_UNSIGNED) {
+    st = cvt_unsigned_to_text(load32(v.addr, v.size), w, 10, m, out);
+  } else {
+    st = cvt_integer_to_text(load_signed(v.addr, v.size), w, m, sp, out);
+  }
+  return status_to_cond(st);
+}
+
+for_cond_t edit_logical(const LUB* lub, const for_value& v, std::int32_t w, char* out) {
+  const std::int32_t extra = (lub->option_flags & lub_option::LOGICAL_ONE) ? CVT_EXTRA_NONZERO_TRUE : 0;
+  std::int32_t st;
+  if (v.size == 8) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, v.addr, 4);
+    std::memcpy(&hi, v.addr + 4, 4);
+    st = cvt_boolean64_to_text(lo, hi, w, CVT_OPT_LOGICAL_LETTER, out);
+  } else {
+    st = cvt_boolean_to_text_ex(load_signed(v.addr, v.size), w, CVT_OPT_LOGICAL_LETTER, out,
+                                static_cast<std::int32_t>(v.size), extra);
+  }
+  return status_to_cond(st);
+}
+
+for_cond_t edit_radix(const for_fmt_block* blk, const for_value& v, std::int32_t radix,
+                      std::int32_t w, char* out) {
+  const std::int32_t m = blk->d;
+  const for_type_class c = class_of(v);
+  std::int32_t st;
+  if (c == FOR_CLASS_CHARACTER || v.size == 1 || v.size == 2 || v.size == 4)
+    st = cvt_data_to_text(v.addr, w, static_cast<std::int32_t>(v.size), radix, m, out);
+  else if (v.size == 8)
+    st = cvt_data64_to_text(v.addr, w, 8, radix, m, out);
+  else
+    st = cvt_unsigned_to_text(load32(v.addr, 4), w, radix, m, out);
+  return status_to_cond(st);
+}
+
+std::uint32_t real_options(Edit edit, bool has_e, const LUB* lub, const for_fmt_block* blk) {
+  std::uint32_t o = 0;
+  switch (edit) {
+    case Edit::E: o = has_e ? 0x41 : 0x1; break;
+    case Edit::D: o = 0x5; break;
+    case Edit::F: o = 0x2; break;
+    case Edit::G: o = has_e ? 0x40 : 0; break;
+    case Edit::EN: o = has_e ? 0x240 : 0x200; break;
+    default: o = has_e ? 0x440 : 0x400; break;   // ES
+  }
+  if (blk->flags & fmt_flag::SP) o |= 0x10;
+  if ((edit == Edit::F || edit == Edit::G) && (blk->flags & fmt_flag::LEFT_JUSTIFY)) o |= 0x100;
+  if (edit == Edit::G && (lub->mode_flags & lub_mode::CW_BIT18) &&
+      !(blk->flags & fmt_flag::LIST_DIRECTED))
+    o |= 0x100000;
+  return o;
+}
+
+for_cond_t edit_real(const LUB* lub, const for_fmt_block* blk, const OpEdit& oe,
+                     const for_value& v, std::int32_t w, char* out) {
+  std::int32_t d = blk->d, e = blk->e;
+  if (!oe.has_w) default_real_digits(v.size, &d, &e);
+  if (oe.edit == Edit::F) e = 0;
+  const std::int32_t fmax = (oe.edit == Edit::F || oe.edit == Edit::G) ? w : 0;
+  std::uint32_t extra = 0;
+  if (lub->option_flags & lub_option::EXTRA_BIT0) extra |= 0x2;
+  if (oe.edit == Edit::G && (lub->option_flags & lub_option::LIST_COMPAT)) extra |= 0x1;
+  const std::uint32_t opts = real_options(oe.edit, oe.has_e, lub, blk);
+  std::int32_t st;
+  if (v.size == 4)
+    st = cvt_ieee_s_to_text_ex(v.addr, w, blk->k, d, fmax, e, opts, out, 4, extra);
+  else
+    st = cvt_ieee_t_to_text_ex(v.addr, w, blk->k, d, fmax, e, opts, out, 4, extra);
+  return status_to_cond(st);
+}
+
+void edit_chars(const for_value& v, std::int32_t w, char* out) {
+  const std::int32_t n = static_cast<std::int32_t>(v.size);
+  if (w > n) {
+    std::memset(out, ' ', static_cast<std::size_t>(w - n));
+    std::memcpy(out + (w - n), v.addr, static_cast<std::size_t>(n));
+  } else {
+    std::memcpy(out, v.addr, static_cast<std::size_t>(w));
+  }
+}
+
+// Only the IEEE formats have a real conversion.
+bool ieee_real(const for_value& v) {
+  switch (v.type) {
+    case FOR_TYPE_REAL4: case FOR_TYPE_REAL8: case FOR_TYPE_COMPLEX4: case FOR_TYPE_COMPLEX4_ALT:
+    case FOR_TYPE_COMPLEX8: case FOR_TYPE_COMPLEX8_ALT: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool for__fmt_min_width(const for_fmt_block* blk) {
+  if (!(blk->edit_flags & FOR_EDIT_MIN_WIDTH)) return false;
+  const Edit e = edit_of(blk->op).edit;
+  return e == Edit::I || e == Edit::O || e == Edit::Z || e == Edit::B;
+}
+
+std::int32_t for__fmt_field_width(const for_fmt_block* blk, const for_value& v) {
+  const OpEdit oe = edit_of(blk->op);
+  if (oe.has_w && !for__fmt_min_width(blk)) return blk->w;
+  return default_width(oe.edit, v);
+}
+
+for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_value& v,
+                         std::int32_t w, char* out) {
+  const OpEdit oe = edit_of(blk->op);
+  for_type_class c = class_of(v);
+  const bool reinterpret = (lub->mode_flags & lub_mode::CW_BIT24) != 0;
+  for_value val = v;
+  if (oe.edit == Edit::NONE) return FOR_S_INVARGFOR;
+  if (oe.edit == Edit::Q) return FOR_S_SUCCESS;
+  if (oe.edit == Edit::A) {
+    edit_chars(v, w, out);
+    return FOR_S_SUCCESS;
+  }
+  if (oe.edit == Edit::G && integral(c)) {
+    if (c == FOR_CLASS_LOGICAL) return edit_logical(lub, v, w, out);
+    for_fmt_block as_i = *blk;
+    as_i.d = 1;
+    return edit_integer(&as_i, v, w, out);
+  }
+  if (oe.edit == Edit::G && c == FOR_CLASS_CHARACTER) {
+    edit_chars(v, w, out);
+    return FOR_S_SUCCESS;
+  }
+  if (oe.edit == Edit::O || oe.edit == Edit::Z || oe.edit == Edit::B) {
+    if (!(integral(c) || realish(c) || c == FOR_CLASS_CHARACTER)) return FOR_S_FORVARMIS;
+    return edit_radix(blk, v, oe.edit == Edit::O ? 8 : oe.edit == Edit::Z ? 16 : 2, w, out);
+  }
+  if (oe.edit == Edit::I || oe.edit == Edit::L) {
+    if (realish(c) && reinterpret && (v.size == 4 || v.size == 8) && c == FOR_CLASS_REAL)
+      val.type = v.size == 4 ? FOR_TYPE_INT4 : FOR_TYPE_INT8, c = FOR_CLASS_INTEGER;
+    if (!integral(c)) return FOR_S_FORVARMIS;
+    return oe.edit == Edit::I ? edit_integer(blk, val, w, out) : edit_logical(lub, val, w, out);
+  }
+  // Real edits.
+  if (integral(c) && reinterpret && c != FOR_CLASS_LOGICAL && (v.size == 4 || v.size == 8))
+    val.type = v.size == 4 ? FOR_TYPE_REAL4 : FOR_TYPE_REAL8, c = FOR_CLASS_REAL;
+  if (!realish(c)) return FOR_S_FORVARMIS;
+  if (!ieee_real(val)) return FOR_S_FORVARMIS;
+  return edit_real(lub, blk, oe, val, w, out);
+}

@@ -1,0 +1,538 @@
+// Formatted WRITE: sequential, direct access and internal files. The
+// statement walks its compiled format with the format interpreter and
+// places one field per value in the current record; "/", reversion and the
+// end of the statement hand the record to the record layer.
+#include <cstdarg>
+#include <cstddef>
+#include <cstring>
+
+#include "for_alloc.h"
+#include "for_catalog.h"
+#include "for_fmt_block.h"
+#include "for_fmt_edit.h"
+#include "for_io_error.h"
+#include "for_lub.h"
+#include "for_put.h"
+#include "for_stmt.h"
+
+namespace {
+
+// How records begin and end differs between the three kinds of file.
+enum class FileKind : std::uint32_t { SEQUENTIAL, DIRECT, INTERNAL };
+
+// The statement's own state, in the work words of the formatted block.
+struct out_state {
+  std::uint8_t* rec_begin;   // first position of the current record (T1)
+  std::uint32_t kind;        // FileKind
+  std::uint32_t record;      // internal files: index of the current record
+  std::uint32_t nonadvancing;
+  std::uint8_t* compiled;    // a format compiled at statement start, freed at its end
+};
+static_assert(sizeof(out_state) <= sizeof(for_fmt_block::work));
+
+out_state& state_of(for_fmt_block* blk) { return *reinterpret_cast<out_state*>(blk->work); }
+for_fmt_block* block_of(LUB* lub) { return static_cast<for_fmt_block*>(lub->formatted_block); }
+
+// What the entry hands the statement's first steps: the format argument
+// and the control word (the protocol's check and prepare routines take
+// only the unit).
+struct entry_args {
+  const void* format;
+  std::uint32_t control_word;
+  std::int32_t recno;
+  FileKind kind;
+  const char* advance;          // ADVANCE= value, or null
+  std::uint32_t advance_len;
+  const std::uint32_t* expr_list;
+};
+__attribute__((tls_model("initial-exec"))) thread_local entry_args t_entry;
+
+// ---- Records ---------------------------------------------------------------
+
+void blank(std::uint8_t* from, const std::uint8_t* to) {
+  if (to > from) std::memset(from, ' ', static_cast<std::size_t>(to - from));
+}
+
+// A new record of a sequential file, or the continuation of a record that
+// a non-advancing WRITE left pending.
+for_io_fail begin_seq_record(LUB* lub) {
+  for_shared_file* sf = lub->share;
+  if (sf && sf->out_pending && sf->pending_lub == lub) {
+    sf->out_pending = 0;
+    state_of(block_of(lub)).rec_begin = record_start(lub) + (lub->cc == FOR_CC_FORTRAN ? 5 : 0);
+    return FOR_IO_OK;
+  }
+  if (sync_position(lub, 0) != FOR_S_SUCCESS) return for_io_failure(FOR_S_ERRDURWRI);
+  if (lub->rectype == FOR_RT_SEGMENTED) return for_io_failure(FOR_S_INCRECTYP);
+  // The record is not blank-filled here: fields are written whole, and a
+  // gap that X or T opens is filled when it is opened (move_right).
+  begin_output_record(lub);
+  lub->rec_high = nullptr;
+  state_of(block_of(lub)).rec_begin = lub->cur;
+  return FOR_IO_OK;
+}
+
+void begin_direct_record(LUB* lub) {
+  std::memset(lub->buf, ' ', lub->rec_bytes);
+  lub->cur = lub->buf;
+  lub->rec_end = lub->buf + lub->rec_bytes;
+  if ((lub->status_flags & lub_status::ALT_COMPAT) && lub->org == FOR_ORG_RELATIVE) ++lub->cur;
+  if (lub->mode_flags & lub_mode::COMPAT) lub->rec_end -= 2;
+  lub->rec_high = nullptr;
+  state_of(block_of(lub)).rec_begin = lub->cur;
+}
+
+for_io_fail begin_internal_record(LUB* lub, std::uint32_t index) {
+  if (index >= static_cast<std::uint32_t>(lub->maxrec)) return for_io_failure(FOR_S_TOOMANREC);
+  std::uint8_t* start = lub->buf + static_cast<std::size_t>(index) * lub->rec_bytes;
+  lub->cur = start;
+  lub->rec_end = start + lub->rec_bytes;
+  lub->rec_high = nullptr;
+  blank(lub->cur, lub->rec_end);
+  out_state& st = state_of(block_of(lub));
+  st.rec_begin = start;
+  st.record = index;
+  return FOR_IO_OK;
+}
+
+// After a direct record is written: the next record number, also into the
+// ASSOCIATEVARIABLE in the size of its type.
+for_io_fail count_direct_record(LUB* lub) {
+  ++lub->recno;
+  if (lub->assoc_var == nullptr) return FOR_IO_OK;
+  const std::int64_t v = lub->recno;
+  switch (lub->assoc_type) {
+    case 5: case 6: *static_cast<std::int8_t*>(lub->assoc_var) = static_cast<std::int8_t>(v); break;
+    case 7: case 8: *static_cast<std::int16_t*>(lub->assoc_var) = static_cast<std::int16_t>(v); break;
+    case 9: case 10: *static_cast<std::int32_t*>(lub->assoc_var) = static_cast<std::int32_t>(v); break;
+    case 11: case 12: std::memcpy(lub->assoc_var, &v, 8); break;
+    default: return for_io_failure(FOR_S_INVARGFOR);
+  }
+  return FOR_IO_OK;
+}
+
+// Writes the current record and, when `more`, begins the next one.
+for_io_fail end_record(LUB* lub, bool more) {
+  out_state& st = state_of(block_of(lub));
+  switch (static_cast<FileKind>(st.kind)) {
+    case FileKind::INTERNAL:
+      return more ? begin_internal_record(lub, st.record + 1) : FOR_IO_OK;
+    case FileKind::DIRECT: {
+      if (lub->rec_high && lub->rec_high > lub->cur) lub->cur = lub->rec_high;
+      for_cond_t c = put_direct_record(lub);
+      if (c != FOR_S_SUCCESS) return for_io_failure(c);
+      for_io_fail f = count_direct_record(lub);
+      if (f.failed() || !more) return f;
+      if (lub->maxrec && lub->recno > lub->maxrec) return for_io_failure(FOR_S_RECNUMOUT);
+      begin_direct_record(lub);
+      return FOR_IO_OK;
+    }
+    default: {
+      for_cond_t c = put_formatted_record(lub);
+      if (c != FOR_S_SUCCESS) return for_io_failure(c);
+      ++lub->recno;
+      lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
+      return more ? begin_seq_record(lub) : FOR_IO_OK;
+    }
+  }
+}
+
+// ---- Position and room -------------------------------------------------------
+
+// Makes room for n more bytes at cur: a sequential record with a defaulted
+// RECL grows by at least 512 bytes, every other record is full.
+for_cond_t room_for(LUB* lub, std::int32_t n) {
+  if (lub->cur + n <= lub->rec_end) return FOR_S_SUCCESS;
+  out_state& st = state_of(block_of(lub));
+  if (static_cast<FileKind>(st.kind) != FileKind::SEQUENTIAL) return FOR_S_OUTSTAOVE;
+  const std::uint32_t need = static_cast<std::uint32_t>(lub->cur + n - lub->rec_end);
+  const std::uint8_t* old_buf = lub->buf;
+  if (grow_record(lub, need > 512 ? need : 512) != FOR_S_SUCCESS) return FOR_S_OUTSTAOVE;
+  st.rec_begin = lub->buf + (st.rec_begin - old_buf);
+  return FOR_S_SUCCESS;
+}
+
+void note_high(LUB* lub) {
+  if (lub->rec_high == nullptr || lub->rec_high < lub->cur) lub->rec_high = lub->cur;
+}
+
+for_cond_t move_right(LUB* lub, std::int32_t n) {
+  for_cond_t c = room_for(lub, n);
+  if (c != FOR_S_SUCCESS) return c;
+  std::uint8_t* written = (lub->rec_high && lub->rec_high > lub->cur) ? lub->rec_high : lub->cur;
+  blank(written, lub->cur + n);
+  lub->cur += n;
+  if (lub->rec_high && lub->rec_high <= lub->cur) lub->rec_high = nullptr;
+  return FOR_S_SUCCESS;
+}
+
+for_cond_t move_to_column(LUB* lub, std::int32_t n) {
+  std::uint8_t* begin = state_of(block_of(lub)).rec_begin;
+  const std::int64_t target = (n < 1 ? 1 : n) - 1;
+  if (begin + target >= lub->cur) return move_right(lub, static_cast<std::int32_t>(begin + target - lub->cur));
+  note_high(lub);
+  lub->cur = begin + target;
+  return FOR_S_SUCCESS;
+}
+
+for_cond_t move_left(LUB* lub, std::int32_t n) {
+  std::uint8_t* begin = state_of(block_of(lub)).rec_begin;
+  note_high(lub);
+  lub->cur = (lub->cur - begin > n) ? lub->cur - n : begin;
+  return FOR_S_SUCCESS;
+}
+
+const for_fmt_positioner kOutputPositions = {move_right, move_to_column, move_left};
+
+// Places bytes at cur, growing the record when it may.
+for_io_fail put_bytes(LUB* lub, const char* text, std::int32_t n) {
+  for_cond_t c = room_for(lub, n);
+  if (c != FOR_S_SUCCESS) return for_io_failure(c);
+  std::memcpy(lub->cur, text, static_cast<std::size_t>(n));
+  lub->cur += n;
+  if (lub->rec_high && lub->rec_high <= lub->cur) lub->rec_high = nullptr;
+  return FOR_IO_OK;
+}
+
+// ---- Fields ------------------------------------------------------------------
+
+// A conversion failure other than the warning 63 ends the statement; the
+// warning is kept and reported when the statement ends.
+for_io_fail keep_or_fail(for_fmt_block* blk, for_cond_t c) {
+  if (c == FOR_S_SUCCESS) return FOR_IO_OK;
+  if (c == FOR_S_OUTCONERR) {
+    blk->pending = c;
+    return FOR_IO_OK;
+  }
+  return for_io_failure(c);
+}
+
+// I0, O0, Z0 and B0: converted at the default width, written without the
+// leading blanks.
+for_io_fail put_min_width_field(LUB* lub, for_fmt_block* blk, const for_value& v, std::int32_t w) {
+  char local[FOR_EDIT_SCRATCH];
+  char* scratch = local;
+  if (w > FOR_EDIT_SCRATCH) {
+    void* p = nullptr;
+    if (for__get_vm(static_cast<std::uint32_t>(w), 0, &p) != FOR_S_SUCCESS)
+      return for_io_failure(FOR_S_INSVIRMEM);
+    scratch = static_cast<char*>(p);
+  }
+  for_fmt_block as_min = *blk;
+  if (as_min.d < 1) as_min.d = 1;
+  for_cond_t c = for__edit_out(lub, &as_min, v, w, scratch);
+  std::int32_t skip = 0;
+  while (skip < w - 1 && scratch[skip] == ' ') ++skip;
+  for_io_fail f = put_bytes(lub, scratch + skip, w - skip);
+  if (scratch != local) for__free_vm(scratch);
+  return f.failed() ? f : keep_or_fail(blk, c);
+}
+
+for_io_fail put_field(LUB* lub, for_fmt_block* blk, const for_value& v) {
+  const std::int32_t w = for__fmt_field_width(blk, v);
+  if (for__fmt_min_width(blk)) return put_min_width_field(lub, blk, v, w);
+  for_cond_t c = room_for(lub, w);
+  if (c != FOR_S_SUCCESS) return for_io_failure(c);
+  c = for__edit_out(lub, blk, v, w, reinterpret_cast<char*>(lub->cur));
+  if (c != FOR_S_SUCCESS && c != FOR_S_OUTCONERR) return for_io_failure(c);
+  lub->cur += w;
+  if (lub->rec_high && lub->rec_high <= lub->cur) lub->rec_high = nullptr;
+  return keep_or_fail(blk, c);
+}
+
+void mark_prompt(LUB* lub) {
+  if ((lub->mode_flags & lub_mode::COMPAT) && lub->share) {
+    lub->share->out_pending = 1;
+    lub->share->pending_lub = lub;
+  } else {
+    lub->mode_flags |= lub_mode::PROMPT_PENDING;
+  }
+}
+
+// Carries out a non-data descriptor the interpreter handed out.
+for_io_fail act_on_control(LUB* lub, for_fmt_block* blk) {
+  switch (blk->op) {
+    case FOR_FMT_SLASH:
+      for (std::int32_t i = 0; i < (blk->r < 1 ? 1 : blk->r); ++i) {
+        for_io_fail f = end_record(lub, true);
+        if (f.failed()) return f;
+      }
+      return FOR_IO_OK;
+    case FOR_FMT_DOLLAR: mark_prompt(lub); return FOR_IO_OK;
+    case FOR_FMT_STRING: return put_bytes(lub, blk->string, blk->string_len);
+    default: return FOR_IO_OK;   // ":" with items left
+  }
+}
+
+// The next data descriptor for a value: the current one again while its
+// repeat count lasts, else the interpreter's next, carrying out strings,
+// "/", "$" and reversion on the way.
+for_io_fail next_data_descriptor(LUB* lub, for_fmt_block* blk) {
+  if ((for_fmt_is_data_op(blk->op) || blk->op == FOR_FMT_Q) && blk->r >= 2) {
+    --blk->r;
+    return FOR_IO_OK;
+  }
+  for (;;) {
+    for_cond_t c = for__fmt_next(blk, kOutputPositions);
+    if (c != FOR_S_SUCCESS) return for_io_failure(c);
+    if (for_fmt_is_data_op(blk->op) || blk->op == FOR_FMT_Q) return FOR_IO_OK;
+    if (blk->op == FOR_FMT_CLOSE) {
+      if (!(blk->flags & fmt_flag::DATA_SEEN)) return for_io_failure(FOR_S_INFFORLOO);
+      blk->flags &= ~fmt_flag::DATA_SEEN;
+      for_io_fail f = end_record(lub, true);
+      if (f.failed()) return f;
+      continue;
+    }
+    for_io_fail f = act_on_control(lub, blk);
+    if (f.failed()) return f;
+  }
+}
+
+for_io_fail transfer_value(LUB* lub, const for_value& v) {
+  for_fmt_block* blk = block_of(lub);
+  for_io_fail f = next_data_descriptor(lub, blk);
+  if (f.failed() || blk->op == FOR_FMT_Q) return f;
+  return put_field(lub, blk, v);
+}
+
+// ---- Protocol routines ---------------------------------------------------------
+
+for_io_fail item(LUB* lub, const for_item& it) {
+  const bool complex = for_type(it.type).cls == FOR_CLASS_COMPLEX;
+  const std::uint32_t part = complex ? it.elem_len / 2 : it.elem_len;
+  for_item_elements elems(it);
+  while (char* p = elems.next()) {
+    for_value v = {it.type, part, p};
+    for_io_fail f = transfer_value(lub, v);
+    if (f.failed()) return f;
+    if (complex) {
+      v.addr = p + part;
+      f = transfer_value(lub, v);
+      if (f.failed()) return f;
+    }
+  }
+  return FOR_IO_OK;
+}
+
+// After the last item the format goes on up to its next data descriptor, a
+// colon or its end, so that trailing strings and "/" are written.
+for_io_fail finish_format(LUB* lub, for_fmt_block* blk) {
+  if ((for_fmt_is_data_op(blk->op) || blk->op == FOR_FMT_Q) && blk->r >= 2) return FOR_IO_OK;
+  blk->flags |= fmt_flag::NO_EXPR_CHECK;
+  for (;;) {
+    for_cond_t c = for__fmt_next(blk, kOutputPositions);
+    if (c != FOR_S_SUCCESS) return for_io_failure(c);
+    const std::uint8_t op = blk->op;
+    if (op == FOR_FMT_CLOSE || op == FOR_FMT_COLON || op == FOR_FMT_Q || for_fmt_is_data_op(op) ||
+        op == FOR_FMT_INVALID)
+      return FOR_IO_OK;
+    for_io_fail f = act_on_control(lub, blk);
+    if (f.failed()) return f;
+  }
+}
+
+void free_compiled(for_fmt_block* blk) {
+  out_state& st = state_of(blk);
+  if (st.compiled) for__free_vm(st.compiled);
+  st.compiled = nullptr;
+}
+
+for_io_fail finish(LUB* lub) {
+  for_fmt_block* blk = block_of(lub);
+  for_io_fail f = finish_format(lub, blk);
+  if (!f.failed()) {
+    out_state& st = state_of(blk);
+    if (st.nonadvancing && lub->share) {
+      lub->share->out_pending = 1;
+      lub->share->pending_lub = lub;
+    } else {
+      f = end_record(lub, false);
+    }
+  }
+  free_compiled(blk);
+  if (f.failed()) return f;
+  return blk->pending ? for_io_failure(blk->pending) : FOR_IO_OK;
+}
+
+// The formatted block of an external unit lives as long as its connection.
+for_io_fail ensure_block(LUB* lub) {
+  if (lub->formatted_block == nullptr) {
+    void* p = nullptr;
+    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &p) != FOR_S_SUCCESS) return for_io_failure(FOR_S_INSVIRMEM);
+    std::memset(p, 0, FOR_FMT_BLOCK_SIZE);
+    lub->formatted_block = p;
+    lub->stmt_state = p;
+  }
+  // The interpreter's fields and this statement's state start at zero; the
+  // rest of the work words and the unit table's last two words stay.
+  for_fmt_block* blk = block_of(lub);
+  std::memset(blk, 0, offsetof(for_fmt_block, work) + sizeof(out_state));
+  return FOR_IO_OK;
+}
+
+// The format: a compiled one, or text compiled now (control-word bit 3).
+for_io_fail take_format(LUB* lub, for_fmt_block* blk) {
+  const std::uint8_t* fmt = static_cast<const std::uint8_t*>(t_entry.format);
+  if (t_entry.control_word & for_cw::FORMAT_TEXT) {
+    std::uint8_t* compiled = nullptr;
+    for_cond_t c = for_fmt_comp(static_cast<const for_fmt_text*>(t_entry.format), &compiled);
+    if (c != FOR_S_SUCCESS) return for_io_failure(c);
+    state_of(blk).compiled = compiled;
+    blk->flags |= fmt_flag::FREE_FORMAT;
+    fmt = compiled;
+  }
+  for__fmt_begin(blk, lub, fmt, t_entry.expr_list);
+  return FOR_IO_OK;
+}
+
+// ADVANCE=: upper-cased and without trailing blanks, "NO" or "YES".
+for_io_fail take_advance(for_fmt_block* blk) {
+  if (t_entry.advance == nullptr) return FOR_IO_OK;
+  std::uint32_t n = t_entry.advance_len;
+  while (n > 0 && t_entry.advance[n - 1] == ' ') --n;
+  char v[3] = {};
+  if (n > 3) return for_io_failure(FOR_S_INVARGFOR);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    char ch = t_entry.advance[i];
+    v[i] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+  }
+  if (n == 2 && v[0] == 'N' && v[1] == 'O') state_of(blk).nonadvancing = 1;
+  else if (!(n == 3 && std::memcmp(v, "YES", 3) == 0)) return for_io_failure(FOR_S_INVARGFOR);
+  return FOR_IO_OK;
+}
+
+for_io_fail prepare(LUB* lub) {
+  for_io_fail f = ensure_block(lub);
+  if (f.failed()) return f;
+  for_fmt_block* blk = block_of(lub);
+  out_state& st = state_of(blk);
+  st.kind = static_cast<std::uint32_t>(t_entry.kind);
+  // ADVANCE= is checked before the record is touched, so that a bad value
+  // leaves a pending record of an earlier statement as it was.
+  f = take_advance(blk);
+  if (f.failed()) return f;
+  f = take_format(lub, blk);
+  if (f.failed()) return f;
+  switch (t_entry.kind) {
+    case FileKind::INTERNAL: f = begin_internal_record(lub, 0); break;
+    case FileKind::DIRECT:
+      if (t_entry.recno <= 0 || (lub->maxrec && t_entry.recno > lub->maxrec)) {
+        f = for_io_failure(FOR_S_RECNUMOUT);
+        break;
+      }
+      lub->recno = t_entry.recno;
+      begin_direct_record(lub);
+      break;
+    default: f = begin_seq_record(lub); break;
+  }
+  if (f.failed()) free_compiled(blk);
+  return f;
+}
+
+for_io_fail check_sequential(LUB* lub) {
+  const std::uint32_t st = lub->status_flags;
+  if (st & lub_status::READONLY) return for_io_failure(FOR_S_WRIREAFIL);
+  if ((st & lub_status::DIRECT) &&
+      (!(lub->mode_flags & lub_mode::COMPAT) || lub->cc == FOR_CC_FORTRAN))
+    return {FOR_S_SEQIODIR, FOR_S_MIXFILACC};
+  if (!(st & lub_status::FORMATTED)) return {FOR_S_FMTIOUNF, FOR_S_MIXFILACC};
+  return FOR_IO_OK;
+}
+
+for_io_fail check_direct(LUB* lub) {
+  const std::uint32_t st = lub->status_flags;
+  if (st & lub_status::READONLY) return for_io_failure(FOR_S_WRIREAFIL);
+  if (st & lub_status::KEYED) return {FOR_S_DIRIOKEY, FOR_S_MIXFILACC};
+  if (!(st & lub_status::FORMATTED)) return {FOR_S_FMTIOUNF, FOR_S_MIXFILACC};
+  if ((lub->mode_flags & lub_mode::COMPAT) && !(st & lub_status::DIRECT))
+    return for_io_failure(FOR_S_DIRIOCON);
+  return FOR_IO_OK;
+}
+
+const for_stmt_kind kSequential = {FOR_STMT_WRITE_SEQ_FMT, FOR_ACC_SEQUENTIAL, FOR_STAT_UNKNOWN,
+                                   FOR_FORM_FORMATTED, true, nullptr, false,
+                                   check_sequential, prepare, item, finish};
+const for_stmt_kind kDirect = {FOR_STMT_WRITE, FOR_ACC_DIRECT, FOR_STAT_UNKNOWN, FOR_FORM_FORMATTED,
+                               true, nullptr, false, check_direct, prepare, item, finish};
+const for_stmt_kind kInternal = {FOR_STMT_WRITE, 0, 0, 0, true, "Internal Formatted Write", true,
+                                 nullptr, prepare, item, finish};
+
+// Reads ADVANCE= off the front of the items when control-word bit 19 says
+// it is there; returns the items that follow it.
+void take_advance_item(const std::uint8_t** desc, const std::uint32_t** args) {
+  t_entry.advance = nullptr;
+  if (!(t_entry.control_word & for_cw::ADVANCE)) return;
+  for_item_reader rd(*desc, *args);
+  for_item it;
+  if (rd.next(&it) != FOR_S_SUCCESS || it.type != FOR_TYPE_CHARACTER) return;
+  t_entry.advance = it.addr;
+  t_entry.advance_len = it.elem_len;
+  *desc = rd.desc();
+  *args = rd.args();
+}
+
+void set_entry(for_stmt_block* block, std::uint32_t cw, const void* format, FileKind kind,
+               std::int32_t recno) {
+  t_entry.format = format;
+  t_entry.control_word = cw;
+  t_entry.kind = kind;
+  t_entry.recno = recno;
+  t_entry.expr_list = static_cast<const std::uint32_t*>(block->expr_args);
+}
+
+std::uint32_t extra_of(std::uint32_t cw, va_list ap) {
+  return (cw & for_cw::EXTRA_BYTE) ? (va_arg(ap, std::uint32_t) & 0xFFu) : 0;
+}
+
+}  // namespace
+
+FOR_EXPORT std::int32_t for_write_seq_fmt(for_stmt_block* block, std::int32_t unit,
+                                          std::uint32_t cw, const std::uint8_t* desc,
+                                          const std::uint32_t* args, const void* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  const std::uint32_t extra = extra_of(cw, ap);
+  va_end(ap);
+  set_entry(block, cw, format, FileKind::SEQUENTIAL, 0);
+  take_advance_item(&desc, &args);
+  return for__stmt_start(kSequential, block, unit, cw, desc, args, extra);
+}
+
+FOR_EXPORT std::int32_t for_write_seq_fmt_xmit(for_stmt_block* block, const std::uint8_t* desc,
+                                               const std::uint32_t* args) {
+  return for__stmt_items(kSequential, block, desc, args);
+}
+
+FOR_EXPORT std::int32_t for_write_dir_fmt(for_stmt_block* block, std::int32_t unit,
+                                          std::uint32_t cw, const std::uint8_t* desc,
+                                          const std::uint32_t* args, std::int32_t recno,
+                                          const void* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  const std::uint32_t extra = extra_of(cw, ap);
+  va_end(ap);
+  set_entry(block, cw, format, FileKind::DIRECT, recno);
+  take_advance_item(&desc, &args);
+  return for__stmt_start(kDirect, block, unit, cw, desc, args, extra);
+}
+
+FOR_EXPORT std::int32_t for_write_dir_fmt_xmit(for_stmt_block* block, const std::uint8_t* desc,
+                                               const std::uint32_t* args) {
+  return for__stmt_items(kDirect, block, desc, args);
+}
+
+FOR_EXPORT std::int32_t for_write_int_fmt(for_stmt_block* block, std::uint32_t cw,
+                                          const std::uint8_t* desc, const std::uint32_t* args,
+                                          const void* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  const std::uint32_t extra = extra_of(cw, ap);
+  va_end(ap);
+  set_entry(block, cw, format, FileKind::INTERNAL, 0);
+  return for__stmt_start_internal(kInternal, block, cw, desc, args, extra);
+}
+
+FOR_EXPORT std::int32_t for_write_int_fmt_xmit(for_stmt_block* block, const std::uint8_t* desc,
+                                               const std::uint32_t* args) {
+  return for__stmt_items(kInternal, block, desc, args);
+}
