@@ -3,7 +3,6 @@
 #include "for_wseq_lis.h"
 
 #include <cstdarg>
-#include <cstddef>
 #include <cstring>
 
 #include "for_alloc.h"
@@ -540,7 +539,7 @@ for_io_fail lis_check(LUB* lub) {
   return FOR_IO_OK;
 }
 
-// The statement state, zeroed: the formatted-statement block OPEN gives a
+// The statement state: the formatted-statement block OPEN gives a
 // formatted unit (unit -5 has the unit table's); a unit without one gets it
 // here, and keeps it for its connection, as formatted WRITE does.
 for_cond_t zero_state(LUB* lub) {
@@ -551,10 +550,14 @@ for_cond_t zero_state(LUB* lub) {
     lub->formatted_block = block;
   }
   lub->stmt_state = lub->formatted_block;
+  // Only the fields a list-directed statement uses are set: the format
+  // interpreter's fields are not used, and formatted WRITE clears them
+  // itself when it starts.
   for_fmt_block* blk = block_of(lub);
-  std::memset(blk, 0, offsetof(for_fmt_block, work) + sizeof(lis_state));
   blk->unit = lub;
+  blk->pending = 0;
   blk->flags = fmt_flag::LIST_DIRECTED;
+  *state_of(lub) = lis_state{};
   return FOR_S_SUCCESS;
 }
 
