@@ -169,6 +169,7 @@ void put_start_blank(LUB* lub, lis_state* st) {
 }
 
 void put_text(LUB* lub, const char* text, std::int32_t n) {
+  if (n <= 0) return;  // also an internal file without records: no buffer
   std::memcpy(lub->cur, text, static_cast<std::size_t>(n));
   lub->cur += n;
 }
