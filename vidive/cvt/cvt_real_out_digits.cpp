@@ -224,6 +224,7 @@ bool fast_scale(const normalised& x, int* N, Count count, int* Kc_out, std::uint
       ++*N;
       continue;
     }
+    if (*zi == P10[Kc] - 1 && *zf >= 0 - ERR) return false;  // z may be 10^Kc itself
     if (*zi < P10[Kc - 1]) {
       if (*zi == P10[Kc - 1] - 1 && *zf >= 0 - ERR) return false;
       --*N;
@@ -406,6 +407,10 @@ void round_exact(rd_mode mode, int K, int N, bool sticky, char* buf, rd_result* 
 }  // namespace
 
 void rd_digits_exact(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r) {
+  if (v.m == 0) {  // not a decoded value; zero rather than a search for a first digit
+    *r = {0, 0, r->sign_class, RD_ZERO, true};
+    return;
+  }
   exact_value x;
   split(v, &x);
   std::uint32_t chunks[CHUNKS];
@@ -456,7 +461,7 @@ void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_r
     r->exact = false;
     return;
   }
-  if (!fast_digits(v, mode, n, cap, buf, r)) rd_digits_exact(v, mode, n, cap, buf, r);
+  if (v.m == 0 || !fast_digits(v, mode, n, cap, buf, r)) rd_digits_exact(v, mode, n, cap, buf, r);
 }
 
 int rd_decode_s(std::uint32_t bits, rd_binary* v) {
