@@ -181,7 +181,7 @@ int e_form(field_job& j, int cls, const rd_binary& v) {
   for (int i = 0; i < e; ++i, ax /= 10) j.out[--p] = char('0' + ax % 10);
   j.out[--p] = x >= 0 ? '+' : '-';
   if (letter) j.out[--p] = (j.opts & CVT_RO_D_LETTER) ? 'D' : 'E';
-  if (zero) std::memset(j.buf, '0', K);
+  if (zero) std::memset(j.buf, '0', j.d + 1);  // k is now 0 (or 1 for EN)
   if (j.k > 0) {  // K = d + 1 digits: k before the point
     p -= j.d - j.k + 1;
     std::memcpy(j.out + p, j.buf + j.k, j.d - j.k + 1);
