@@ -335,7 +335,7 @@ std::string ref_e(const ro_ref::expansion& x, bool zero, bool neg, ref_args a, b
 }
 
 // G decision and the form it picks, for a finite normal or zero double.
-std::string ref_g(double v, const ro_ref::expansion& x, bool zero, bool neg, ref_args a) {
+std::string ref_g(double v, const ro_ref::expansion& x, bool zero, bool neg, ref_args a, int gp) {
   int n = a.e > 0 ? a.e + 2 : 4;
   if (zero) {
     if (!(a.opts & CVT_RO_G_F90_ZERO)) return ref_e(x, zero, neg, a, false);
@@ -353,7 +353,7 @@ std::string ref_g(double v, const ro_ref::expansion& x, bool zero, bool neg, ref
     return ref_e(x, zero, neg, a, false);
   }
   if (a.d < 0) return ref_e(x, zero, neg, a, false);
-  ro_ref::rounded f = ro_ref::fixed(x, std::max(17, a.d + 2), a.w);
+  ro_ref::rounded f = ro_ref::fixed(x, std::max(gp, a.d + 2), a.w);
   if (f.status == 0) {
     auto dig = [&](int i) { return i < (int)f.digits.size() ? f.digits[i] : '0'; };
     bool carry = dig(a.d) >= '5';
@@ -369,7 +369,9 @@ std::string ref_g(double v, const ro_ref::expansion& x, bool zero, bool neg, ref
   return ref_e(x, zero, neg, a, false);
 }
 
-std::string ref_double(double v, ref_args a) {
+// The reference field for a double, or for a float (exactly a double; its
+// G precision is 9).
+std::string ref_value(double v, ref_args a, bool single) {
   std::uint64_t b;
   std::memcpy(&b, &v, 8);
   bool neg = b >> 63;
@@ -381,6 +383,7 @@ std::string ref_double(double v, ref_args a) {
     ro_ref::decode64(b, &m, &e);
     x = ro_ref::expand(m, e);
   }
+  int gp = single ? 9 : 17;
   if (a.opts & CVT_RO_ES_FORM) {
     a.k = 1;
     return ref_e(x, zero, neg, a, false);
@@ -393,7 +396,7 @@ std::string ref_double(double v, ref_args a) {
   switch (a.opts & 3) {
     case 1: return ref_e(x, zero, neg, a, false);
     case 2: return ref_f(x, zero, neg, a, a.w);
-    default: return ref_g(v, x, zero, neg, a);
+    default: return ref_g(v, x, zero, neg, a, gp);
   }
 }
 
@@ -428,8 +431,14 @@ double random_value(std::mt19937_64& rng, int i) {
 TEST(RealOutReference, RandomValuesInEveryFormMatchTheReferenceLayout) {
   std::mt19937_64 rng(4242);
   static const std::uint32_t forms[] = {E, F, G, D, ES, EN, G | CVT_RO_G_F90_ZERO};
-  for (int i = 0; i < 300000; ++i) {
+  for (int i = 0; i < 1500000; ++i) {
     double v = random_value(rng, i);
+    bool single = i % 3 == 2;
+    if (single) {
+      float s = float(v);
+      if (std::isinf(s) || (s != 0 && std::fabs(s) < 1.1754944e-38f)) continue;
+      v = s;
+    }
     ref_args a;
     a.w = int(rng() % 40) + 1;
     a.d = int(rng() % 20);
@@ -442,9 +451,10 @@ TEST(RealOutReference, RandomValuesInEveryFormMatchTheReferenceLayout) {
     if (rng() % 5 == 0) a.opts |= CVT_RO_FIXED_EXP;
     a.opts2 = std::uint32_t(rng() % 4);
     if ((a.opts & 3) == 2 && a.k != 0) a.k = 0;  // F-form scaling multiplies in binary: checked apart
-    field f = conv_t(v, a.w, a.k, a.d, a.e, a.opts, a.opts2, a.fmax);
-    std::string want = ref_double(v, a);
-    ASSERT_EQ(f.text, want) << "value " << v << " (" << std::hexfloat << v << std::defaultfloat << ") w=" << a.w
+    field f = single ? conv_s(float(v), a.w, a.k, a.d, a.e, a.opts, a.opts2, a.fmax)
+                     : conv_t(v, a.w, a.k, a.d, a.e, a.opts, a.opts2, a.fmax);
+    std::string want = ref_value(v, a, single);
+    ASSERT_EQ(f.text, want) << (single ? "REAL(4) " : "REAL(8) ") << "value " << v << " (" << std::hexfloat << v << std::defaultfloat << ") w=" << a.w
                             << " d=" << a.d << " k=" << a.k << " e=" << a.e << " fmax=" << a.fmax << std::hex
                             << " opts=" << a.opts << " opts2=" << a.opts2;
     int want_status = want[0] == '*' || want.empty() ? ((a.opts & 3) == 3 ? 4 : 2) : 0;
@@ -458,7 +468,7 @@ TEST(RealOutReference, ListDirectedFieldsMatchTheReferenceLayout) {
   for (int i = 0; i < 200000; ++i) {
     double v = random_value(rng, i);
     ref_args a{24, 0, (i & 1) ? 16 : 15, 24, (i & 1) ? 2 : 3, G | ((i & 2) ? CVT_RO_MINIMAL : 0u), 0};
-    ASSERT_EQ(conv_t(v, a.w, a.k, a.d, a.e, a.opts).text, ref_double(v, a)) << std::hexfloat << v;
+    ASSERT_EQ(conv_t(v, a.w, a.k, a.d, a.e, a.opts).text, ref_value(v, a, false)) << std::hexfloat << v;
     float s = float(v);
     if (std::isinf(s) || (s != 0 && std::fabs(s) < 1.2e-38f)) continue;
     ref_args b{15, 0, 7, 15, 2, G, 0};
