@@ -552,7 +552,8 @@ std::uint64_t threshold(long long c, int d) {
 
 }  // namespace
 
-int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int* nprime) {
+int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int* nprime, rd_scaled* keep) {
+  if (keep) keep->valid = false;
   if (d < 0) d = 0;
   normalised x = normalise(v);
   int N = estimate_exp10(x);
@@ -561,6 +562,7 @@ int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int*
   auto count = [](int) { return FAST_MAX_DIGITS; };
   if (!fast_scale(x, &N, count, &Kc, &zi, &zf) || zf >= 0 - ERR) return g_exponent_exact(v, p, d, cap, scratch, nprime);
   // zi is floor(s * 10^19) for the value's s = x / 10^N in [0.1, 1).
+  if (keep) *keep = {true, N, zi, zf};
   long long c = (long long)p + N;
   if (c > cap) c = cap;
   if (c < 0) return RD_ZERO;
@@ -576,6 +578,30 @@ int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int*
   else return g_exponent_exact(v, p, d, cap, scratch, nprime);
   *nprime = N + carry;
   return RD_DONE;
+}
+
+void rd_digits_scaled(const rd_binary& v, const rd_scaled& s, rd_mode mode, int n, int cap, char* buf,
+                      rd_result* r) {
+  int K = target_count(mode, n, cap, s.exp10);
+  if (!s.valid || K < 1 || K < FAST_MAX_DIGITS - 9 || K > FAST_MAX_DIGITS - 1) {
+    rd_digits(v, mode, n, cap, buf, r);
+    return;
+  }
+  // z / 10^a rounded: the remainder against half of 10^a decides, and as
+  // the floor zi is sure, the fraction below it cannot reach the next unit.
+  std::uint32_t div = std::uint32_t(P10[FAST_MAX_DIGITS - K]), rem;
+  std::uint64_t D = divmod32(s.zi, div, &rem) + (rem >= div / 2);
+  int N = s.exp10;
+  if (D == P10[K]) {
+    ++N;
+    if (mode == RD_SIGNIFICANT) D = P10[K - 1];
+    else ++K;
+  }
+  put_u64(buf, D, K);
+  r->count = K;
+  r->exp10 = N;
+  r->status = RD_DONE;
+  r->exact = is_integer_scaled(v, target_count(mode, n, cap, s.exp10) - s.exp10);
 }
 
 }  // namespace cvt_ro
