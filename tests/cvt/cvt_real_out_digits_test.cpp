@@ -4,10 +4,13 @@
 // significant-digit and fixed-place modes, for both formats.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "cvt/real_digits.h"
 #include "cvt_real_out_ref.h"
@@ -364,4 +367,34 @@ TEST(RealGExponent, RandomValuesMatchTheRule) {
     ro_ref::decode32(fb, &m, &e);
     ASSERT_TRUE(same_g_exponent(m, e, 9, d % 12, cap));
   }
+}
+
+// Every positive finite REAL(4) at 9 significant digits (list-directed
+// precision) and rounded to 9 places, fast path against exact path. Takes
+// minutes on several threads: run it by name with
+// --gtest_also_run_disabled_tests --gtest_filter=*EveryFloat*.
+TEST(RealDigitsFloat, DISABLED_EveryFloatAgreesWithTheExactPath) {
+  constexpr int THREADS = 8;
+  std::atomic<std::uint64_t> bad{0}, first_bad{0};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < THREADS; ++t) {
+    pool.emplace_back([t, &bad, &first_bad] {
+      char fast[64], exact[64];
+      for (std::uint32_t b = 1 + t; b < 0x7F800000u; b += THREADS) {
+        rd_binary v;
+        rd_decode_s(b, &v);
+        for (rd_mode mode : {RD_SIGNIFICANT, RD_FIXED}) {
+          rd_result a, c;
+          rd_digits(v, mode, 9, 40, fast, &a);
+          rd_digits_exact(v, mode, 9, 40, exact, &c);
+          bool same = a.status == c.status && (a.status != RD_DONE || (a.exp10 == c.exp10 && a.count == c.count &&
+                                                                       std::memcmp(fast, exact, a.count) == 0 &&
+                                                                       a.exact == c.exact));
+          if (!same && bad++ == 0) first_bad = b;
+        }
+      }
+    });
+  }
+  for (auto& th : pool) th.join();
+  EXPECT_EQ(bad.load(), 0u) << "first at " << std::hex << first_bad.load();
 }

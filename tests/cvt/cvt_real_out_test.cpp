@@ -3,11 +3,14 @@
 // layout built from the exact decimal expansion.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "cvt_real_out_ref.h"
 #include "for_alloc.h"
@@ -512,5 +515,38 @@ TEST(RealOutReference, FFormScaleFactorMultipliesInTheValuesFormat) {
     if (std::isinf(scaled) || (scaled != 0 && std::fabs(scaled) < 2.2250738585072014e-308)) continue;
     ref_args a{30, 0, int(rng() % 12), 30, 0, F, 0};
     ASSERT_EQ(conv_t(v, 30, k, a.d, 0, F).text, conv_t(scaled, 30, 0, a.d, 0, F).text) << v << " k=" << k;
+  }
+}
+
+// Not a check: prints the cost per value of the list-directed shapes, for
+// a quick look at speed. Times are never asserted.
+TEST(RealOutTiming, PrintsNanosecondsPerValue) {
+  std::mt19937_64 rng(1);
+  std::vector<double> v(20000);
+  for (double& x : v) x = std::ldexp(double(rng() >> 11) / 9007199254740992.0 + 0.5, int(rng() % 200) - 100);
+  char buf[32];
+  struct shape {
+    const char* name;
+    bool single;
+    int w, d, e;
+    std::uint32_t opts;
+  } shapes[] = {{"REAL(8) G24.16E2", false, 24, 16, 2, G | CVT_RO_MINIMAL},
+                {"REAL(8) E24.16", false, 24, 16, 2, E},
+                {"REAL(4) G15.7E2", true, 15, 7, 2, G | CVT_RO_MINIMAL},
+                {"REAL(4) E15.8", true, 15, 8, 2, E}};
+  for (const shape& s : shapes) {
+    int sink = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < 10; ++r)
+      for (double x : v) {
+        if (s.single) {
+          float f = float(x);
+          sink += cvt_ieee_s_to_text_ex(&f, s.w, 0, s.d, s.w, s.e, s.opts, buf, 4, 0);
+        } else {
+          sink += cvt_ieee_t_to_text_ex(&x, s.w, 0, s.d, s.w, s.e, s.opts, buf, 4, 0);
+        }
+      }
+    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / (10.0 * v.size());
+    std::printf("%-18s %6.1f ns per value (%d)\n", s.name, ns, sink);
   }
 }

@@ -41,6 +41,7 @@ constexpr std::uint64_t P10[20] = {
 };
 
 constexpr int FAST_MAX_DIGITS = 19;
+constexpr std::uint32_t BILLION = 1000000000u;
 constexpr std::uint64_t HALF = 1ull << 63;
 constexpr std::uint64_t ERR = 4;  // the error bound 2^-62 in units of 2^-64
 
@@ -286,7 +287,6 @@ bool fast_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd
 constexpr int INT_WORDS = 34;   // 2^1024 and a spare word
 constexpr int FRAC_WORDS = 36;  // 1074 + 31 bits of fraction
 constexpr int CHUNKS = 36;      // 9-digit chunks of a 309-digit integer
-constexpr std::uint32_t BILLION = 1000000000u;
 
 // The exact value split at the binary point.
 struct exact_value {
@@ -583,14 +583,23 @@ int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int*
 void rd_digits_scaled(const rd_binary& v, const rd_scaled& s, rd_mode mode, int n, int cap, char* buf,
                       rd_result* r) {
   int K = target_count(mode, n, cap, s.exp10);
-  if (!s.valid || K < 1 || K < FAST_MAX_DIGITS - 9 || K > FAST_MAX_DIGITS - 1) {
+  if (!s.valid || K < 1 || K > FAST_MAX_DIGITS - 1) {
     rd_digits(v, mode, n, cap, buf, r);
     return;
   }
   // z / 10^a rounded: the remainder against half of 10^a decides, and as
   // the floor zi is sure, the fraction below it cannot reach the next unit.
-  std::uint32_t div = std::uint32_t(P10[FAST_MAX_DIGITS - K]), rem;
-  std::uint64_t D = divmod32(s.zi, div, &rem) + (rem >= div / 2);
+  int a = FAST_MAX_DIGITS - K;
+  std::uint64_t D;
+  std::uint32_t rem;
+  if (a <= 9) {
+    std::uint32_t div = std::uint32_t(P10[a]);
+    D = divmod32(s.zi, div, &rem) + (rem >= div / 2);
+  } else {  // by 10^9, then by 10^(a-9): the upper remainder alone decides
+    std::uint32_t low;
+    std::uint64_t q = divmod32(s.zi, BILLION, &low);
+    D = divmod32(q, std::uint32_t(P10[a - 9]), &rem) + (rem >= 5 * std::uint32_t(P10[a - 10]));
+  }
   int N = s.exp10;
   if (D == P10[K]) {
     ++N;
