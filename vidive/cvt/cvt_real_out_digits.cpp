@@ -408,7 +408,10 @@ void round_exact(rd_mode mode, int K, int N, bool sticky, char* buf, rd_result* 
 
 void rd_digits_exact(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r) {
   if (v.m == 0) {  // not a decoded value; zero rather than a search for a first digit
-    *r = {0, 0, r->sign_class, RD_ZERO, true};
+    r->count = 0;
+    r->exp10 = 0;
+    r->status = RD_ZERO;
+    r->exact = true;
     return;
   }
   exact_value x;
