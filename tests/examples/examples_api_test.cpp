@@ -1,13 +1,15 @@
 // The main job: every example program listed in examples/ORDER runs in a
 // fresh directory, and what it writes to standard output and to files is
 // compared byte for byte with examples/expected/NAME.stdout and
-// examples/expected/NAME.FILE.
+// examples/expected/NAME.FILE. An example's input files are
+// examples/input/NAME.FILE, copied into the directory as FILE first.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -47,11 +49,29 @@ int run_in(const std::string& name, const std::string& dir) {
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
+// Copies examples/input/NAME.FILE into dir as FILE; returns the FILE names.
+std::vector<std::string> copy_inputs(const std::string& name, const std::string& dir) {
+  std::vector<std::string> files;
+  const std::string input = std::string(ZZ_SOURCE_DIR) + "/examples/input/";
+  DIR* d = opendir(input.c_str());
+  if (d == nullptr) return files;
+  while (dirent* e = readdir(d)) {
+    const std::string f = e->d_name;
+    if (f.rfind(name + ".", 0) != 0) continue;
+    const std::string file = f.substr(name.size() + 1);
+    std::ofstream(dir + "/" + file, std::ios::binary) << slurp(input + f);
+    files.push_back(file);
+  }
+  closedir(d);
+  return files;
+}
+
 TEST(Examples, OutputMatchesExpectedBytes) {
   const std::string expected = std::string(ZZ_SOURCE_DIR) + "/examples/expected/";
   for (const std::string& name : example_names()) {
     char dir[] = "/tmp/zz_example_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::vector<std::string> inputs = copy_inputs(name, dir);
     EXPECT_EQ(run_in(name, dir), 0) << name;
     bool has_stdout = false;
     std::string want = slurp(expected + name + ".stdout", &has_stdout);
@@ -62,7 +82,8 @@ TEST(Examples, OutputMatchesExpectedBytes) {
       std::string f = e->d_name;
       if (f == "." || f == "..") continue;
       const std::string path = std::string(dir) + "/" + f;
-      if (f != "stdout") {
+      const bool is_input = std::find(inputs.begin(), inputs.end(), f) != inputs.end();
+      if (f != "stdout" && !is_input) {
         bool found = false;
         std::string want_file = slurp(expected + name + "." + f, &found);
         EXPECT_TRUE(found) << name << " wrote " << f << " with no expected copy";
