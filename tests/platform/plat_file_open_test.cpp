@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -160,14 +161,25 @@ TEST_F(OpenFile, DirectoryOpenedAsFileIsAccessDenied) {
 }
 
 TEST_F(OpenFile, ReadOnlyFileOpenedForWritingIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file; see DirectoryOpenedAsFile";
+  // The read-only attribute (no write permission at all) holds for root too.
   make_file("ro.dat", "abc");
   ASSERT_EQ(chmod("ro.dat", 0444), 0);
-  EXPECT_EQ(plat::open_file("ro.dat", kRW, 0, plat::kOpenExisting, 0), kInvalidHandle);
+  for (std::uint32_t disp : {plat::kOpenExisting, plat::kOpenAlways, plat::kTruncateExisting}) {
+    EXPECT_EQ(plat::open_file("ro.dat", kRW, 0, disp, 0), kInvalidHandle);
+    EXPECT_EQ(plat::last_error(), plat::kErrorAccessDenied);
+    EXPECT_EQ(plat::open_file("ro.dat", kWrite, 0, disp, 0), kInvalidHandle);
+    EXPECT_EQ(plat::last_error(), plat::kErrorAccessDenied);
+  }
+  EXPECT_EQ(plat::open_file("ro.dat", kRead, 0, plat::kCreateAlways, 0), kInvalidHandle);
   EXPECT_EQ(plat::last_error(), plat::kErrorAccessDenied);
+  EXPECT_EQ(size_of("ro.dat"), 3);
+  // The retry of OPEN with read access only succeeds.
   Handle h = plat::open_file("ro.dat", kRead, kDenyWrite, plat::kOpenExisting, 0);
   EXPECT_NE(h, kInvalidHandle);
   plat::close_file(h);
+  EXPECT_FALSE(plat::delete_file("ro.dat"));
+  EXPECT_EQ(plat::last_error(), plat::kErrorAccessDenied);
+  EXPECT_TRUE(exists("ro.dat"));
 }
 
 TEST_F(OpenFile, TransferWithoutThatAccessIsAccessDenied) {
@@ -349,6 +361,43 @@ TEST_F(OpenFile, SharedOpensAcrossProcessesSucceed) {
   plat::close_file(a);
 }
 
+TEST_F(OpenFile, ProcessesRacingForExclusiveOpenHaveOneWinner) {
+  // Four processes OPEN (SHARE='DENYRW') the same file at the same moment.
+  make_file("f.dat", "abc");
+  constexpr int kProcs = 4;
+  for (int round = 0; round < 20; ++round) {
+    int go[2], result[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(result), 0);
+    pid_t pids[kProcs];
+    for (int i = 0; i < kProcs; ++i) {
+      pids[i] = fork();
+      if (pids[i] == 0) {
+        close(go[1]);
+        close(result[0]);
+        char c;
+        (void)!read(go[0], &c, 1);  // returns when the parent closes go[1]
+        Handle h = plat::open_file("f.dat", kRW, kDenyBoth, plat::kOpenExisting, 0);
+        char ok = h != kInvalidHandle ? 'y' : (plat::last_error() == 32 ? 'n' : '?');
+        (void)!write(result[1], &ok, 1);
+        usleep(50 * 1000);  // hold the handle while the others try
+        _exit(0);
+      }
+    }
+    close(go[0]);
+    close(result[1]);
+    close(go[1]);
+    std::string got;
+    char c;
+    while (read(result[0], &c, 1) == 1) got += c;
+    close(result[0]);
+    for (pid_t p : pids) waitpid(p, nullptr, 0);
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(kProcs));
+    EXPECT_EQ(std::count(got.begin(), got.end(), 'y'), 1) << "round " << round << ": " << got;
+    EXPECT_EQ(std::count(got.begin(), got.end(), '?'), 0) << got;
+  }
+}
+
 // ---- delete-on-close ----
 
 TEST_F(OpenFile, DeleteOnCloseRemovesFileAtClose) {
@@ -370,7 +419,8 @@ TEST_F(OpenFile, DeleteOnCloseWaitsForLastHandle) {
   // A second handle must share deletion with the delete-on-close one.
   EXPECT_EQ(plat::open_file("s.tmp", kRead, kDenyNone, plat::kOpenExisting, 0), kInvalidHandle);
   EXPECT_EQ(plat::last_error(), plat::kErrorSharingViolation);
-  Handle g = plat::open_file("s.tmp", kRead, kDenyNone | plat::kShareDelete, plat::kOpenExisting, 0);
+  Handle g =
+      plat::open_file("s.tmp", kRead, kDenyNone | plat::kShareDelete, plat::kOpenExisting, 0);
   ASSERT_NE(g, kInvalidHandle);
   plat::close_file(h);
   EXPECT_TRUE(exists("s.tmp"));

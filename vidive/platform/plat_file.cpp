@@ -21,10 +21,12 @@
 // test and the taking of the locks run under a short exclusive flock of the
 // file, so that two processes opening at once cannot both pass. This reaches
 // every process that opens the file through this layer (and any program that
-// honours the same bytes); programs that ignore locks are not held back, and
-// a write-only handle takes part only when the file can also be opened for
-// reading (a second, read-only descriptor carries its locks). Deleting and
-// renaming an open file are checked within the process only.
+// honours the same bytes); programs that ignore locks are not held back.
+// Shared locks need a descriptor open for reading, so a write-only handle
+// holds its locks on a second, read-only descriptor of the file; when the
+// file cannot be opened for reading, such a handle is still checked against
+// the others but is not seen by them. Deleting and renaming an open file are
+// checked within the process only.
 //
 // Delete-on-close. The file is deleted when the last handle of the process
 // on it is closed; after its delete-on-close handle is closed and while other
@@ -154,15 +156,17 @@ bool has_invalid_chars(const char* s) {
 }
 
 // A heap copy of a file name in host form (separators made slashes, the
-// name-space prefix dropped), or null with the last error set.
-char* host_path_copy(const char* name) {
+// name-space prefix dropped), or null with the last error set. Names to open
+// are checked for the characters the system refuses; names only to be made
+// absolute are not (they may be patterns).
+char* host_path_copy(const char* name, bool check_chars = true) {
   bool prefixed = false;
   const char* s = skip_namespace_prefix(name, &prefixed);
   if (*s == '\0') {
     set_last_error(kErrorPathNotFound);
     return nullptr;
   }
-  if (has_invalid_chars(s)) {
+  if (check_chars && has_invalid_chars(s)) {
     set_last_error(kErrorInvalidName);
     return nullptr;
   }
@@ -228,7 +232,7 @@ void fold_path(char* p, bool keep_trailing) {
 
 // The absolute, folded host form of a name (heap), or null with last error.
 char* absolute_host_path(const char* name) {
-  char* rel = host_path_copy(name);
+  char* rel = host_path_copy(name, false);
   if (!rel) return nullptr;
   std::size_t rn = std::strlen(rel);
   bool trailing = rn > 0 && rel[rn - 1] == '/';
@@ -566,6 +570,18 @@ std::uint32_t register_file(int fd, const struct stat& st, std::uint32_t access,
   return err;
 }
 
+// A file without any write permission has the read-only attribute, which
+// refuses writing and truncation to every user (root included), as the
+// system's attribute does.
+bool is_readonly(const struct stat& st) {
+  return S_ISREG(st.st_mode) && !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+}
+
+bool refused_by_readonly(const struct stat& st, std::uint32_t access, std::uint32_t disposition) {
+  bool truncates = disposition == kCreateAlways || disposition == kTruncateExisting;
+  return is_readonly(st) && ((access & kGenericWrite) || truncates);
+}
+
 // Deletes a delete-on-close file if its name still names it.
 void unlink_if_same(const char* path, dev_t dev, ino_t ino) {
   struct stat st;
@@ -602,6 +618,8 @@ Handle open_file(const char* name, std::uint32_t access, std::uint32_t share,
     err = error_from_errno(errno);
   else if (S_ISDIR(st.st_mode))
     err = kErrorAccessDenied;
+  else if (existed && refused_by_readonly(st, access, disposition))
+    err = kErrorAccessDenied;
   else if (S_ISREG(st.st_mode))
     err = register_file(fd, st, access, share, flags_and_attributes, path);
   else {
@@ -636,12 +654,13 @@ Handle open_file(const char* name, std::uint32_t access, std::uint32_t share,
 namespace {
 
 // The error for a call that the descriptor's open mode refused: access
-// denied for a handle of the table (opened without that access), else the
-// errno's own number.
-void set_handle_error(int fd, int err) {
+// denied for a handle of the table opened without the access the call
+// needs, else the errno's own number.
+void set_handle_error(int fd, int err, std::uint32_t needed) {
   if (err == EBADF || err == EINVAL) {
     TableLock lock;
-    if (find_handle(fd)) {
+    OpenFile* e = find_handle(fd);
+    if (e && !(e->access & needed)) {
       set_last_error(kErrorAccessDenied);
       return;
     }
@@ -662,7 +681,7 @@ bool read_file(Handle h, void* buf, std::uint32_t len, std::uint32_t* got) {
       return true;
     }
     if (errno == EINTR) continue;
-    set_handle_error(fd, errno == EINVAL ? EBADF : errno);
+    set_handle_error(fd, errno, kGenericRead);
     return false;
   }
 }
@@ -683,7 +702,7 @@ bool write_file(Handle h, const void* data, std::uint32_t len, std::uint32_t* wr
     if (r == 0)
       set_last_error(kErrorDiskFull);
     else
-      set_handle_error(fd, errno);
+      set_handle_error(fd, errno, kGenericWrite);
     ok = false;
     break;
   }
@@ -720,7 +739,7 @@ bool set_end_of_file(Handle h) {
     set_last_error(kErrorInvalidFunction);
     return false;
   }
-  set_handle_error(fd, err);
+  set_handle_error(fd, err, kGenericWrite);
   return false;
 }
 
@@ -739,46 +758,60 @@ bool flush_file(Handle h) {
   return false;
 }
 
-bool close_file(Handle h) {
-  int fd = static_cast<int>(h);
-  {
-    TableLock lock;
-    OpenFile* e = find_handle(fd);
-    if (e) {
-      OpenFile gone = *e;
-      remove_entry(e);
-      bool pending = false, others = false;
-      for (std::size_t i = 0; i < g_count; ++i) {
-        OpenFile& o = g_table[i];
-        if (!gone.regular || !same_file(o, gone.dev, gone.ino)) continue;
-        if (o.fd < 0) pending = true; else others = true;
-      }
-      if (gone.regular && !others && (pending || gone.delete_on_close)) {
-        // Last handle: carry out the deletion and drop the pending mark.
-        for (std::size_t i = 0; i < g_count;) {
-          OpenFile& o = g_table[i];
-          if (o.fd < 0 && same_file(o, gone.dev, gone.ino)) {
-            unlink_if_same(o.path, o.dev, o.ino);
-            std::free(o.path);
-            remove_entry(&o);
-          } else {
-            ++i;
-          }
-        }
-        unlink_if_same(gone.path, gone.dev, gone.ino);
-        std::free(gone.path);
-      } else if (gone.delete_on_close) {
-        // Other handles remain: the deletion is pending until the last one.
-        OpenFile mark = gone;
-        mark.fd = -1;
-        mark.lock_fd = -1;
-        if (!add_entry(mark)) std::free(mark.path);
-      } else {
-        std::free(gone.path);
-      }
-      if (gone.lock_fd >= 0 && gone.lock_fd != fd) ::close(gone.lock_fd);
+namespace {
+
+// Deletes a file whose last handle has just gone, and drops its pending mark.
+void delete_now(const OpenFile& gone) {
+  for (std::size_t i = 0; i < g_count;) {
+    OpenFile& o = g_table[i];
+    if (o.fd < 0 && same_file(o, gone.dev, gone.ino)) {
+      unlink_if_same(o.path, o.dev, o.ino);
+      std::free(o.path);
+      remove_entry(&o);
+    } else {
+      ++i;
     }
   }
+  unlink_if_same(gone.path, gone.dev, gone.ino);
+}
+
+// Takes a handle out of the table before it is closed: the last handle of a
+// file that is to be deleted on close deletes it; a delete-on-close handle
+// that is not the last leaves the deletion pending.
+void forget_handle(int fd) {
+  TableLock lock;
+  OpenFile* e = find_handle(fd);
+  if (!e) return;
+  OpenFile gone = *e;
+  remove_entry(e);
+  bool pending = false, others = false;
+  for (std::size_t i = 0; gone.regular && i < g_count; ++i) {
+    const OpenFile& o = g_table[i];
+    if (!same_file(o, gone.dev, gone.ino)) continue;
+    if (o.fd < 0)
+      pending = true;
+    else
+      others = true;
+  }
+  if (gone.regular && !others && (pending || gone.delete_on_close)) {
+    delete_now(gone);
+    std::free(gone.path);
+  } else if (gone.delete_on_close) {
+    OpenFile mark = gone;
+    mark.fd = -1;
+    mark.lock_fd = -1;
+    if (!add_entry(mark)) std::free(mark.path);
+  } else {
+    std::free(gone.path);
+  }
+  if (gone.lock_fd >= 0 && gone.lock_fd != fd) ::close(gone.lock_fd);
+}
+
+}  // namespace
+
+bool close_file(Handle h) {
+  int fd = static_cast<int>(h);
+  forget_handle(fd);
   if (::close(fd) != 0 && errno != EINTR) {
     set_last_error_from_errno(errno);
     return false;
@@ -936,7 +969,7 @@ bool delete_file(const char* name) {
   bool ok = false;
   if (::lstat(path, &st) != 0) {
     set_name_error(errno, path);
-  } else if (S_ISDIR(st.st_mode)) {
+  } else if (S_ISDIR(st.st_mode) || is_readonly(st)) {
     set_last_error(kErrorAccessDenied);
   } else {
     struct stat target;
@@ -955,6 +988,67 @@ bool delete_file(const char* name) {
   std::free(path);
   return ok;
 }
+
+namespace {
+
+// Moves a regular file to another file system by copying it (contents,
+// permissions and times) and deleting the original, as the system's move
+// does for a file. Returns false with errno on failure, leaving no copy.
+bool copy_across_file_systems(const char* src, const char* dst, const struct stat& st) {
+  int in = ::open(src, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (in < 0) return false;
+  int out = ::open(dst, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, st.st_mode & 07777);
+  if (out < 0) {
+    int err = errno;
+    ::close(in);
+    errno = err;
+    return false;
+  }
+  static char buf[65536];
+  static pthread_mutex_t buf_lock = PTHREAD_MUTEX_INITIALIZER;
+  pthread_mutex_lock(&buf_lock);
+  bool ok = true;
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        if (w == 0) errno = ENOSPC;
+        ok = false;
+      } else {
+        done += w;
+      }
+    }
+    if (!ok) break;
+  }
+  pthread_mutex_unlock(&buf_lock);
+  int err = errno;
+  if (ok) {
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    (void)::futimens(out, times);
+    (void)::fchmod(out, st.st_mode & 07777);
+  }
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  ::close(in);
+  if (ok && ::unlink(src) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) ::unlink(dst);
+  errno = err;
+  return ok;
+}
+
+}  // namespace
 
 bool move_file(const char* from, const char* to) {
   Device dev;
@@ -987,6 +1081,8 @@ bool move_file(const char* from, const char* to) {
         struct stat ts;
         if (::lstat(dst, &ts) == 0) errno = EEXIST; else r = ::rename(src, dst);
       }
+      if (r != 0 && errno == EXDEV && S_ISREG(st.st_mode))
+        r = copy_across_file_systems(src, dst, st) ? 0 : -1;
       if (r == 0) {
         ok = true;
         // A delete-on-close file keeps its deletion under the new name.

@@ -71,11 +71,15 @@ constexpr std::uint32_t kFileEnd = 2;
 // The size of the name buffer of temp_file_name.
 constexpr std::uint32_t kMaxPath = 260;
 
-// Opens or creates a file or device. Returns the handle, or kInvalidHandle
-// with the last error set: 2 file not found, 3 path not found, 4 too many
-// open files, 5 access denied (also a directory, or a file whose deletion is
-// pending), 32 sharing violation, 80 file exists, 87 bad argument, 123 invalid
-// name, 112 disk full, 20 no such device. On success the last error is 183
+// Opens or creates a file or device. Returns the handle (never a standard
+// handle's number; close it with close_file), or kInvalidHandle with the
+// last error set: 2 file not found (also a missing device), 3 path not
+// found, 4 too many open files, 5 access denied (a directory, a file whose
+// deletion is pending, a read-only file - one without any write permission -
+// opened for writing or truncation, whoever the user), 19 read-only file
+// system, 20 no such device, 32 sharing violation, 80 file exists, 87 bad
+// argument, 112 disk full, 123 invalid name (the characters < > " | ? * and
+// control characters), 206 name too long. On success the last error is 183
 // when kOpenAlways or kCreateAlways found the file existing, otherwise 0.
 // Sharing is enforced between the handles of this process, and across
 // processes through open-file-description locks (see plat_file.cpp).
@@ -131,13 +135,15 @@ std::uint32_t temp_path(std::uint32_t size, char* buf);
 // formed. Returns the number used, or 0 with the last error set.
 std::uint32_t temp_file_name(const char* dir, const char* prefix, std::uint32_t unique, char* buf);
 
-// Deletes a file. A device or a directory is access denied (5); a file that
+// Deletes a file. A device, a directory or a read-only file is access
+// denied (5); a file that
 // a handle of this process holds open without kShareDelete is a sharing
 // violation (32).
 bool delete_file(const char* name);
 
 // Renames (moves) a file or directory. An existing target is 183; a source
-// held open without kShareDelete is 32; a move to another file system is 17.
+// held open without kShareDelete is 32. A file moves to another file system
+// by being copied and deleted; a directory cannot (17).
 bool move_file(const char* from, const char* to);
 
 // The attributes of a file or directory, or kInvalidFileAttributes with the
