@@ -60,14 +60,15 @@ void store_length(const LUB* lub, std::uint8_t* p, std::uint32_t v) {
 }
 
 // The room check before framing: the record plus four bytes of framing must
-// fit; the record may grow when its RECL was defaulted.
+// fit in the allocation (the buffer and its slack, so that a record of the
+// full record length always has room for its terminator); the record may
+// grow when its RECL was defaulted.
 for_cond_t ensure_room(LUB* lub, std::uint32_t n, bool may_grow) {
-  std::uint32_t used = static_cast<std::uint32_t>(record_start(lub) - lub->buf);
-  if (lub->buf_size >= used + n + 4) return FOR_S_SUCCESS;
+  std::uint64_t used = static_cast<std::uint64_t>(record_start(lub) - lub->buf) + n;
+  if (lub->buf_size + std::uint64_t{FOR_BUF_SLACK} >= used + 4) return FOR_S_SUCCESS;
   if (may_grow && (grow_record(lub, 512) == FOR_S_SUCCESS || grow_record(lub, 4) == FOR_S_SUCCESS))
     return FOR_S_SUCCESS;
-  used = static_cast<std::uint32_t>(record_start(lub) - lub->buf);
-  if (lub->buf_size < used + n || lub->rectype != FOR_RT_FIXED) return FOR_S_OUTSTAOVE;
+  if (lub->buf_size < used || lub->rectype != FOR_RT_FIXED) return FOR_S_OUTSTAOVE;
   return FOR_S_SUCCESS;
 }
 

@@ -1,0 +1,350 @@
+// The on-disk bytes of every record type, FORTRAN carriage control, the
+// compatible unformatted blocks, BUFFERED collection and direct records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "open_fixture.h"
+
+using zt_units::put_text;
+using zt_units::slurp;
+
+namespace {
+
+using namespace std::string_literals;
+
+class RecordLayout : public zt_units::UnitFiles {};
+
+struct LayoutCase {
+  const char* what;
+  std::int32_t form, recordtype, cc, recl, convert;
+  std::vector<std::string> records;
+  std::string bytes;
+};
+
+TEST_F(RecordLayout, EachRecordTypeOnDisk) {
+  const std::string ten = "0123456789";
+  const LayoutCase cases[] = {
+      // OPEN (.., FORM='FORMATTED', RECORDTYPE='FIXED', RECL=6): blank padding
+      {"formatted FIXED", FOR_OPEN_FORMATTED, FOR_OPEN_RT_FIXED, 0, 6, 0, {"AB", "CDE"},
+       "AB    CDE   "},
+      {"unformatted FIXED", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_FIXED, 0, 1, 0, {"AB"},
+       "AB\0\0"s},
+      {"VARIABLE little-endian", FOR_OPEN_UNFORMATTED, 0, 0, 0, 0, {ten},
+       "\x0a\0\0\0"s + ten + "\x0a\0\0\0"s},
+      {"VARIABLE big-endian", FOR_OPEN_UNFORMATTED, 0, 0, 0, FOR_OPEN_CONV_BIG_ENDIAN, {ten},
+       "\0\0\0\x0a"s + ten + "\0\0\0\x0a"s},
+      {"empty VARIABLE record", FOR_OPEN_UNFORMATTED, 0, 0, 0, 0, {""}, "\0\0\0\0\0\0\0\0"s},
+      {"STREAM_LF with LIST", FOR_OPEN_FORMATTED, 0, 0, 0, 0, {"AB", ""}, "AB\r\n\r\n"},
+      {"STREAM_CR with NONE", FOR_OPEN_FORMATTED, FOR_OPEN_RT_STREAM_CR, FOR_OPEN_CC_NONE, 0, 0,
+       {"AB", "C"}, "AB\rC\r"},
+      {"STREAM with NONE", FOR_OPEN_FORMATTED, 0, FOR_OPEN_CC_NONE, 0, 0, {"AB", "C"}, "ABC"},
+      {"STREAM with LIST", FOR_OPEN_FORMATTED, FOR_OPEN_RT_STREAM, FOR_OPEN_CC_LIST, 0, 0,
+       {"AB", "C"}, "AB\nC\n"},
+      {"formatted VARIABLE", FOR_OPEN_FORMATTED, FOR_OPEN_RT_VARIABLE, 0, 0, 0, {"XYZ"},
+       "\3\0\0\0XYZ\3\0\0\0"s},
+      {"STREAM_LF unformatted", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_STREAM_LF, 0, 0, 0, {"AB"},
+       "AB\r\n"},
+  };
+  int n = 0;
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = path(("f" + std::to_string(n++)).c_str());
+    for_open_block b = file_block(name);
+    b.form = c.form;
+    b.recordtype = c.recordtype;
+    b.carriagecontrol = c.cc;
+    b.recl = c.recl;
+    b.convert = c.convert;
+    LUB* u = nullptr;
+    ASSERT_EQ(open(20, b, &u), 0u);
+    for (const std::string& r : c.records) ASSERT_EQ(put_text(u, r), 0u);
+    close(20);
+    EXPECT_EQ(slurp(name), c.bytes);
+  }
+}
+
+// Places bytes in segments as the unformatted WRITE does: a full segment
+// is put and the next one begun with control word 0; the last segment gets
+// bit 1 of its control word.
+void put_segmented(LUB* u, const std::string& data) {
+  begin_output_record(u);
+  size_t i = 0;
+  for (;;) {
+    size_t room = static_cast<size_t>(u->rec_end - u->cur);
+    size_t take = std::min(room, data.size() - i);
+    std::memcpy(u->cur, data.data() + i, take);
+    u->cur += take;
+    i += take;
+    if (i == data.size()) break;
+    ASSERT_EQ(put_unformatted_record(u), 0u);
+    begin_output_record(u);
+    record_start(u)[2] = 0;
+  }
+  record_start(u)[2] |= 2;
+  ASSERT_EQ(put_unformatted_record(u), 0u);
+}
+
+TEST_F(RecordLayout, SegmentedControlWordsAndOddLengthPadding) {
+  // RECORDTYPE='SEGMENTED', RECL=2: segments of at most 8 data bytes.
+  std::string name = path("seg");
+  for_open_block b = file_block(name);
+  b.form = FOR_OPEN_UNFORMATTED;
+  b.recordtype = FOR_OPEN_RT_SEGMENTED;
+  b.recl = 2;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(21, b, &u), 0u);
+  ASSERT_EQ(u->rec_bytes, 12u);
+  put_segmented(u, "abc");                   // one segment: control word 3, L = 5 odd
+  put_segmented(u, "ABCDEFGHIJKLMNOPQRST");  // 8 + 8 + 4 bytes: control words 1, 0, 2
+  close(21);
+  EXPECT_EQ(slurp(name), "\5\0\3\0abc\0"s
+                         "\x0a\0\1\0ABCDEFGH"s
+                         "\x0a\0\0\0IJKLMNOP"s
+                         "\6\0\2\0QRST"s);
+}
+
+TEST_F(RecordLayout, FullSegmentsOfARecordLongerThanTheBlock) {
+  // RECORDTYPE='SEGMENTED', RECL=200, BLOCKSIZE=512: the buffer is exactly
+  // one segment (804 bytes) and full segments are still written.
+  std::string name = path("seg_big");
+  for_open_block b = file_block(name);
+  b.form = FOR_OPEN_UNFORMATTED;
+  b.recordtype = FOR_OPEN_RT_SEGMENTED;
+  b.recl = 200;
+  b.blocksize = 512;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(21, b, &u), 0u);
+  ASSERT_EQ(u->buf_size, 804u);
+  put_segmented(u, std::string(1000, 's'));
+  close(21);
+  EXPECT_EQ(slurp(name), "\x22\x03\1\0"s + std::string(800, 's') + "\xca\0\2\0"s +
+                             std::string(200, 's'));
+}
+
+// FORTRAN carriage control on a file: each case is a sequence of records
+// (control character first) and the bytes they give, with the line feed of
+// the last line written at close.
+struct CcCase {
+  const char* what;
+  bool compat;
+  std::vector<std::string> records;
+  std::string bytes;
+};
+
+TEST_F(RecordLayout, FortranCarriageControlTable) {
+  const CcCase cases[] = {
+      {"blank, blank, plus", false, {" A", " B", "+C"}, "A\r\nB\rC\r\n"},
+      {"0 first", false, {"0X"}, "\nX\r\n"},
+      {"0 later", false, {" A", "0X"}, "A\r\n\nX\r\n"},
+      {"0 later, compat", true, {" A", "0X"}, "A\r\n\r\nX\r\n"},
+      {"0 first, compat", true, {"0X"}, "\r\nX\r\n"},
+      {"1 first and later", false, {"1P", "1Q"}, "\fP\r\fQ\r\n"},
+      {"1 later, compat", true, {" A", "1P"}, "A\r\n\f\r \rP\r\n"},
+      {"1 first, compat", true, {"1P"}, "\f\r \rP\r\n"},
+      {"dollar leaves the line open", false, {" A", "$Name? ", " B"}, "A\r\nName? \nB\r\n"},
+      {"NUL writes the data alone", false, {"\0X"s, " Y"}, "X\nY\r\n"},
+      {"empty record", false, {""}, "\r\n"},
+  };
+  int n = 0;
+  for (const CcCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = path(("cc" + std::to_string(n++)).c_str());
+    for_open_block b = file_block(name);
+    b.carriagecontrol = FOR_OPEN_CC_FORTRAN;
+    LUB* u = nullptr;
+    ASSERT_EQ(open(22, b, &u, c.compat ? lub_mode::COMPAT : 0), 0u);
+    for (const std::string& r : c.records) ASSERT_EQ(put_text(u, r), 0u);
+    close(22);
+    EXPECT_EQ(slurp(name), c.bytes);
+  }
+}
+
+TEST_F(RecordLayout, CompatibleUnformattedBlocks) {
+  // FORM='UNFORMATTED' with the compatible layout: "K", blocks, end byte 130.
+  std::string name = path("compat");
+  for_open_block b = file_block(name);
+  b.form = FOR_OPEN_UNFORMATTED;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(23, b, &u, 0, lub_option::UNFORMATTED_IS_COMPAT), 0u);
+  ASSERT_EQ(u->io_kind, FOR_IO_COMPAT_SEQ);
+  ASSERT_EQ(u->rectype, FOR_RT_STREAM);
+  const std::string d200(200, 'x'), d128(128, 'y');
+  for (const std::string* rec : {&d200, static_cast<const std::string*>(nullptr), &d128}) {
+    begin_output_record(u);
+    compat_begin_record(u);
+    if (rec) ASSERT_EQ(compat_put_bytes(u, rec->data(), static_cast<std::uint32_t>(rec->size())), 0u);
+    ASSERT_EQ(compat_end_record(u), 0u);
+  }
+  close(23);
+  EXPECT_EQ(slurp(name), "K\x81"s + std::string(128, 'x') + "\x81\x48"s + std::string(72, 'x') +
+                             "\x48"s + "\0\0"s + "\x80"s + d128 + "\x80\x82"s);
+}
+
+TEST_F(RecordLayout, CompatibleBlockWhoseLeadingByteAlreadyWentToTheFile) {
+  // RECL defaulted to 1024 bytes per buffer: a 1100-byte record is put to
+  // the file in parts, and its last block's count is fixed in the file.
+  std::string name = path("compat_big");
+  for_open_block b = file_block(name);
+  b.form = FOR_OPEN_UNFORMATTED;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(24, b, &u, 0, lub_option::UNFORMATTED_IS_COMPAT), 0u);
+  std::string data;
+  for (int i = 0; i < 1100; ++i) data += static_cast<char>('a' + i % 26);
+  begin_output_record(u);
+  compat_begin_record(u);
+  ASSERT_EQ(compat_put_bytes(u, data.data(), 1100), 0u);
+  ASSERT_EQ(compat_end_record(u), 0u);
+  close(24);
+  std::string expect = "K";
+  size_t i = 0;
+  while (data.size() - i > 128) {
+    expect += "\x81" + data.substr(i, 128) + "\x81";
+    i += 128;
+  }
+  const char last = static_cast<char>(data.size() - i);
+  expect += last + data.substr(i) + last + "\x82";
+  EXPECT_EQ(slurp(name), expect);
+}
+
+TEST_F(RecordLayout, DirectRecordThreeAtOffset160) {
+  // OPEN (25, ACCESS='DIRECT', FORM='FORMATTED', RECL=80); WRITE (25, '(A)', REC=3) 'XYZ'
+  std::string name = path("direct");
+  for_open_block b = file_block(name);
+  b.access = FOR_OPEN_DIRECT;
+  b.form = FOR_OPEN_FORMATTED;
+  b.recl = 80;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(25, b, &u), 0u);
+  ASSERT_EQ(u->rec_bytes, 80u);
+  std::uint32_t before = for__put_write_calls;
+  u->recno = 3;
+  u->cur = u->buf;
+  std::memcpy(u->cur, "XYZ", 3);
+  u->cur += 3;
+  ASSERT_EQ(put_direct_record(u), 0u);
+  EXPECT_EQ(for__put_write_calls - before, 1u);
+  close(25);
+  std::string got = slurp(name);
+  ASSERT_EQ(got.size(), 240u);
+  EXPECT_EQ(got.substr(160), "XYZ" + std::string(77, ' '));
+}
+
+TEST_F(RecordLayout, UnformattedDirectRecordsArePaddedWithZeros) {
+  // RECL=5 in 4-byte units: 20-byte records.
+  std::string name = path("direct_unf");
+  for_open_block b = file_block(name);
+  b.access = FOR_OPEN_DIRECT;
+  b.recl = 5;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(26, b, &u), 0u);
+  for (int rec : {2, 1}) {
+    u->recno = rec;
+    u->cur = u->buf;
+    *u->cur++ = static_cast<std::uint8_t>('0' + rec);
+    ASSERT_EQ(put_direct_record(u), 0u);
+  }
+  close(26);
+  EXPECT_EQ(slurp(name), "1"s + std::string(19, '\0') + "2"s + std::string(19, '\0'));
+}
+
+TEST_F(RecordLayout, BufferedUnitWritesWhenLessThanTwoRecordsRoomIsLeft) {
+  // OPEN (27, FILE=.., BUFFERED='YES', BLOCKSIZE=1024): STREAM_LF records
+  // of 10 characters and CR LF; rec_bytes 134 (133 and the line feed).
+  std::string name = path("buffered");
+  for_open_block b = file_block(name);
+  b.buffered = FOR_OPEN_BUFFERED_YES;
+  b.blocksize = 1024;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(27, b, &u), 0u);
+  ASSERT_EQ(u->buf_size, 1024u);
+  ASSERT_EQ(u->rec_bytes, 134u);
+  const std::uint32_t start = for__put_write_calls;
+  // Record k (from 1) ends at 12 k; it waits while 12 k + 268 < 1024.
+  for (int k = 1; k <= 62; ++k) ASSERT_EQ(put_text(u, "0123456789"), 0u);
+  EXPECT_EQ(for__put_write_calls - start, 0u);
+  EXPECT_EQ(slurp(name), "");
+  ASSERT_EQ(put_text(u, "0123456789"), 0u);  // the 63rd leaves less room
+  EXPECT_EQ(for__put_write_calls - start, 1u);
+  EXPECT_EQ(slurp(name).size(), 63u * 12u);
+  ASSERT_EQ(put_text(u, "abc"), 0u);
+  EXPECT_EQ(for__put_write_calls - start, 1u);
+  close(27);
+  EXPECT_EQ(for__put_write_calls - start, 2u);
+  EXPECT_EQ(slurp(name).size(), 63u * 12u + 5u);
+}
+
+TEST_F(RecordLayout, UnbufferedUnitWritesOncePerRecord) {
+  std::string name = path("unbuffered");
+  for_open_block b = file_block(name);
+  b.carriagecontrol = FOR_OPEN_CC_FORTRAN;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(28, b, &u), 0u);
+  const std::uint32_t start = for__put_write_calls;
+  for (const char* r : {" A", "0B", "1C", "+D", "$E"}) ASSERT_EQ(put_text(u, r), 0u);
+  EXPECT_EQ(for__put_write_calls - start, 5u) << "the prefix goes with the data";
+  close(28);
+}
+
+TEST_F(RecordLayout, FirstWriteCutsOffTheRestOfAnOldFile) {
+  std::string name = path("old");
+  zt_units::spill(name, "old contents that are longer\n");
+  for_open_block b = file_block(name);
+  LUB* u = nullptr;
+  ASSERT_EQ(open(29, b, &u), 0u);
+  EXPECT_TRUE(u->status_flags & lub_status::TRUNCATE);
+  ASSERT_EQ(put_text(u, "new"), 0u);
+  EXPECT_FALSE(u->status_flags & lub_status::TRUNCATE);
+  ASSERT_EQ(put_text(u, "two"), 0u);
+  close(29);
+  EXPECT_EQ(slurp(name), "new\r\ntwo\r\n");
+}
+
+TEST_F(RecordLayout, DefaultedRecordGrowsBeyondItsLength) {
+  // A formatted record of 300 characters on a unit whose RECL was defaulted.
+  std::string name = path("grow");
+  for_open_block b = file_block(name);
+  LUB* u = nullptr;
+  ASSERT_EQ(open(30, b, &u), 0u);
+  begin_output_record(u);
+  std::string text(300, 'g');
+  size_t done = 0;
+  while (done < text.size()) {
+    if (u->cur == u->rec_end) ASSERT_EQ(grow_record(u, 512), 0u);
+    *u->cur++ = static_cast<std::uint8_t>(text[done++]);
+  }
+  ASSERT_EQ(put_formatted_record(u), 0u);
+  close(30);
+  EXPECT_EQ(slurp(name), text + "\r\n");
+}
+
+TEST_F(RecordLayout, FixedRecordsDoNotGrow) {
+  // RECORDTYPE='FIXED': the record keeps its length.
+  std::string name = path("fixed66");
+  for_open_block b = file_block(name);
+  b.recordtype = FOR_OPEN_RT_FIXED;
+  b.recl = 8;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(31, b, &u), 0u);
+  EXPECT_EQ(grow_record(u, 512), FOR_S_INSVIRMEM);
+  close(31);
+}
+
+TEST_F(RecordLayout, EndOfCompatibleFileIsWrittenOnce) {
+  std::string name = path("compat_end");
+  for_open_block b = file_block(name);
+  b.form = FOR_OPEN_UNFORMATTED;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(32, b, &u, 0, lub_option::UNFORMATTED_IS_COMPAT), 0u);
+  begin_output_record(u);
+  compat_begin_record(u);
+  ASSERT_EQ(compat_put_bytes(u, "abc", 3), 0u);
+  ASSERT_EQ(compat_end_record(u), 0u);
+  ASSERT_EQ(end_compatible_file(u), 0u);
+  ASSERT_EQ(end_compatible_file(u), 0u);
+  close(32);
+  EXPECT_EQ(slurp(name), "K\3abc\3\x82");
+}
+
+}  // namespace
