@@ -16,6 +16,8 @@
 
 #include "for_desc_item.h"
 #include "for_fmt.h"
+#include "for_lub.h"
+#include "for_open_block.h"
 #include "for_stmt.h"
 #include "support/child.h"
 #include "support/items.h"
@@ -24,6 +26,8 @@ extern "C" {
 std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
                                const std::uint32_t*, const void*, ...);
 std::int32_t for_write_seq_fmt_xmit(for_stmt_block*, const std::uint8_t*, const std::uint32_t*);
+std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
+                               const std::uint32_t*, std::int32_t, const void*, ...);
 std::int32_t for_write_int_fmt(for_stmt_block*, std::uint32_t, const std::uint8_t*,
                                const std::uint32_t*, const void*, ...);
 std::int32_t for_rtl_finish_();
@@ -215,6 +219,52 @@ TEST(InternalFormattedWrite, RecordsAndErrors) {
         << c.format << " " << c.n;
     EXPECT_EQ(std::string(var, c.n), c.text) << c.format << " " << c.n;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// WRITE (21, '(I4)', REC=n) on a unit connected by default for direct
+// access.
+TEST(DirectFormattedWrite, RecordNumbersAndPositions) {
+  char dir[] = "/tmp/zz_wdir_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/direct.dat";
+  auto r = zt::run_child([&] {
+    // OPEN (21, FILE=path, ACCESS='DIRECT', FORM='FORMATTED', RECL=10)
+    LUB* lub = nullptr;
+    lub_get(21, &lub, nullptr, FOR_STMT_OPEN);
+    for_open_block ob{};
+    ob.access = FOR_OPEN_DIRECT;
+    ob.form = FOR_OPEN_FORMATTED;
+    ob.status = FOR_OPEN_UNKNOWN;
+    ob.recl = 10;
+    ob.file = path.c_str();
+    ob.file_len = static_cast<std::int32_t>(path.size());
+    if (open_unit(&ob, lub) != 0) std::printf("open failed;");
+    lub_release(21, 0);
+    Format f("(I4)");
+    for (std::int32_t rec : {3, 1, 0, -2}) {
+      for_stmt_block blk{};
+      Items items;
+      items.value(FOR_TYPE_INT4, {static_cast<std::uint32_t>(rec * 11)}).end();
+      std::printf("%d;", for_write_dir_fmt(&blk, 21, TEXT | IOSTAT, items.desc(), items.args(), rec,
+                                           &f.desc));
+    }
+    for_rtl_finish_();
+  });
+  EXPECT_EQ(r.out, "0;0;25;25;") << r.err;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string data = ss.str();
+  // Records of RECL characters at (n - 1) * RECL; record 2 was never written.
+  ASSERT_EQ(data.size(), 30u);
+  EXPECT_EQ(data.substr(0, 10), "  11      ");
+  EXPECT_EQ(data.substr(20, 10), "  33      ");
+  std::remove(path.c_str());
+  rmdir(dir);
 }
 
 }  // namespace

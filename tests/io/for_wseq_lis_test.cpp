@@ -9,7 +9,9 @@
 
 #include "for_catalog.h"
 #include "for_lub.h"
+#include "for_wseq.h"
 #include "for_wseq_lis.h"
+#include "support/child.h"
 #include "support/items.h"
 #include "units/open_fixture.h"
 
@@ -75,6 +77,8 @@ std::int16_t s5 = 5;
 float one = 1.0f;
 double one8 = 1.0;
 float cplx[2] = {1.0f, -2.5f};
+const char kLong[] =
+    "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnop";
 
 std::string repeat(const std::string& s, int n) {
   std::string out;
@@ -120,6 +124,13 @@ TEST_F(ListWrite, RecordsOfOneStatement) {
        "           1 \"a\"\"b\"\n"},
       {"DELIM=APOSTROPHE needs the layout option", {.delim = FOR_OPEN_DELIM_APOSTROPHE}, 0,
        [](Items& it) { it.chars("it's", 4); }, " it's\n"},
+      {"FORTRAN: the leading blank of text is the control character", {FOR_OPEN_CC_FORTRAN}, 0,
+       [](Items& it) { it.chars("AB", 2).chars("CD", 2); }, "ABCD\r\n"},
+      {"FORTRAN: 79 characters fill the line", {FOR_OPEN_CC_FORTRAN}, 0,
+       [](Items& it) { it.chars(kLong, 79); }, std::string(kLong, 79) + "\r\n"},
+      {"FORTRAN: the 80th character continues", {FOR_OPEN_CC_FORTRAN}, 0,
+       [](Items& it) { it.chars(kLong, 80); },
+       std::string(kLong, 79) + "\r\n" + std::string(kLong + 79, 1) + "\r\n"},
       // PRINT *
       {"no items: one blank", {}, 0, [](Items&) {}, " \n"},
       {"no items under FORTRAN", {FOR_OPEN_CC_FORTRAN}, 0, [](Items&) {}, "\r\n"},
@@ -139,6 +150,10 @@ TEST_F(ListWrite, RecordsOfOneStatement) {
       // OPEN (..., RECL=14): a line too short for the whole complex value
       {"complex breaks after the comma", {.recl = 14}, 0,
        [](Items& it) { it.ref(FOR_TYPE_COMPLEX4, cplx); }, " (1.000000,\n -2.500000)\n"},
+      {"compatible layout: complex right-justified in 2w + 2",
+       {.option_bits = lub_option::LIST_COMPAT}, 0,
+       [](Items& it) { it.ref(FOR_TYPE_COMPLEX4, cplx); },
+       std::string(8, ' ') + "(1.0000000,-2.5000000)\n"},
       {"REAL(4) through G15.7E2", {}, 0, [](Items& it) { it.ref(FOR_TYPE_REAL4, &one); },
        "   1.000000    \n"},
       {"REAL(8) through G24.15E3", {}, 0, [](Items& it) { it.ref(FOR_TYPE_REAL8, &one8); },
@@ -191,6 +206,25 @@ TEST_F(ListWrite, CompatibleLayoutFillsTheLineBeforeSplitting) {
                 std::string(10, 's') + "\n");
 }
 
+// A record that a non-advancing WRITE left pending on the unit is continued:
+// no new record, no record-start blank before text.
+TEST_F(ListWrite, PendingRecordIsContinued) {
+  open10();
+  LUB* u = nullptr;
+  ASSERT_EQ(lub_get(10, &u, nullptr, FOR_STMT_INQUIRE), 0u);
+  ASSERT_NE(u->share, nullptr);
+  ASSERT_EQ(for__wseq_begin_record(u), 0u);
+  std::memcpy(u->cur, "ABC", 3);
+  u->cur += 3;
+  u->share->out_pending = 1;
+  u->share->pending_lub = u;
+  lub_release(10, 0);
+  Items items;
+  items.chars("D", 1).ref(FOR_TYPE_INT4, &i5).end();
+  EXPECT_EQ(write10(items), 0);
+  EXPECT_EQ(file_after_close(), "ABCD           5\n");
+}
+
 // WRITE (10, *) (A(I), I = 1, 3) over item calls gives the record of one call.
 TEST_F(ListWrite, ItemCallsContinueTheRecord) {
   open10();
@@ -236,6 +270,68 @@ TEST_F(ListWrite, StatementsFollowEachOtherAndCountRecords) {
   EXPECT_EQ(u->recno - recno, 3) << "three records counted";
   lub_release(10, 0);
   EXPECT_EQ(file_after_close(), ints(1) + "\n" + ints(1) + "\n" + ints(1) + "\n");
+}
+
+// ---- The console ------------------------------------------------------------------
+
+// PRINT *, 'X =', X with X a REAL(4): the implicit connection of unit -1
+// writes to standard output, or to the file FOR_PRINT names.
+void print_x(std::uint32_t cw = 0) {
+  static float x = 2.5f;
+  Items items;
+  items.chars("X =", 3).ref(FOR_TYPE_REAL4, &x).end();
+  for_stmt_block blk{};
+  for_write_seq_lis(&blk, -1, cw, items.desc(), items.args());
+}
+
+TEST(ConsoleListWrite, PrintGoesToStandardOutput) {
+  zt::ChildResult r = zt::run_child([] { print_x(); print_x(); }, "", {"FOR_PRINT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, " X =   2.500000    \r\n X =   2.500000    \r\n");
+}
+
+TEST_F(ListWrite, PrintGoesToTheFileForPrintNames) {
+  const std::string file = path("printed");
+  zt::ChildResult r = zt::run_child([] { print_x(); }, "", {"FOR_PRINT=" + file});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(slurp(file), " X =   2.500000    \r\n");
+}
+
+// The extra option word is read only with control-word bit 31; with it,
+// BUFFERED_DEFAULT (its bit 1) reaches the implicit connection.
+TEST(ConsoleListWrite, ExtraOptionWordOnlyWithBit31) {
+  zt::ChildResult r = zt::run_child([] {
+    static std::int32_t k = 7;
+    Items items;
+    items.ref(FOR_TYPE_INT4, &k).end();
+    for_stmt_block blk{};
+    for_write_seq_lis(&blk, 12, 1u << 31, items.desc(), items.args(), 2u);
+    LUB* u = nullptr;
+    if (lub_get(12, &u, nullptr, FOR_STMT_INQUIRE) == 0) {
+      std::printf("%d\n", (u->option_flags & lub_option::BUFFERED_DEFAULT) ? 1 : 0);
+      lub_release(12, 0);
+    }
+  }, "", {"FORT12=/dev/null"});
+  EXPECT_EQ(r.out, "1\n");
+}
+
+// Without IOSTAT= the error is reported and ends the process; the records
+// written before it are on the console.
+TEST(ConsoleListWrite, ErrorWithoutIostatIsReported) {
+  zt::ChildResult r = zt::run_child([] {
+    print_x();
+    static std::uint32_t q[4] = {0, 0, 0, 0x3FFF0000};
+    Items items;
+    items.ref(FOR_TYPE_REAL16, q).end();
+    for_stmt_block blk{};
+    for_write_seq_lis(&blk, -1, 0, items.desc(), items.args());
+    std::printf("not reached\n");
+  }, "", {"FOR_PRINT"});
+  EXPECT_EQ(r.out.rfind(" X =   2.500000    \r\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+  EXPECT_NE(r.err.find("(61): format/variable-type mismatch, unit -1"), std::string::npos) << r.err;
+  EXPECT_NE(r.status, 0);
 }
 
 // ---- Errors --------------------------------------------------------------------------

@@ -6,10 +6,10 @@
 // separators, and character items are copied as they are. A record that
 // cannot take the next field is written and a new one begun.
 //
-// The statement's own state lives at the front of the unit's stmt_state
-// block (the formatted-statement block OPEN gives a formatted unit, or the
-// internal-file block of unit -5); the block's last two words belong to the
-// unit table and are never touched.
+// The statement's state is the unit's formatted-statement block (the one
+// OPEN gives a formatted unit, or the internal-file block of unit -5): its
+// unit, pending status and list-directed flag, and two of its working words;
+// the block's last two words belong to the unit table and are never touched.
 #pragma once
 
 #include <cstdint>

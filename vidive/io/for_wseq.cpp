@@ -18,19 +18,19 @@ bool continues_pending_record(const LUB* lub) {
 
 }  // namespace
 
-for_cond_t for__wseq_frame(LUB* lub) {
+for_cond_t for__wseq_frame(LUB* lub, bool blank_fill) {
   if (lub->rectype == FOR_RT_SEGMENTED) return FOR_S_INCRECTYP;
   begin_output_record(lub);
-  if (lub->rec_end > lub->cur)
+  if (lub->rec_end > lub->cur && blank_fill)
     std::memset(lub->cur, ' ', static_cast<std::size_t>(lub->rec_end - lub->cur));
-  else
+  else if (lub->rec_end < lub->cur)
     lub->rec_end = lub->cur;  // a record area without room for data
   lub->item_pos = lub->cur;
   lub->rec_high = nullptr;
   return FOR_S_SUCCESS;
 }
 
-for_cond_t for__wseq_begin_record(LUB* lub, bool* continued) {
+for_cond_t for__wseq_begin_record(LUB* lub, bool* continued, bool blank_fill) {
   if (continues_pending_record(lub)) {
     lub->share->out_pending = 0;
     lub->share->pending_lub = nullptr;
@@ -40,7 +40,7 @@ for_cond_t for__wseq_begin_record(LUB* lub, bool* continued) {
   if (continued) *continued = false;
   for_cond_t c = sync_position(lub, 0);
   if (c != FOR_S_SUCCESS) return FOR_S_ERRDURWRI;
-  return for__wseq_frame(lub);
+  return for__wseq_frame(lub, blank_fill);
 }
 
 for_cond_t for__wseq_put_record(LUB* lub) {
@@ -51,10 +51,10 @@ for_cond_t for__wseq_put_record(LUB* lub) {
   return FOR_S_SUCCESS;
 }
 
-for_cond_t for__wseq_next_record(LUB* lub) {
+for_cond_t for__wseq_next_record(LUB* lub, bool blank_fill) {
   for_cond_t c = for__wseq_put_record(lub);
   if (c != FOR_S_SUCCESS) return c;
   c = sync_position(lub, 0);
   if (c != FOR_S_SUCCESS) return FOR_S_ERRDURWRI;
-  return for__wseq_frame(lub);
+  return for__wseq_frame(lub, blank_fill);
 }

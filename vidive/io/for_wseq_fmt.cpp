@@ -3,6 +3,7 @@
 // places one field per value in the current record; "/", reversion and the
 // end of the statement hand the record to the record layer.
 #include <cstdarg>
+#include <cstddef>
 #include <cstring>
 
 #include "for_alloc.h"
@@ -44,7 +45,7 @@ struct entry_args {
   std::uint32_t advance_len;
   const std::uint32_t* expr_list;
 };
-thread_local entry_args t_entry;
+__attribute__((tls_model("initial-exec"))) thread_local entry_args t_entry;
 
 // ---- Records ---------------------------------------------------------------
 
@@ -63,8 +64,9 @@ for_io_fail begin_seq_record(LUB* lub) {
   }
   if (sync_position(lub, 0) != FOR_S_SUCCESS) return for_io_failure(FOR_S_ERRDURWRI);
   if (lub->rectype == FOR_RT_SEGMENTED) return for_io_failure(FOR_S_INCRECTYP);
+  // The record is not blank-filled here: fields are written whole, and a
+  // gap that X or T opens is filled when it is opened (move_right).
   begin_output_record(lub);
-  blank(lub->cur, lub->rec_end);
   lub->rec_high = nullptr;
   state_of(block_of(lub)).rec_begin = lub->cur;
   return FOR_IO_OK;
@@ -157,6 +159,8 @@ void note_high(LUB* lub) {
 for_cond_t move_right(LUB* lub, std::int32_t n) {
   for_cond_t c = room_for(lub, n);
   if (c != FOR_S_SUCCESS) return c;
+  std::uint8_t* written = (lub->rec_high && lub->rec_high > lub->cur) ? lub->rec_high : lub->cur;
+  blank(written, lub->cur + n);
   lub->cur += n;
   if (lub->rec_high && lub->rec_high <= lub->cur) lub->rec_high = nullptr;
   return FOR_S_SUCCESS;
@@ -359,12 +363,10 @@ for_io_fail ensure_block(LUB* lub) {
     lub->formatted_block = p;
     lub->stmt_state = p;
   }
+  // The interpreter's fields and this statement's state start at zero; the
+  // rest of the work words and the unit table's last two words stay.
   for_fmt_block* blk = block_of(lub);
-  void* ibuf = blk->internal_buf;
-  const std::uint32_t last = blk->last_word;
-  std::memset(blk, 0, FOR_FMT_BLOCK_SIZE);
-  blk->internal_buf = ibuf;
-  blk->last_word = last;
+  std::memset(blk, 0, offsetof(for_fmt_block, work) + sizeof(out_state));
   return FOR_IO_OK;
 }
 

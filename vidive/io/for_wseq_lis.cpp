@@ -9,6 +9,7 @@
 #include "for_catalog.h"
 #include "for_cvt.h"
 #include "for_cvt_real_out.h"
+#include "for_fmt_block.h"
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_stmt.h"
@@ -64,16 +65,18 @@ constexpr std::uint32_t CC_BLANK = 1u << 3;         // FORTRAN: the control posi
 constexpr std::uint32_t INTERNAL = 1u << 4;         // the unit is an internal file
 }  // namespace lis_flag
 
+// The statement state is the unit's formatted-statement block: its unit,
+// its pending status (a deferred warning 63) and its list-directed flag;
+// the list-directed flags and the internal record index sit at the front
+// of its working words.
 struct lis_state {
-  LUB* lub;              // the block's first word: its unit
-  for_cond_t pending;    // deferred warning 63
   std::uint32_t flags;   // lis_flag
   std::uint32_t record;  // internal files: index of the current record
 };
-static_assert(sizeof(lis_state) <= FOR_FMT_BLOCK_SIZE - 8,
-              "the last two words of the block belong to the unit table");
+static_assert(sizeof(lis_state) <= sizeof(for_fmt_block::work));
 
-lis_state* state_of(LUB* lub) { return static_cast<lis_state*>(lub->stmt_state); }
+for_fmt_block* block_of(LUB* lub) { return static_cast<for_fmt_block*>(lub->stmt_state); }
+lis_state* state_of(LUB* lub) { return reinterpret_cast<lis_state*>(block_of(lub)->work); }
 
 bool is_internal(const lis_state* st) { return st->flags & lis_flag::INTERNAL; }
 
@@ -128,7 +131,7 @@ for_io_fail new_record(LUB* lub, lis_state* st) {
     enter_internal_record(lub, st);
     return FOR_IO_OK;
   }
-  for_cond_t c = for__wseq_next_record(lub);
+  for_cond_t c = for__wseq_next_record(lub, false);
   if (c != FOR_S_SUCCESS) return failure(c);
   mark_new_record(lub, st);
   return FOR_IO_OK;
@@ -152,20 +155,28 @@ for_io_fail reserve_field(LUB* lub, lis_state* st, std::int32_t w) {
   return FOR_IO_OK;
 }
 
-void put_blank(LUB* lub, lis_state* st) {
-  if (lub->cur >= lub->rec_end) return;
-  if (lub->cc == FOR_CC_FORTRAN && lub->cur == record_start(lub) + 5 && !is_internal(st))
+void put_blank(LUB* lub) {
+  if (lub->cur < lub->rec_end) *lub->cur++ = ' ';
+}
+
+// The blank before a character item at the start of a record. Under
+// FORTRAN carriage control it lands on the control position, which the
+// room already leaves out.
+void put_start_blank(LUB* lub, lis_state* st) {
+  if (lub->cc == FOR_CC_FORTRAN && lub->cur == record_start(lub) + 5)
     st->flags |= lis_flag::CC_BLANK;
-  *lub->cur++ = ' ';
+  put_blank(lub);
 }
 
 void put_text(LUB* lub, const char* text, std::int32_t n) {
+  if (n <= 0) return;  // also an internal file without records: no buffer
   std::memcpy(lub->cur, text, static_cast<std::size_t>(n));
   lub->cur += n;
 }
 
-void hold_warning(lis_state* st, std::int32_t status) {
-  if (!cvt_status_ok(status) && st->pending == 0) st->pending = FOR_S_OUTCONERR;
+void hold_warning(LUB* lub, std::int32_t status) {
+  for_fmt_block* blk = block_of(lub);
+  if (!cvt_status_ok(status) && blk->pending == 0) blk->pending = FOR_S_OUTCONERR;
 }
 
 // ---- Integers and logicals -------------------------------------------------------------
@@ -246,7 +257,7 @@ for_io_fail put_numeric(LUB* lub, lis_state* st, const char* p, std::uint8_t typ
   if (f.edit == FOR_LIS_I) status = convert_integer(p, type, f.w, out);
   else if (f.edit == FOR_LIS_L) status = convert_logical(lub, p, type, f.w, out);
   else status = convert_real(lub, p, kind, f, false, out);
-  hold_warning(st, status);
+  hold_warning(lub, status);
   lub->cur += f.w;
   return FOR_IO_OK;
 }
@@ -270,9 +281,9 @@ void convert_complex(LUB* lub, lis_state* st, const char* p, ieee kind, const fo
   const std::size_t half = kind == ieee::single ? 4 : 8;
   std::memset(t->re, ' ', sizeof t->re);
   std::memset(t->im, ' ', sizeof t->im);
-  hold_warning(st, convert_real(lub, p, kind, f, true, t->re));
+  hold_warning(lub, convert_real(lub, p, kind, f, true, t->re));
   st->flags |= lis_flag::COMPLEX_PENDING;
-  hold_warning(st, convert_real(lub, p + half, kind, f, true, t->im));
+  hold_warning(lub, convert_real(lub, p + half, kind, f, true, t->im));
   st->flags &= ~lis_flag::COMPLEX_PENDING;
   t->r = text_length(t->re);
   t->i = text_length(t->im);
@@ -308,14 +319,14 @@ for_io_fail put_complex_external(LUB* lub, lis_state* st, const for_lis_field& f
   for_io_fail fl = complex_break_before(lub, st, b, t);
   if (fl.failed()) return fl;
   if (lub->rec_end - lub->cur < b + t.r + 2) return failure(FOR_S_OUTSTAOVE);
-  for (std::int32_t k = 0; k < b; ++k) put_blank(lub, st);
+  for (std::int32_t k = 0; k < b; ++k) put_blank(lub);
   *lub->cur++ = '(';
   put_text(lub, t.re, t.r);
   *lub->cur++ = ',';
   if (room_left(lub, st) < t.i + 1) {
     fl = new_record(lub, st);
     if (fl.failed()) return fl;
-    put_blank(lub, st);
+    put_blank(lub);
   }
   fl = put_checked(lub, t.im, t.i);
   if (fl.failed()) return fl;
@@ -395,7 +406,7 @@ for_io_fail copy_split(LUB* lub, lis_state* st, const char* text, std::int32_t n
   for (;;) {
     if (at_record_start(lub, st) && (!delimited || lub->cc == FOR_CC_FORTRAN)) {
       if (room_left(lub, st) < 1) return failure(FOR_S_OUTSTAOVE);
-      put_blank(lub, st);
+      put_start_blank(lub, st);
     }
     const std::int32_t room = room_left(lub, st);
     if (n <= room) {
@@ -428,7 +439,8 @@ for_io_fail put_char_placed(LUB* lub, lis_state* st, const char* text, std::int3
 }
 
 for_io_fail put_char_external(LUB* lub, lis_state* st, const char* text, std::int32_t n) {
-  if (at_record_start(lub, st) && n + blank_cost(lub) <= room_left(lub, st)) put_blank(lub, st);
+  if (at_record_start(lub, st) && n + blank_cost(lub) <= room_left(lub, st))
+    put_start_blank(lub, st);
   char* scratch = nullptr;
   if (lub->mode_flags & lub_mode::CW_BIT18) {
     if (lub->delim != 0) {
@@ -437,7 +449,7 @@ for_io_fail put_char_external(LUB* lub, lis_state* st, const char* text, std::in
       text = scratch;
     } else if (!(lub->mode_flags & lub_mode::CW_BIT26) && lub->last_item_type != 0 &&
                lub->last_item_type != FOR_TYPE_CHARACTER && room_left(lub, st) >= 1) {
-      put_blank(lub, st);
+      put_blank(lub);
     }
   }
   for_io_fail f = put_char_placed(lub, st, text, n, scratch != nullptr);
@@ -528,19 +540,25 @@ for_io_fail lis_check(LUB* lub) {
   return FOR_IO_OK;
 }
 
-// The statement state at the front of stmt_state, zeroed. A formatted unit
-// normally has its block from OPEN; a unit without one gets it here, filed
-// as its formatted-statement block so that CLOSE frees it.
+// The statement state: the formatted-statement block OPEN gives a
+// formatted unit (unit -5 has the unit table's); a unit without one gets it
+// here, and keeps it for its connection, as formatted WRITE does.
 for_cond_t zero_state(LUB* lub) {
-  if (lub->stmt_state == nullptr) {
+  if (lub->formatted_block == nullptr) {
     void* block = nullptr;
-    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 1, &block) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
+    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
     std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
-    lub->formatted_block = lub->stmt_state = block;
+    lub->formatted_block = block;
   }
-  lis_state* st = state_of(lub);
-  std::memset(st, 0, sizeof *st);
-  st->lub = lub;
+  lub->stmt_state = lub->formatted_block;
+  // Only the fields a list-directed statement uses are set: the format
+  // interpreter's fields are not used, and formatted WRITE clears them
+  // itself when it starts.
+  for_fmt_block* blk = block_of(lub);
+  blk->unit = lub;
+  blk->pending = 0;
+  blk->flags = fmt_flag::LIST_DIRECTED;
+  *state_of(lub) = lis_state{};
   return FOR_S_SUCCESS;
 }
 
@@ -548,7 +566,7 @@ for_io_fail lis_prepare(LUB* lub) {
   for_cond_t c = zero_state(lub);
   if (c != FOR_S_SUCCESS) return failure(c);
   bool continued = false;
-  c = for__wseq_begin_record(lub, &continued);
+  c = for__wseq_begin_record(lub, &continued, false);
   if (c != FOR_S_SUCCESS) return failure(c);
   if (!continued) mark_new_record(lub, state_of(lub));
   return FOR_IO_OK;
@@ -568,24 +586,26 @@ for_io_fail lis_prepare_internal(LUB* lub) {
   return FOR_IO_OK;
 }
 
+for_io_fail held_warning(LUB* lub) {
+  const for_cond_t pending = block_of(lub)->pending;
+  return pending ? failure(pending) : FOR_IO_OK;
+}
+
 // End of statement: an empty record gets one blank, the record is written,
 // and a held warning is passed on now.
 for_io_fail lis_finish(LUB* lub) {
   lis_state* st = state_of(lub);
   if (at_record_start(lub, st)) {
     if (lub->rec_bytes < 2) return failure(FOR_S_OUTSTAOVE);
-    put_blank(lub, st);
+    put_blank(lub);
   }
   for_cond_t c = for__wseq_put_record(lub);
   if (c != FOR_S_SUCCESS) return failure(c);
   mark_new_record(lub, st);
-  return st->pending ? failure(st->pending) : FOR_IO_OK;
+  return held_warning(lub);
 }
 
-for_io_fail lis_finish_internal(LUB* lub) {
-  lis_state* st = state_of(lub);
-  return st->pending ? failure(st->pending) : FOR_IO_OK;
-}
+for_io_fail lis_finish_internal(LUB* lub) { return held_warning(lub); }
 
 constexpr for_stmt_kind kExternal = {FOR_STMT_WRITE_SEQ_FMT, FOR_ACC_SEQUENTIAL, FOR_STAT_UNKNOWN,
                                      FOR_FORM_FORMATTED, true, nullptr, false,

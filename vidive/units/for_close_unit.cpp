@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr char kUnknownName[] = "\"Unknown\"";
-
 bool is_std_handle(plat::Handle h) {
   return h == plat::std_handle(plat::kStdInput) || h == plat::std_handle(plat::kStdOutput) ||
          h == plat::std_handle(plat::kStdError);
@@ -77,16 +75,14 @@ for_cond_t delete_if_asked(LUB* u) {
   return FOR_S_CLOERR;
 }
 
+// After the close the unit's name reads "Unknown" in quotation marks, so
+// that a later message about the unit shows it. The text is not owned (its
+// name_len is 0): the LUB is freed next, and nothing frees the text.
 void free_storage(LUB* u) {
   if (u->name_len != 0) for__free_vm(u->name);
-  u->name = nullptr;
+  static char unknown[] = "\"Unknown\"";
+  u->name = unknown;
   u->name_len = 0;
-  void* mem;
-  if (for__get_vm(sizeof kUnknownName, 0, &mem) == FOR_S_SUCCESS) {
-    std::memcpy(mem, kUnknownName, sizeof kUnknownName);
-    u->name = static_cast<char*>(mem);
-    u->name_len = sizeof kUnknownName - 1;
-  }
   for__free_vm(u->buf);
   u->buf = u->cur = u->rec_end = u->pend_end = u->item_pos = u->rec_high = u->ra_pos = nullptr;
   if (u->formatted_block != nullptr && u->unit != FOR_UNIT_INTERNAL) {
@@ -97,7 +93,6 @@ void free_storage(LUB* u) {
 
 // Clears the LUB for another connection; it stays acquired by the statement.
 void reset_for_reuse(LUB* u) {
-  if (u->name_len != 0) for__free_vm(u->name);
   const std::int32_t busy = u->busy, unit = u->unit;
   LUB* next = u->next;
   void* block = u->stmt_block;
