@@ -188,6 +188,21 @@ TEST(FormattedWrite, AdvanceValues) {
   EXPECT_EQ(bad.out, "48;");
 }
 
+// WRITE (20, '(A)', ADVANCE='NO') 'ab' as the last statement: the open
+// record is written when the unit is closed at the end of the program.
+TEST(FormattedWrite, OpenRecordIsWrittenAtClose) {
+  Result r = on_unit20([] {
+    Format f("(A)");
+    for_stmt_block blk{};
+    Items items;
+    items.chars("NO", 2).chars("ab", 2).end();
+    std::printf("%d;", for_write_seq_fmt(&blk, 20, TEXT | for_cw::ADVANCE, items.desc(),
+                                         items.args(), &f.desc));
+  });
+  EXPECT_EQ(r.out, "0;");
+  EXPECT_EQ(r.file, "ab\r\n");
+}
+
 TEST(FormattedWrite, ErrorWithoutIostatIsReportedWithTheFileName) {
   Result r = on_unit20([] { write20("(F8.3)", ints({1})); });
   EXPECT_NE(r.err.find("vidive: severe (61): format/variable-type mismatch, unit 20, file "),

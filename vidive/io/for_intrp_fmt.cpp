@@ -30,6 +30,7 @@ for_cond_t check_expr_values(const for_fmt_desc& d) {
 // the statement asked to stop before such an item.
 for_cond_t load_item(for_fmt_block* blk, for_fmt_desc* d, bool* stop) {
   *stop = false;
+  if (for_fmt_read_plain_long(blk->cur_item, d)) return FOR_S_SUCCESS;
   if (for_fmt_read_item(blk->cur_item, d) != FOR_S_SUCCESS) return FOR_S_SYNERRFOR;
   if (d->expr_flags == 0) return FOR_S_SUCCESS;
   blk->flags |= fmt_flag::HAS_EXPRS;

@@ -42,6 +42,17 @@ for_cond_t write_owed_line_feed(LUB* u) {
   return FOR_S_SUCCESS;
 }
 
+// A record that a non-advancing WRITE left open is written as a whole
+// record, so that closing the unit loses none of its data.
+for_cond_t write_pending_record(LUB* u) {
+  for_shared_file* sf = u->share;
+  if (!(u->status_flags & lub_status::FORMATTED) || sf == nullptr || !sf->out_pending ||
+      sf->pending_lub != u)
+    return FOR_S_SUCCESS;
+  sf->out_pending = 0;
+  return put_formatted_record(u);
+}
+
 for_cond_t close_handle(LUB* u) {
   if (u->handle == plat::kInvalidHandle) return FOR_S_SUCCESS;
   for_cond_t r = FOR_S_SUCCESS;
@@ -109,9 +120,9 @@ for_cond_t for__close_unit(LUB* u) {
   if (!(u->status_flags & lub_status::CONNECTED)) return FOR_S_SUCCESS;
   for_cond_t last = FOR_S_SUCCESS;
   keep_failure(&last, end_compatible_file(u));
+  keep_failure(&last, write_pending_record(u));
   keep_failure(&last, write_owed_line_feed(u));
   if (u->status_flags & lub_status::FORMATTED) {
-    if (u->share && u->share->pending_lub == u) u->share->out_pending = 0;
     detach_shared_file(u);
   }
   keep_failure(&last, close_handle(u));
