@@ -32,8 +32,11 @@ constexpr for_io_fail conversion_error() { return for_io_failure(FOR_S_INPCONERR
 // back when the call they made ended the statement, whichever way it ended;
 // one buffer per thread is kept for the next statement.
 
-thread_local char* t_spare_buf = nullptr;
-thread_local char* t_started_buf = nullptr;   // taken by the statement start of this call
+// The library is loaded with the program, so its thread-local words can use
+// the static model: one segment-relative load instead of a call per access.
+#define LIS_TLS thread_local __attribute__((tls_model("initial-exec")))
+LIS_TLS char* t_spare_buf = nullptr;
+LIS_TLS char* t_started_buf = nullptr;   // taken by the statement start of this call
 
 for_cond_t take_token_buf(char** out) {
   if (t_spare_buf != nullptr) {

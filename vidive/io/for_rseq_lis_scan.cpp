@@ -72,24 +72,24 @@ struct token {
 for_io_fail scan_numeric(LUB* lub, token* t) {
   const std::uint8_t* const start = lub->cur;
   const std::uint8_t* const end = lub->rec_end;
+  // One character past the longest token is enough to know it is too long.
+  const std::uint8_t* const limit =
+      static_cast<std::size_t>(end - start) > LIS_TOKEN_MAX ? start + LIS_TOKEN_MAX + 1 : end;
   const std::uint8_t* p = start;
   std::uint32_t flags = lis_in::NUMERIC;
-  for (; p < end; ++p) {
-    if (static_cast<std::uint32_t>(p - start) > LIS_TOKEN_MAX) return syntax_error();
-    switch (class_of(*p)) {
-      case C_DIGIT: case C_SIGN: continue;
-      case C_POINT:
-        if (flags & lis_in::POINT) return syntax_error();
-        flags |= lis_in::POINT;
-        continue;
-      case C_EXP:
-        if (p == start || (flags & lis_in::EXPONENT)) return syntax_error();
-        flags |= lis_in::EXPONENT;
-        continue;
-      case C_SPACE: case C_COMMA: case C_SLASH: case C_RPAREN: case C_STAR: break;
-      default: return syntax_error();
+  for (;; ++p) {
+    while (p < limit && (class_of(*p) == C_DIGIT || class_of(*p) == C_SIGN)) ++p;
+    if (p == limit) break;
+    const char_class c = class_of(*p);
+    if (c == C_POINT && !(flags & lis_in::POINT)) {
+      flags |= lis_in::POINT;
+    } else if (c == C_EXP && p != start && !(flags & lis_in::EXPONENT)) {
+      flags |= lis_in::EXPONENT;
+    } else if (c == C_SPACE || c == C_COMMA || c == C_SLASH || c == C_RPAREN || c == C_STAR) {
+      break;
+    } else {
+      return syntax_error();
     }
-    break;
   }
   t->len = static_cast<std::uint32_t>(p - start);
   if (t->len > LIS_TOKEN_MAX) return syntax_error();
