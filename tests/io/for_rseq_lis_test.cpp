@@ -226,7 +226,8 @@ TEST(ListRead, RealItems) {
       {"((1,2),3)", kSyntax, 9.0},
       {"'1.5'", kConversion, 9.0},
       {"1.5e", 0, 1.5},
-      {"NaN", kSyntax, 9.0},
+      {"N5", kSyntax, 9.0},
+      {"Infinite", kConversion, 0.0},
   };
   for (const RealCase& c : cases) {
     double d = 9.0;
@@ -248,6 +249,22 @@ TEST(ListRead, RealsToTheBit) {
   EXPECT_EQ(bits8(d[0]), 0x3FB999999999999Aull);
   EXPECT_EQ(bits8(d[1]), 0x7FEFFFFFFFFFFFFFull);
   EXPECT_EQ(bits8(d[2]), 1ull);
+  // The words list-directed WRITE writes for infinities and NaNs read back.
+  double w[3];
+  float w4[3];
+  ASSERT_EQ(read_text("Infinity -Infinity NaN",
+                      [&](Items& it) { it.block(FOR_TYPE_REAL8, w, sizeof w); }), 0);
+  EXPECT_EQ(bits8(w[0]), 0x7FF0000000000000ull);
+  EXPECT_EQ(bits8(w[1]), 0xFFF0000000000000ull);
+  EXPECT_EQ(bits8(w[2]), 0x7FF7FFFFFFFFFFFFull);
+  ASSERT_EQ(read_text("(Infinity,NaN) -Infinity", [&](Items& it) {
+    it.ref(FOR_TYPE_COMPLEX4, w4).ref(FOR_TYPE_REAL4, w4 + 2);
+  }), 0);
+  EXPECT_EQ(bits4(w4[0]), 0x7F800000u);
+  EXPECT_EQ(bits4(w4[1]), 0x7FBFFFFFu);
+  EXPECT_EQ(bits4(w4[2]), 0xFF800000u);
+  std::int32_t i = 7;
+  EXPECT_EQ(read_text("Infinity", [&](Items& it) { it.ref(FOR_TYPE_INT4, &i); }), kConversion);
   float f = 0;
   EXPECT_EQ(read_text("1e39", [&](Items& it) { it.ref(FOR_TYPE_REAL4, &f); }), kConversion)
       << "too large for REAL(4)";

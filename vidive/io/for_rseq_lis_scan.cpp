@@ -69,7 +69,37 @@ struct token {
 // A numeric token at cur: digits, signs, one decimal point and one exponent
 // letter (not first); it ends at a blank, tab, line feed, ")", "*", ",",
 // "/" or the record end, which cur is left at.
+bool is_letter(std::uint8_t ch) { return (ch | 0x20) >= 'a' && (ch | 0x20) <= 'z'; }
+
+// A special word with an optional sign: "Infinity" or "NaN" as list-directed
+// WRITE writes them, left for the real conversion to judge. It runs over
+// letters up to the terminators of a numeric token.
+bool special_word_start(const LUB* lub) {
+  const std::uint8_t* p = lub->cur;
+  if (class_of(*p) == C_SIGN) ++p;
+  return p < lub->rec_end && ((*p | 0x20) == 'i' || (*p | 0x20) == 'n');
+}
+
+constexpr std::uint32_t bit(char_class c) { return 1u << c; }
+constexpr std::uint32_t kNumericStop =
+    bit(C_SPACE) | bit(C_COMMA) | bit(C_SLASH) | bit(C_RPAREN) | bit(C_STAR);
+
+for_io_fail scan_special_word(LUB* lub, token* t) {
+  const std::uint8_t* const start = lub->cur;
+  const std::uint8_t* const end = lub->rec_end;
+  const std::uint8_t* p = start + (class_of(*start) == C_SIGN ? 1 : 0);
+  while (p < end && is_letter(*p) && p - start < 16) ++p;
+  if (p < end && !((kNumericStop >> class_of(*p)) & 1u)) return syntax_error();
+  t->text = reinterpret_cast<const char*>(start);
+  t->len = static_cast<std::uint32_t>(p - start);
+  t->flags = lis_in::NUMERIC;
+  t->ended = p < end ? *p : 0;
+  lub->cur = const_cast<std::uint8_t*>(p);
+  return FOR_IO_OK;
+}
+
 for_io_fail scan_numeric(LUB* lub, token* t) {
+  if (special_word_start(lub)) return scan_special_word(lub, t);
   const std::uint8_t* const start = lub->cur;
   const std::uint8_t* const end = lub->rec_end;
   // One character past the longest token is enough to know it is too long.
@@ -119,7 +149,6 @@ for_io_fail scan_run(LUB* lub, std::uint32_t stop, token* t) {
   return FOR_IO_OK;
 }
 
-constexpr std::uint32_t bit(char_class c) { return 1u << c; }
 // A logical token ends at a blank, tab, line feed, ")", "," or "/".
 constexpr std::uint32_t kLogicalStop = bit(C_SPACE) | bit(C_RPAREN) | bit(C_COMMA) | bit(C_SLASH);
 // An undelimited string ends at a blank, tab, line feed, "," or "/".
@@ -220,7 +249,8 @@ for_io_fail complex_part(LUB* lub, lis_in_state* st, std::uint32_t* used, const 
   for_io_fail f = skip_across_records(lub, st);
   if (f.failed()) return f;
   const char_class c = class_of(*lub->cur);
-  if (c != C_DIGIT && c != C_SIGN && c != C_POINT) return syntax_error();
+  if (c != C_DIGIT && c != C_SIGN && c != C_POINT && !special_word_start(lub))
+    return syntax_error();
   token t;
   f = scan_numeric(lub, &t);
   if (f.failed()) return f;
