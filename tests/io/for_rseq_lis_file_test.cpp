@@ -87,10 +87,41 @@ TEST_F(ListReadFile, ValuesGoOnOverRecordsWithEitherLineEnd) {
   EXPECT_EQ(e, 5) << "the last line needs no line end";
 }
 
-TEST_F(ListReadFile, UnformattedUnitIsMixedAccess) {
+// The unit's LUB between statements, for setting what other statements
+// would leave behind.
+LUB* idle_lub(std::int32_t unit) {
+  LUB* u = nullptr;
+  EXPECT_EQ(lub_get(unit, &u, nullptr, FOR_STMT_INQUIRE), 0u);
+  lub_release(unit, 0);
+  return u;
+}
+
+TEST_F(ListReadFile, UnformattedAndKeyedUnitsAreMixedAccess) {
   open10("", FOR_OPEN_UNFORMATTED);
   std::int32_t a = 0;
   EXPECT_EQ(read_unit(10, Items().ref(FOR_TYPE_INT4, &a)), 31);
+  EXPECT_EQ(for__last_error.code, FOR_S_MIXFILACC);
+  close(10);
+  open10("1\n");
+  idle_lub(10)->status_flags |= lub_status::KEYED;
+  EXPECT_EQ(read_unit(10, Items().ref(FOR_TYPE_INT4, &a)), 31);
+  idle_lub(10)->status_flags &= ~lub_status::KEYED;
+  EXPECT_EQ(a, 0);
+}
+
+TEST_F(ListReadFile, RecordLeftOpenByANonAdvancingReadIsContinued) {
+  open10("1 2 3\n4\n");
+  std::int32_t a = 0, b = 0, c = 0;
+  EXPECT_EQ(read_unit(10, Items().ref(FOR_TYPE_INT4, &a)), 0);
+  LUB* u = idle_lub(10);
+  ASSERT_NE(u->share, nullptr);
+  u->share->in_record_open = 1;
+  EXPECT_EQ(read_unit(10, Items().ref(FOR_TYPE_INT4, &b)), 0);
+  EXPECT_EQ(u->share->in_record_open, 0);
+  EXPECT_EQ(read_unit(10, Items().ref(FOR_TYPE_INT4, &c)), 0);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(c, 4);
 }
 
 TEST(ListReadConsole, UnitsFiveAndStarTakeOneLineEach) {
