@@ -221,6 +221,11 @@ struct AllTypes {
   float c4[4];
   double c8[4];
   char text[3][6];
+  std::uint32_t u4[2];
+  std::uint8_t u1[2];
+  std::int64_t l8[2];
+  float c4alt[2];
+  double c8alt[2];
 };
 
 AllTypes sample() {
@@ -252,7 +257,12 @@ Items& all_items(Items& it, AllTypes& v) {
       .block(FOR_TYPE_REAL8, v.r8, sizeof v.r8)
       .block(FOR_TYPE_COMPLEX4, v.c4, sizeof v.c4)
       .block(FOR_TYPE_COMPLEX8, v.c8, sizeof v.c8)
-      .block_len(FOR_TYPE_CHARACTER, v.text, sizeof v.text, 6);
+      .block_len(FOR_TYPE_CHARACTER, v.text, sizeof v.text, 6)
+      .block(FOR_TYPE_UINT4, v.u4, sizeof v.u4)
+      .block(FOR_TYPE_UINT1, v.u1, sizeof v.u1)
+      .block(FOR_TYPE_LOGICAL8, v.l8, sizeof v.l8)
+      .ref(FOR_TYPE_COMPLEX4_ALT, v.c4alt)
+      .ref(FOR_TYPE_COMPLEX8_ALT, v.c8alt);
 }
 
 TEST_F(ListReadFile, WhatListDirectedWriteWritesReadsBack) {
@@ -287,6 +297,11 @@ TEST_F(ListReadFile, WhatListDirectedWriteWritesReadsBack) {
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(in.l4[i], out.l4[i]);
       EXPECT_EQ(in.l1[i], out.l1[i]);
+      EXPECT_EQ(in.u4[i], out.u4[i]);
+      EXPECT_EQ(in.u1[i], out.u1[i]);
+      EXPECT_EQ(in.l8[i], out.l8[i]);
+      EXPECT_EQ(hex(in.c4alt[i]), hex(as_written(out.c4alt[i]))) << file;
+      EXPECT_EQ(hex(in.c8alt[i]), hex(as_written(out.c8alt[i]))) << file;
     }
     for (int i = 0; i < 8; ++i) {
       EXPECT_EQ(hex(in.r4[i]), hex(as_written(out.r4[i]))) << out.r4[i] << "\n" << file;
