@@ -66,9 +66,6 @@ struct token {
   std::uint8_t ended;    // the terminating character, 0 at the record end
 };
 
-// A numeric token at cur: digits, signs, one decimal point and one exponent
-// letter (not first); it ends at a blank, tab, line feed, ")", "*", ",",
-// "/" or the record end, which cur is left at.
 bool is_letter(std::uint8_t ch) { return (ch | 0x20) >= 'a' && (ch | 0x20) <= 'z'; }
 
 // A special word with an optional sign: "Infinity" or "NaN" as list-directed
@@ -98,6 +95,9 @@ for_io_fail scan_special_word(LUB* lub, token* t) {
   return FOR_IO_OK;
 }
 
+// A numeric token at cur: digits, signs, one decimal point and one exponent
+// letter (not first), or a special word; it ends at a blank, tab, line
+// feed, ")", "*", ",", "/" or the record end, which cur is left at.
 for_io_fail scan_numeric(LUB* lub, token* t) {
   if (special_word_start(lub)) return scan_special_word(lub, t);
   const std::uint8_t* const start = lub->cur;
@@ -115,7 +115,7 @@ for_io_fail scan_numeric(LUB* lub, token* t) {
       flags |= lis_in::POINT;
     } else if (c == C_EXP && p != start && !(flags & lis_in::EXPONENT)) {
       flags |= lis_in::EXPONENT;
-    } else if (c == C_SPACE || c == C_COMMA || c == C_SLASH || c == C_RPAREN || c == C_STAR) {
+    } else if ((kNumericStop >> c) & 1u) {
       break;
     } else {
       return syntax_error();
