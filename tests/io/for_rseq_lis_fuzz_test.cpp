@@ -185,3 +185,29 @@ TEST_F(ListReadFuzzFile, BinaryJunkInAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Statements that end through a bad descriptor in an item call, or an error
+// at the start, give their token buffers back: the leak checker of the
+// sanitizer build would see any that were lost.
+TEST(ListReadFuzz, EveryWayOutOfAStatementGivesTheTokenBufferBack) {
+  char text[] = "'a''b' 1 2 3";
+  for (int n = 0; n < 100; ++n) {
+    Items first;
+    first.chars(text, sizeof text - 1).end_call();
+    for_stmt_block blk{};
+    ASSERT_EQ(for_read_int_lis(&blk, kIostat, first.desc(), first.args()), 0);
+    char s[3];
+    Items next;
+    next.chars(s, 3).raw(64, 3, {0}).end();
+    EXPECT_EQ(for_read_int_lis_xmit(&blk, next.desc(), next.args()), 48);
+    EXPECT_EQ(blk.lub, nullptr);
+    Items bad;
+    bad.chars(text, sizeof text - 1).raw(64, 3, {0}).end();
+    EXPECT_EQ(for_read_int_lis(&blk, kIostat, bad.desc(), bad.args()), 48);
+    EXPECT_EQ(blk.lub, nullptr);
+  }
+}
+
+}  // namespace
