@@ -19,10 +19,9 @@
 #include <vector>
 
 #include "for_fmt.h"
-#include "for_lub.h"
-#include "for_open_block.h"
 #include "for_stmt.h"
 #include "support/child.h"
+#include "io/io_files.h"
 #include "support/items.h"
 
 extern "C" {
@@ -105,13 +104,6 @@ struct Text {
 
 constexpr std::uint32_t kText = for_cw::FORMAT_TEXT;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::string framed(const std::vector<std::string>& records, const char* end, std::size_t pad) {
   std::string s;
   for (std::string r : records) {
@@ -145,31 +137,17 @@ TEST(FormatFixture, Console) {
 }
 
 TEST(FormatFixture, SequentialFile) {
-  char dir[] = "/tmp/zz_fx_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/seq.txt";
+  zt::TempDir dir;
+  const std::string path = dir.file("seq.txt");
   auto r = zt::run_child([] { write_all_sequential(20); }, "", {"FORT20=" + path});
-  EXPECT_EQ(slurp(path), all_records("\r\n")) << r.err;
-  std::remove(path.c_str());
-  rmdir(dir);
+  EXPECT_EQ(zt::slurp(path), all_records("\r\n")) << r.err;
 }
 
 TEST(FormatFixture, DirectFile) {
-  char dir[] = "/tmp/zz_fx_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/dir.dat";
+  zt::TempDir dir;
+  const std::string path = dir.file("dir.dat");
   auto r = zt::run_child([&] {
-    LUB* lub = nullptr;
-    lub_get(21, &lub, nullptr, FOR_STMT_OPEN);
-    for_open_block ob{};
-    ob.access = FOR_OPEN_DIRECT;
-    ob.form = FOR_OPEN_FORMATTED;
-    ob.status = FOR_OPEN_UNKNOWN;
-    ob.recl = 60;
-    ob.file = path.c_str();
-    ob.file_len = static_cast<std::int32_t>(path.size());
-    open_unit(&ob, lub);
-    lub_release(21, 0);
+    zt::open_direct_formatted(21, path, 60);
     std::int32_t rec = 1;
     for (const Row& row : rows()) {
       Text f(row.format);
@@ -183,9 +161,7 @@ TEST(FormatFixture, DirectFile) {
     for_rtl_finish_();
   });
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(slurp(path), all_records("", 60)) << r.err;
-  std::remove(path.c_str());
-  rmdir(dir);
+  EXPECT_EQ(zt::slurp(path), all_records("", 60)) << r.err;
 }
 
 // CHARACTER*60 S and CHARACTER*60 A(3): one-record rows fit the scalar; a

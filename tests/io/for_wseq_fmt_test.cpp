@@ -16,10 +16,9 @@
 
 #include "for_desc_item.h"
 #include "for_fmt.h"
-#include "for_lub.h"
-#include "for_open_block.h"
 #include "for_stmt.h"
 #include "support/child.h"
+#include "io/io_files.h"
 #include "support/items.h"
 
 extern "C" {
@@ -55,19 +54,13 @@ struct Result {
 
 // Runs body in a child with unit 20 going to a fresh file; returns the file.
 Result on_unit20(const std::function<void()>& body) {
-  char dir[] = "/tmp/zz_wfmt_XXXXXX";
-  EXPECT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/out.txt";
+  zt::TempDir dir;
+  const std::string path = dir.file("out.txt");
   auto r = zt::run_child([&] {
     body();
     for_rtl_finish_();
   }, "", {"FORT20=" + path});
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::remove(path.c_str());
-  rmdir(dir);
-  return {ss.str(), r.out, r.err, r.status};
+  return {zt::slurp(path), r.out, r.err, r.status};
 }
 
 // WRITE (20, fmt) items, printing the statement's result on stdout.
@@ -243,22 +236,10 @@ namespace {
 // WRITE (21, '(I4)', REC=n) on a unit connected by default for direct
 // access.
 TEST(DirectFormattedWrite, RecordNumbersAndPositions) {
-  char dir[] = "/tmp/zz_wdir_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/direct.dat";
+  zt::TempDir dir;
+  const std::string path = dir.file("direct.dat");
   auto r = zt::run_child([&] {
-    // OPEN (21, FILE=path, ACCESS='DIRECT', FORM='FORMATTED', RECL=10)
-    LUB* lub = nullptr;
-    lub_get(21, &lub, nullptr, FOR_STMT_OPEN);
-    for_open_block ob{};
-    ob.access = FOR_OPEN_DIRECT;
-    ob.form = FOR_OPEN_FORMATTED;
-    ob.status = FOR_OPEN_UNKNOWN;
-    ob.recl = 10;
-    ob.file = path.c_str();
-    ob.file_len = static_cast<std::int32_t>(path.size());
-    if (open_unit(&ob, lub) != 0) std::printf("open failed;");
-    lub_release(21, 0);
+    if (zt::open_direct_formatted(21, path, 10) != 0) std::printf("open failed;");
     Format f("(I4)");
     for (std::int32_t rec : {3, 1, 0, -2}) {
       for_stmt_block blk{};
@@ -270,16 +251,11 @@ TEST(DirectFormattedWrite, RecordNumbersAndPositions) {
     for_rtl_finish_();
   });
   EXPECT_EQ(r.out, "0;0;25;25;") << r.err;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string data = ss.str();
   // Records of RECL characters at (n - 1) * RECL; record 2 was never written.
+  const std::string data = zt::slurp(path);
   ASSERT_EQ(data.size(), 30u);
   EXPECT_EQ(data.substr(0, 10), "  11      ");
   EXPECT_EQ(data.substr(20, 10), "  33      ");
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // internal files, its line breaks, and the errors of the statement.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -74,6 +75,11 @@ struct RecordCase {
 
 std::int32_t i5 = 5, i1 = 1, i2 = 2, i3 = 3, true4 = -1, big = 123456789;
 std::int16_t s5 = 5;
+std::int8_t i1_min = -128;
+std::uint32_t u4_max = 0xFFFFFFFFu;
+std::int64_t i8_min = INT64_MIN;
+std::int32_t two = 2;
+std::int64_t two8 = 2;
 float one = 1.0f;
 double one8 = 1.0;
 float cplx[2] = {1.0f, -2.5f};
@@ -101,6 +107,15 @@ TEST_F(ListWrite, RecordsOfOneStatement) {
        "           5\n"},
       {"INTEGER(2) in seven", {}, 0, [](Items& it) { it.ref(FOR_TYPE_INT2, &s5); }, "      5\n"},
       {"LOGICAL true", {}, 0, [](Items& it) { it.ref(FOR_TYPE_LOGICAL4, &true4); }, " T\n"},
+      {"INTEGER(1), unsigned 4-byte and INTEGER(8) extremes", {}, 0,
+       [](Items& it) {
+         it.ref(FOR_TYPE_INT1, &i1_min).ref(FOR_TYPE_UINT4, &u4_max).ref(FOR_TYPE_INT8, &i8_min);
+       },
+       " -128  4294967295  -9223372036854775808\n"},
+      {"LOGICAL 2 is false by its lowest bit", {}, 0,
+       [](Items& it) { it.ref(FOR_TYPE_LOGICAL4, &two).ref(FOR_TYPE_LOGICAL8, &two8); }, " F F\n"},
+      {"LOGICAL 2 is true under LOGICAL_ONE", {.option_bits = lub_option::LOGICAL_ONE}, 0,
+       [](Items& it) { it.ref(FOR_TYPE_LOGICAL4, &two).ref(FOR_TYPE_LOGICAL8, &two8); }, " T T\n"},
       {"FORTRAN: the first blank is the control character", {FOR_OPEN_CC_FORTRAN}, 0,
        [](Items& it) { it.ref(FOR_TYPE_INT4, &i5); }, "          5\r\n"},
       // WRITE (10, *) 1, 2, 3

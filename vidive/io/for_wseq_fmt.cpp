@@ -14,6 +14,7 @@
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_stmt.h"
+#include "for_wseq.h"
 
 namespace {
 
@@ -54,21 +55,13 @@ void blank(std::uint8_t* from, const std::uint8_t* to) {
 }
 
 // A new record of a sequential file, or the continuation of a record that
-// a non-advancing WRITE left pending.
+// a non-advancing WRITE left pending. The record is not blank-filled: fields
+// are written whole, and a gap that X or T opens is filled when it is
+// opened (move_right).
 for_io_fail begin_seq_record(LUB* lub) {
-  for_shared_file* sf = lub->share;
-  if (sf && sf->out_pending && sf->pending_lub == lub) {
-    sf->out_pending = 0;
-    state_of(block_of(lub)).rec_begin = record_start(lub) + (lub->cc == FOR_CC_FORTRAN ? 5 : 0);
-    return FOR_IO_OK;
-  }
-  if (sync_position(lub, 0) != FOR_S_SUCCESS) return for_io_failure(FOR_S_ERRDURWRI);
-  if (lub->rectype == FOR_RT_SEGMENTED) return for_io_failure(FOR_S_INCRECTYP);
-  // The record is not blank-filled here: fields are written whole, and a
-  // gap that X or T opens is filled when it is opened (move_right).
-  begin_output_record(lub);
-  lub->rec_high = nullptr;
-  state_of(block_of(lub)).rec_begin = lub->cur;
+  for_cond_t c = for__wseq_begin_record(lub, nullptr, false);
+  if (c != FOR_S_SUCCESS) return for_io_failure(c);
+  state_of(block_of(lub)).rec_begin = lub->item_pos;
   return FOR_IO_OK;
 }
 
@@ -128,11 +121,10 @@ for_io_fail end_record(LUB* lub, bool more) {
       return FOR_IO_OK;
     }
     default: {
-      for_cond_t c = put_formatted_record(lub);
+      for_cond_t c = more ? for__wseq_next_record(lub, false) : for__wseq_put_record(lub);
       if (c != FOR_S_SUCCESS) return for_io_failure(c);
-      ++lub->recno;
-      lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
-      return more ? begin_seq_record(lub) : FOR_IO_OK;
+      st.rec_begin = lub->item_pos;
+      return FOR_IO_OK;
     }
   }
 }
