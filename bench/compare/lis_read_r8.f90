@@ -1,0 +1,33 @@
+! The same work as lis_read_r8.cpp, with gfortran's run-time: the file is
+! written first with list-directed WRITE (untimed), then read back with
+! one READ (u, *) per record.
+program lis_read_r8
+  implicit none
+  character(len=256) :: dir, arg
+  integer :: n, i
+  integer(8) :: c0, c1, rate
+  double precision, allocatable :: x(:), y(:)
+  call get_command_argument(1, dir)
+  call get_command_argument(2, arg)
+  read (arg, *) n
+  allocate (x(n), y(n))
+  do i = 1, n
+    x(i) = sin(dble(i)) * 10.0d0**(mod(i, 21) - 10)
+  end do
+  open (10, file=trim(dir)//'/lis_r8.txt', status='replace')
+  do i = 1, n
+    write (10, *) x(i)
+  end do
+  close (10)
+  open (11, file=trim(dir)//'/lis_r8.txt', status='old')
+  call system_clock(c0, rate)
+  do i = 1, n
+    read (11, *) y(i)
+  end do
+  call system_clock(c1)
+  close (11)
+  do i = 1, n
+    if (abs(y(i) - x(i)) > 1d-13 * abs(x(i))) stop 1
+  end do
+  write (*, '(A,1X,F0.6)') 'read_r8', dble(c1 - c0) / dble(rate)
+end program
