@@ -74,7 +74,33 @@ std::int32_t store_narrow(const for_value& v, std::int64_t value, std::int32_t s
   return st;
 }
 
+// The common field: blanks, an optional sign and up to nine digits that
+// run to the field's end. Such a field means the same under BN and BZ, so
+// its value is taken here; every other field goes to the conversion.
+bool plain_decimal(const char* t, std::int32_t n, std::int32_t* value) {
+  std::int32_t i = 0;
+  while (i < n && t[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+  if (i == n || n - i > 9) return false;
+  std::int32_t v = 0;
+  for (; i < n; ++i) {
+    const unsigned digit = static_cast<unsigned char>(t[i]) - '0';
+    if (digit > 9) return false;
+    v = v * 10 + static_cast<std::int32_t>(digit);
+  }
+  *value = negative ? -v : v;
+  return true;
+}
+
 for_cond_t in_integer(const for_fmt_block* blk, const for_value& v, const char* t, std::int32_t n) {
+  if (v.size == 4 && class_of(v) != FOR_CLASS_UNSIGNED) {
+    std::int32_t value;
+    if (plain_decimal(t, n, &value)) {
+      std::memcpy(out_of(v), &value, 4);
+      return FOR_S_SUCCESS;
+    }
+  }
   const std::int32_t opts = blank_options(blk);
   const bool is_unsigned = class_of(v) == FOR_CLASS_UNSIGNED;
   std::int32_t st;

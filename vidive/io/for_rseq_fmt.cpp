@@ -36,6 +36,7 @@ struct in_state {
   std::uint32_t pad;         // the statement's pad mode
   std::uint32_t eor;         // a field met the end of the record (non-advancing)
   std::uint8_t* compiled;    // a format compiled at statement start, freed at its end
+  std::int32_t simple_r;     // the format is "(rD)" for one data descriptor D: r; else 0
 };
 static_assert(sizeof(in_state) <= sizeof(for_fmt_block::work));
 
@@ -195,6 +196,18 @@ for_io_fail short_field(LUB* lub, std::int32_t w, std::int32_t avail, char* loca
   return FOR_IO_OK;
 }
 
+// The offset of the first comma among n characters, or -1. Most fields
+// are short: they are scanned here rather than through a library call.
+std::int32_t find_comma(const char* t, std::int32_t n) {
+  if (n > 32) {
+    const void* p = std::memchr(t, ',', static_cast<std::size_t>(n));
+    return p ? static_cast<std::int32_t>(static_cast<const char*>(p) - t) : -1;
+  }
+  for (std::int32_t i = 0; i < n; ++i)
+    if (t[i] == ',') return i;
+  return -1;
+}
+
 // Finds the field of width w at the position: up to w characters, ended
 // early by a comma except under A.
 for_io_fail take_field(LUB* lub, for_fmt_block* blk, std::int32_t w, char* local, char** heap,
@@ -206,10 +219,10 @@ for_io_fail take_field(LUB* lub, for_fmt_block* blk, std::int32_t w, char* local
   f->used = scan;
   f->padded = 0;
   if (for__fmt_comma_ends_field(blk->op)) {
-    const void* comma = std::memchr(f->text, ',', static_cast<std::size_t>(scan));
-    if (comma) {
-      f->len = static_cast<std::int32_t>(static_cast<const char*>(comma) - f->text);
-      f->used = f->len + 1;
+    const std::int32_t comma = find_comma(f->text, scan);
+    if (comma >= 0) {
+      f->len = comma;
+      f->used = comma + 1;
       return FOR_IO_OK;
     }
   }
@@ -292,9 +305,19 @@ bool takes_value(std::uint8_t op) { return for_fmt_is_data_op(op) || op == FOR_F
 // repeat count lasts, else the interpreter's next, reading the next record
 // for "/" and reversion on the way.
 for_io_fail next_data_descriptor(LUB* lub, for_fmt_block* blk) {
-  if (takes_value(blk->op) && blk->r >= 2) {
-    --blk->r;
-    return FOR_IO_OK;
+  if (takes_value(blk->op)) {
+    if (blk->r >= 2) {
+      --blk->r;
+      return FOR_IO_OK;
+    }
+    // "(rD)" after its first pass: reversion leaves the interpreter exactly
+    // where it is now, with D's count renewed, so only the record changes.
+    const std::int32_t simple_r = state_of(blk).simple_r;
+    if (simple_r > 0 && for_fmt_is_data_op(blk->op)) {
+      for_io_fail f = next_record(lub);
+      blk->r = simple_r;
+      return f;
+    }
   }
   for (;;) {
     for_cond_t c = for__fmt_next(blk, kInputPositions);
@@ -343,9 +366,27 @@ for_io_fail failed(LUB* lub, for_io_fail f) {
   return f;
 }
 
+// One element: one value, or the two parts of a complex one.
+inline for_io_fail element(LUB* lub, std::uint8_t type, std::uint32_t part, bool complex, char* p) {
+  for_value v = {type, part, p};
+  for_io_fail f = transfer_value(lub, v);
+  if (f.failed() || !complex) return f;
+  v.addr = p + part;
+  return transfer_value(lub, v);
+}
+
 for_io_fail item_values(LUB* lub, const for_item& it) {
   const bool complex = for_type(it.type).cls == FOR_CLASS_COMPLEX;
   const std::uint32_t part = complex ? it.elem_len / 2 : it.elem_len;
+  // Contiguous items are walked directly; sections through the odometer.
+  if (it.contiguous()) {
+    char* p = it.addr;
+    for (std::uint64_t i = 0; i < it.count; ++i, p += it.elem_len) {
+      for_io_fail f = element(lub, it.type, part, complex, p);
+      if (f.failed()) return f;
+    }
+    return FOR_IO_OK;
+  }
   for_item_elements elems(it);
   while (char* p = elems.next()) {
     for_value v = {it.type, part, p};
@@ -446,6 +487,19 @@ for_io_fail first_record(LUB* lub, in_state& st) {
   }
 }
 
+// The repeat count r of a format that is "(rD)" for one data descriptor D
+// without variable format expressions; 0 for any other format.
+std::int32_t simple_repeat(const std::uint8_t* fmt) {
+  for_fmt_desc open, data, close;
+  if (for_fmt_read_item(fmt, &open) != FOR_S_SUCCESS || open.op != FOR_FMT_OPEN) return 0;
+  const std::uint8_t* at = fmt + open.size;
+  if (for_fmt_read_item(at, &data) != FOR_S_SUCCESS || !for_fmt_is_data_op(data.op) ||
+      data.expr_flags != 0 || data.r < 1)
+    return 0;
+  if (for_fmt_read_item(at + data.size, &close) != FOR_S_SUCCESS || close.op != FOR_FMT_CLOSE) return 0;
+  return data.r;
+}
+
 for_io_fail prepare_statement(LUB* lub, for_fmt_block* blk) {
   in_state& st = state_of(blk);
   st.kind = static_cast<std::uint32_t>(t_entry.kind);
@@ -459,6 +513,7 @@ for_io_fail prepare_statement(LUB* lub, for_fmt_block* blk) {
                            &st.compiled);
   if (f.failed()) return f;
   set_blank_mode(lub, blk, t_entry.kind);
+  st.simple_r = simple_repeat(blk->fmt_start);
   f = first_record(lub, st);
   if (f.failed()) return f;
   const bool pad = (lub->mode_flags & lub_mode::PAD_YES) ||
