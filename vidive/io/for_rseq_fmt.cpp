@@ -250,9 +250,21 @@ void advance_over(LUB* lub, const for_fmt_block* blk, const field_text& f, std::
     set_position(lub, start + w);
 }
 
+// A field the record holds whole and no comma cuts short.
+for_io_fail read_whole_field(LUB* lub, for_fmt_block* blk, const for_value& v, std::int32_t w) {
+  const char* text = reinterpret_cast<const char*>(lub->cur);
+  const for_cond_t c = for__edit_in(lub, blk, v, text, w);
+  lub->cur += w;
+  lub->fin_size_count += w;
+  return c == FOR_S_SUCCESS ? FOR_IO_OK : for_io_failure(c);
+}
+
 for_io_fail read_field(LUB* lub, for_fmt_block* blk, const for_value& v) {
   std::int32_t w = for__fmt_field_width(blk, v);
   if (w < 0) w = 0;
+  if (left_in_record(lub) >= w &&
+      (!for__fmt_comma_ends_field(blk->op) || find_comma(reinterpret_cast<const char*>(lub->cur), w) < 0))
+    return read_whole_field(lub, blk, v, w);
   char local[kLocalField];
   char* heap = nullptr;
   field_text f;
