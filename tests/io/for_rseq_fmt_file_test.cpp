@@ -301,6 +301,23 @@ TEST(FormattedReadFile, DirectAccessRecords) {
   EXPECT_EQ(r.out, "0;0;0;0:33;0:11;0:22;25:-1;36:-1;0:22,33") << r.err;
 }
 
+// READ (5, '(I3,A4)') n, s from standard input, line by line.
+TEST(FormattedReadFile, StandardInput) {
+  auto r = zt::run_child([] {
+    for (int i = 0; i < 3; ++i) {
+      std::int32_t n = -1;
+      char s[4] = {'.', '.', '.', '.'};
+      Items it;
+      it.ref(FOR_TYPE_INT4, &n).chars(s, 4).end();
+      Format f("(I3,A4)");
+      for_stmt_block blk{};
+      const std::int32_t st = for_read_seq_fmt(&blk, 5, TEXT | IOSTAT, it.desc(), it.args(), &f.desc);
+      std::printf("%d:%d:%.4s;", st, n, s);
+    }
+  }, " 42abcd\n  7x\n");
+  EXPECT_EQ(r.out, "0:42:abcd;0:7:x   ;-1:-1:....;") << r.err;
+}
+
 // A formatted READ on a unit connected for unformatted transfers.
 TEST(FormattedReadFile, ConnectionMismatch) {
   TempFile f;

@@ -85,8 +85,11 @@ for_io_fail read_direct_record(LUB* lub) {
     return for_io_failure(FOR_S_RECNUMOUT);
   for_cond_t c = get_direct_record(lub);
   if (c != FOR_S_SUCCESS) return for_io_failure(c);
+  // The reader leaves rec_end after what it read: a last record cut short
+  // by the end of the file is only as long as it is.
   std::uint8_t* start = lub->buf;
-  std::uint8_t* end = lub->buf + lub->rec_bytes;
+  std::uint8_t* end = lub->rec_end;
+  if (end < start || end > lub->buf + lub->rec_bytes) end = lub->buf + lub->rec_bytes;
   if ((lub->status_flags & lub_status::ALT_COMPAT) && lub->org == FOR_ORG_RELATIVE && start < end)
     ++start;
   if (lub->mode_flags & lub_mode::COMPAT) end = (end - start >= 2) ? end - 2 : start;
