@@ -18,7 +18,13 @@ constexpr std::uint32_t LOGICAL_FOR_REAL = 1u << 26; // the field is a logical c
 }  // namespace fmt_in_flag
 
 // True for the descriptors whose field a comma does not end (A and Aw).
-bool for__fmt_comma_ends_field(std::uint8_t op);
+inline bool for__fmt_comma_ends_field(std::uint8_t op) { return op != FOR_FMT_A && op != FOR_FMT_AW; }
+
+// The common integer field: blanks, an optional sign and up to ten digits
+// that run to the field's end (so no blank inside and no comma), in range. Such a
+// field means the same under BN and BZ; its value goes to *value. False
+// for every other field.
+bool for__plain_decimal(const char* text, std::int32_t len, std::int32_t* value);
 
 // Converts the `len` characters at `field` into the value v under the
 // descriptor in blk (op, d, k, the blank mode) and stores it at v.addr.

@@ -265,9 +265,20 @@ for_io_fail read_whole_field(LUB* lub, for_fmt_block* blk, const for_value& v, s
 for_io_fail read_field(LUB* lub, for_fmt_block* blk, const for_value& v) {
   std::int32_t w = for__fmt_field_width(blk, v);
   if (w < 0) w = 0;
-  if (left_in_record(lub) >= w &&
-      (!for__fmt_comma_ends_field(blk->op) || find_comma(reinterpret_cast<const char*>(lub->cur), w) < 0))
-    return read_whole_field(lub, blk, v, w);
+  if (left_in_record(lub) >= w) {
+    // Iw into INTEGER(4): a plain decimal field holds no comma to look for.
+    std::int32_t value;
+    const char* text = reinterpret_cast<const char*>(lub->cur);
+    if ((blk->op == FOR_FMT_IW || blk->op == FOR_FMT_IWM) && v.type == FOR_TYPE_INT4 &&
+        for__plain_decimal(text, w, &value)) {
+      std::memcpy(const_cast<char*>(v.addr), &value, 4);
+      lub->cur += w;
+      lub->fin_size_count += w;
+      return FOR_IO_OK;
+    }
+    if (!for__fmt_comma_ends_field(blk->op) || find_comma(text, w) < 0)
+      return read_whole_field(lub, blk, v, w);
+  }
   char local[kLocalField];
   char* heap = nullptr;
   field_text f;
