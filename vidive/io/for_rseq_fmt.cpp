@@ -401,9 +401,64 @@ inline for_io_fail element(LUB* lub, std::uint8_t type, std::uint32_t part, bool
   return transfer_value(lub, v);
 }
 
+bool integer_width_op(std::uint8_t op) { return op == FOR_FMT_IW || op == FOR_FMT_IWM; }
+
+// "(rIw)" over INTEGER(4) elements once Iw has been handed out: the common
+// read of a table of integers, without the general per-value steps. Each
+// value takes Iw again or, at the end of the format, the next record; a
+// field that is not a plain decimal whole in its record goes through the
+// general field reader. Returns the elements done (all of them unless *f
+// failed).
+std::uint64_t integer_run(LUB* lub, for_fmt_block* blk, char* p, std::uint64_t n, for_io_fail* f) {
+  const std::int32_t simple_r = state_of(blk).simple_r;
+  const std::int32_t w = blk->w;
+  for (std::uint64_t i = 0; i < n; ++i, p += 4) {
+    if (blk->r >= 2) {
+      --blk->r;
+    } else {
+      *f = next_record(lub);
+      if (f->failed()) return i;
+      blk->r = simple_r;
+    }
+    std::int32_t value;
+    if (left_in_record(lub) >= w &&
+        for__plain_decimal(reinterpret_cast<const char*>(lub->cur), w, &value)) {
+      std::memcpy(p, &value, 4);
+      lub->cur += w;
+      lub->fin_size_count += w;
+      continue;
+    }
+    *f = read_field(lub, blk, for_value{FOR_TYPE_INT4, 4, p});
+    if (f->failed()) return i;
+  }
+  return n;
+}
+
+for_io_fail integer_values(LUB* lub, const for_item& it) {
+  for_fmt_block* blk = block_of(lub);
+  char* p = it.addr;
+  for (std::uint64_t i = 0; i < it.count;) {
+    for_io_fail f = FOR_IO_OK;
+    if (integer_width_op(blk->op) && blk->w > 0 && !(blk->edit_flags & FOR_EDIT_MIN_WIDTH)) {
+      const std::uint64_t done = integer_run(lub, blk, p, it.count - i, &f);
+      i += done;
+      p += 4 * done;
+    } else {
+      f = element(lub, it.type, 4, false, p);
+      ++i;
+      p += 4;
+    }
+    if (f.failed()) return f;
+  }
+  return FOR_IO_OK;
+}
+
 for_io_fail item_values(LUB* lub, const for_item& it) {
   const bool complex = for_type(it.type).cls == FOR_CLASS_COMPLEX;
   const std::uint32_t part = complex ? it.elem_len / 2 : it.elem_len;
+  if (it.contiguous() && it.type == FOR_TYPE_INT4 && it.elem_len == 4 &&
+      state_of(block_of(lub)).simple_r > 0)
+    return integer_values(lub, it);
   // Contiguous items are walked directly; sections through the odometer.
   if (it.contiguous()) {
     char* p = it.addr;
