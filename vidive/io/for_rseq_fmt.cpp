@@ -163,9 +163,7 @@ const for_fmt_positioner kInputPositions = {move_right, move_to_column, move_lef
 
 bool nonadvancing(LUB* lub) { return state_of(block_of(lub)).nonadvancing != 0; }
 
-// A field that the record ends before its width is filled: padded with
-// blanks under pad mode, an error without it when control-word bit 18 asks
-// for one, else as short as the record leaves it.
+// The characters a field gives its conversion.
 struct field_text {
   const char* text;
   std::int32_t len;       // characters given to the conversion
@@ -175,6 +173,10 @@ struct field_text {
 
 constexpr std::int32_t kLocalField = 128;
 
+// A field that the record ends before its width is filled: padded with
+// blanks under pad mode, an error without it when control-word bit 18 asks
+// for one, else as short as the record leaves it. A non-advancing READ
+// notes the end of the record.
 for_io_fail short_field(LUB* lub, std::int32_t w, std::int32_t avail, char* local, char** heap,
                         field_text* f) {
   in_state& st = state_of(block_of(lub));
