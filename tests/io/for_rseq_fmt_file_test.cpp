@@ -270,8 +270,11 @@ TEST(FormattedReadFile, DirectAccessRecords) {
     // DEFINE FILE 20 (0, 4, E, IV): records of four characters.
     LUB* lub = nullptr;
     ASSERT_EQ(lub_get(20, &lub, nullptr, FOR_STMT_DEFINE_FILE), 0u);
+    static std::int16_t next_rec = 0;   // the ASSOCIATEVARIABLE, INTEGER(2)
     lub->status_flags |= lub_status::DEFINED;
     lub->recl = 4;
+    lub->assoc_var = &next_rec;
+    lub->assoc_type = FOR_TYPE_INT2;
     lub_release(20, 0);
     Format fmt("(I4)");
     for (std::int32_t rec = 1; rec <= 3; ++rec) {
@@ -295,10 +298,10 @@ TEST(FormattedReadFile, DirectAccessRecords) {
     Format slash("(I4/I4)");
     for_stmt_block blk{};
     const std::int32_t st = for_read_dir_fmt(&blk, 20, TEXT | IOSTAT, two.desc(), two.args(), 2, &slash.desc);
-    std::printf("%d:%d,%d", st, v[0], v[1]);
+    std::printf("%d:%d,%d;%d", st, v[0], v[1], next_rec);
   });
   EXPECT_EQ(f.get(), "  11  22  33");
-  EXPECT_EQ(r.out, "0;0;0;0:33;0:11;0:22;25:-1;36:-1;0:22,33") << r.err;
+  EXPECT_EQ(r.out, "0;0;0;0:33;0:11;0:22;25:-1;36:-1;0:22,33;4") << r.err;
 }
 
 // READ (5, '(I3,A4)') n, s from standard input, line by line.
