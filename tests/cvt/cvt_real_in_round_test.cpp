@@ -309,7 +309,7 @@ TEST(RealInputExact, HalfwayPointsOfDoubles) {
     std::uint64_t bits = rng() & 0x7FFFFFFFFFFFFFFFull;
     int biased = static_cast<int>(bits >> 52);
     switch (rng() % 4) {
-      case 0: biased = 1023 + static_cast<int>(rng() % 60) - 15; break;   // short exact halfways
+      case 0: biased = 1060 + static_cast<int>(rng() % 30); break;   // halfways of 27 digits or fewer
       case 1: biased = static_cast<int>(rng() % 3); break;                 // subnormal boundary
       case 2: biased = 2046 - static_cast<int>(rng() % 2); break;          // near the largest
       default: biased = 1 + static_cast<int>(rng() % 2046); break;

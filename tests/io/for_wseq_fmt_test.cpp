@@ -18,12 +18,15 @@
 #include "for_fmt.h"
 #include "for_stmt.h"
 #include "support/child.h"
+#include "io/io_files.h"
 #include "support/items.h"
 
 extern "C" {
 std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
                                const std::uint32_t*, const void*, ...);
 std::int32_t for_write_seq_fmt_xmit(for_stmt_block*, const std::uint8_t*, const std::uint32_t*);
+std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
+                               const std::uint32_t*, std::int32_t, const void*, ...);
 std::int32_t for_write_int_fmt(for_stmt_block*, std::uint32_t, const std::uint8_t*,
                                const std::uint32_t*, const void*, ...);
 std::int32_t for_rtl_finish_();
@@ -51,19 +54,13 @@ struct Result {
 
 // Runs body in a child with unit 20 going to a fresh file; returns the file.
 Result on_unit20(const std::function<void()>& body) {
-  char dir[] = "/tmp/zz_wfmt_XXXXXX";
-  EXPECT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/out.txt";
+  zt::TempDir dir;
+  const std::string path = dir.file("out.txt");
   auto r = zt::run_child([&] {
     body();
     for_rtl_finish_();
   }, "", {"FORT20=" + path});
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::remove(path.c_str());
-  rmdir(dir);
-  return {ss.str(), r.out, r.err, r.status};
+  return {zt::slurp(path), r.out, r.err, r.status};
 }
 
 // WRITE (20, fmt) items, printing the statement's result on stdout.
@@ -184,6 +181,21 @@ TEST(FormattedWrite, AdvanceValues) {
   EXPECT_EQ(bad.out, "48;");
 }
 
+// WRITE (20, '(A)', ADVANCE='NO') 'ab' as the last statement: the open
+// record is written when the unit is closed at the end of the program.
+TEST(FormattedWrite, OpenRecordIsWrittenAtClose) {
+  Result r = on_unit20([] {
+    Format f("(A)");
+    for_stmt_block blk{};
+    Items items;
+    items.chars("NO", 2).chars("ab", 2).end();
+    std::printf("%d;", for_write_seq_fmt(&blk, 20, TEXT | for_cw::ADVANCE, items.desc(),
+                                         items.args(), &f.desc));
+  });
+  EXPECT_EQ(r.out, "0;");
+  EXPECT_EQ(r.file, "ab\r\n");
+}
+
 TEST(FormattedWrite, ErrorWithoutIostatIsReportedWithTheFileName) {
   Result r = on_unit20([] { write20("(F8.3)", ints({1})); });
   EXPECT_NE(r.err.find("vidive: severe (61): format/variable-type mismatch, unit 20, file "),
@@ -215,6 +227,35 @@ TEST(InternalFormattedWrite, RecordsAndErrors) {
         << c.format << " " << c.n;
     EXPECT_EQ(std::string(var, c.n), c.text) << c.format << " " << c.n;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// WRITE (21, '(I4)', REC=n) on a unit connected by default for direct
+// access.
+TEST(DirectFormattedWrite, RecordNumbersAndPositions) {
+  zt::TempDir dir;
+  const std::string path = dir.file("direct.dat");
+  auto r = zt::run_child([&] {
+    if (zt::open_direct_formatted(21, path, 10) != 0) std::printf("open failed;");
+    Format f("(I4)");
+    for (std::int32_t rec : {3, 1, 0, -2}) {
+      for_stmt_block blk{};
+      Items items;
+      items.value(FOR_TYPE_INT4, {static_cast<std::uint32_t>(rec * 11)}).end();
+      std::printf("%d;", for_write_dir_fmt(&blk, 21, TEXT | IOSTAT, items.desc(), items.args(), rec,
+                                           &f.desc));
+    }
+    for_rtl_finish_();
+  });
+  EXPECT_EQ(r.out, "0;0;25;25;") << r.err;
+  // Records of RECL characters at (n - 1) * RECL; record 2 was never written.
+  const std::string data = zt::slurp(path);
+  ASSERT_EQ(data.size(), 30u);
+  EXPECT_EQ(data.substr(0, 10), "  11      ");
+  EXPECT_EQ(data.substr(20, 10), "  33      ");
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
-// Reading standard input: never more than one record is taken from it, so
-// that later readers of the same input get the rest; and the line feed that
+// Reading standard input and pipes: never more than one record is taken from
+// standard input, so that later readers of the same input get the rest; a
+// line that arrives in pieces is still one line; and the line feed that
 // FORTRAN carriage control owes to the console is written before the read.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "for_alloc.h"
 #include "for_catalog.h"
@@ -104,6 +109,32 @@ TEST(StandardInput, EndOfInput) {
       },
       "only\n");
   EXPECT_EQ(r.out, "only|24");
+}
+
+TEST(PipeInput, LineArrivingInPiecesIsOneRecord) {
+  // A pipe hands over what has been written so far: a read that returns
+  // part of a line does not end the line, only the end of the data does.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::thread writer([&] {
+    ssize_t r = ::write(fds[1], "hel", 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    r += ::write(fds[1], "lo\nla", 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    r += ::write(fds[1], "st", 2);
+    ::close(fds[1]);
+    EXPECT_EQ(r, 10);
+  });
+  ConsoleUnit in(plat::kStdInput, FOR_RT_STREAM_LF, 133, lub_status::FORMATTED);
+  in.lub.handle = fds[0];
+  in.lub.device = FOR_DEV_FILE;
+  ASSERT_EQ(get_record(&in.lub), 0u);
+  EXPECT_EQ(in.record(), "hello");
+  ASSERT_EQ(get_record(&in.lub), 0u);
+  EXPECT_EQ(in.record(), "last") << "the end of the data ends the last line";
+  EXPECT_EQ(get_record(&in.lub), FOR_S_ENDDURREA);
+  writer.join();
+  ::close(fds[0]);
 }
 
 // WRITE (6, '(A)') with FORTRAN carriage control from a unit on the

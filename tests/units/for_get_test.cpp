@@ -181,6 +181,22 @@ TEST(GetRecord, BrokenRecordStaysUnread) {
   EXPECT_EQ(get_record(&u.lub), FOR_S_ERRDURREA);
   EXPECT_EQ(u.lub.readahead, 7);
   EXPECT_EQ(u.lub.rec_end, u.lub.cur) << "no record exposed after a failure";
+  ASSERT_EQ(sync_position(&u.lub, 0), 0u);
+  EXPECT_EQ(u.file_pos(), 0);
+}
+
+TEST(GetRecord, FailedReadIsAReadErrorWithTheSystemError) {
+  TempDir dir;
+  const std::string p = dir.file("f", "data\n");
+  for (std::uint8_t rectype : {FOR_RT_FIXED, FOR_RT_VARIABLE, FOR_RT_STREAM, FOR_RT_STREAM_LF}) {
+    SCOPED_TRACE(static_cast<int>(rectype));
+    HandUnit u(p, rectype, 4, 64, kFmt);
+    plat::close_file(u.lub.handle);
+    u.lub.handle = plat::open_file(p.c_str(), plat::kGenericWrite, plat::kShareRead | plat::kShareWrite,
+                                   plat::kOpenExisting, plat::kAttrNormal);
+    EXPECT_EQ(get_record(&u.lub), FOR_S_ERRDURREA);
+    EXPECT_NE(u.lub.os_error, 0u);
+  }
 }
 
 TEST(GetRecord, FixedRecordsAreServedFromOneBlock) {

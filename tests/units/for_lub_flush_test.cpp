@@ -1,15 +1,16 @@
 // Writing out, when a statement starts, the output record (a prompt) that
-// another formatted unit on the same file left pending. The record write is
-// still the unit table's stand-in, whose result the tests set.
+// another formatted unit on the same file left pending. The writer's record
+// goes to a scratch file through the record output layer.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include <cstdio>
+
 #include "for_alloc.h"
 #include "for_lub.h"
+#include "platform/plat_file.h"
 #include "support/child.h"
-
-extern for_cond_t for__lub_seam_write_result;
 
 namespace {
 
@@ -23,6 +24,11 @@ class PendingPrompt : public ::testing::Test {
     std::memset(record, ' ', sizeof record);
     std::memcpy(record + 6, "NAME?", 5);
     writer->buf = record;
+    writer->buf_size = 40;
+    writer->rec_bytes = 40;
+    writer->rectype = FOR_RT_STREAM_LF;
+    writer->handle = plat::open_file(path, plat::kGenericWrite, plat::kShareRead | plat::kShareWrite,
+                                     plat::kCreateAlways, 0);
     writer->cur = record + 11;
     writer->cc = FOR_CC_FORTRAN;
     writer->mode_flags = lub_mode::PROMPT_PENDING | lub_mode::POSITION_UNKNOWN;
@@ -32,7 +38,8 @@ class PendingPrompt : public ::testing::Test {
     share.last_writer = writer;
   }
   void TearDown() override {
-    for__lub_seam_write_result = 0;
+    if (writer->handle != plat::kInvalidHandle) plat::close_file(writer->handle);
+    std::remove(path);
     writer->buf = nullptr;
     lub_delete(6);
     lub_delete(5);
@@ -46,7 +53,8 @@ class PendingPrompt : public ::testing::Test {
     return lub;
   }
   for_shared_file share = {};
-  std::uint8_t record[32];
+  std::uint8_t record[48];
+  const char* path = "/tmp/zz_lub_flush_prompt.txt";
   LUB* writer = nullptr;
   LUB* reader = nullptr;
 };
@@ -73,7 +81,8 @@ TEST_F(PendingPrompt, PlusControlCharacterBecomesNul) {
 }
 
 TEST_F(PendingPrompt, ControlCharacterIsFoundAfterBufferedRecords) {
-  writer->pend_end = record + 16;
+  writer->pend_end = record + 16;   // a complete record waits before the prompt
+  writer->cur = record + 16 + 11;
   record[16 + 5] = ' ';
   record[5] = 'x';
   LUB* lub = nullptr;
@@ -84,14 +93,18 @@ TEST_F(PendingPrompt, ControlCharacterIsFoundAfterBufferedRecords) {
   lub_release(5, 0);
 }
 
-TEST_F(PendingPrompt, ListCarriageControlKeepsThePromptBitForTheWriter) {
+TEST_F(PendingPrompt, ListCarriageControlWritesThePromptAsItIs) {
   writer->cc = FOR_CC_LIST;
   LUB* lub = nullptr;
   ASSERT_EQ(lub_get(5, &lub, nullptr, FOR_STMT_READ), 0u);
-  EXPECT_EQ(record[5], ' ');
-  EXPECT_NE(writer->mode_flags & lub_mode::PROMPT_PENDING, 0u);
+  EXPECT_EQ(record[5], ' ') << "no control character to rewrite";
   EXPECT_EQ(share.out_pending, 0);
   lub_release(5, 0);
+  std::FILE* f = std::fopen(path, "rb");
+  char text[32] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(text, n), "      NAME?") << "written without a line end";
 }
 
 TEST_F(PendingPrompt, LookingStatementsLeaveThePendingRecord) {
@@ -125,7 +138,11 @@ TEST_F(PendingPrompt, UnformattedUnitsDoNotFlush) {
 }
 
 TEST_F(PendingPrompt, FailedWriteOfThePromptStopsTheStatement) {
-  for__lub_seam_write_result = 0xC0000026;  // 38 error during write
+  // The writer's file can no longer be written; its own last statement had
+  // IOSTAT=, so the failure is returned rather than reported.
+  plat::close_file(writer->handle);
+  writer->handle = plat::kInvalidHandle;
+  writer->status_flags |= lub_status::USER_HANDLES_ERRORS;
   std::uint32_t block[2] = {0, 0};
   LUB* lub = reinterpret_cast<LUB*>(0x1234);
   EXPECT_EQ(lub_get(5, &lub, block, FOR_STMT_READ), 0xC0000026u);

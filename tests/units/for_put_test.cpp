@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "for_catalog.h"
+#include "platform/plat_file.h"
 #include "open_fixture.h"
+#include "support/child.h"
 
 using zt_units::put_text;
 using zt_units::slurp;
@@ -345,6 +348,78 @@ TEST_F(RecordLayout, EndOfCompatibleFileIsWrittenOnce) {
   ASSERT_EQ(end_compatible_file(u), 0u);
   close(32);
   EXPECT_EQ(slurp(name), "K\3abc\3\x82");
+}
+
+TEST_F(RecordLayout, WriteFailureIsError38WithTheSystemError) {
+  // A unit whose handle may only read: the write fails, nothing is lost
+  // from the buffer and the system error is kept for the message.
+  std::string name = path("readonly");
+  zt_units::spill(name, "");
+  for_open_block b = file_block(name);
+  b.action = FOR_OPEN_ACT_READ;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(33, b, &u), 0u);
+  EXPECT_EQ(put_text(u, "lost?"), FOR_S_ERRDURWRI);
+  EXPECT_EQ(u->os_error, 5u);
+  EXPECT_EQ(std::memcmp(u->buf, "lost?", 5), 0);
+  close(33);
+}
+
+TEST_F(RecordLayout, SegmentedFormattedRecordIsAConsistencyCheckFailure) {
+  std::string name = path("bad_rectype");
+  auto r = zt::run_child([&] {
+    for_open_block b = file_block(name);
+    LUB* u = nullptr;
+    if (open(34, b, &u) != 0) std::_Exit(3);
+    u->rectype = FOR_RT_SEGMENTED;
+    put_text(u, "x");
+  });
+  EXPECT_EQ(r.status, 8) << r.err;
+  EXPECT_NE(r.err.find("(8)"), std::string::npos) << r.err;
+}
+
+TEST_F(RecordLayout, WriteAfterReadGivesBackTheBytesReadAhead) {
+  // READ (35, '(A)') then WRITE: the four bytes read beyond the record go
+  // back to the file, so the new record starts after "ab".
+  std::string name = path("readahead");
+  zt_units::spill(name, "abcdef");
+  for_open_block b = file_block(name);
+  LUB* u = nullptr;
+  ASSERT_EQ(open(35, b, &u), 0u);
+  std::uint32_t got = 0;
+  ASSERT_TRUE(plat::read_file(u->handle, u->buf, 6, &got));
+  u->status_flags |= lub_status::READ_AHEAD;
+  u->readahead = 4;
+  ASSERT_EQ(sync_position(u, 0), 0u);
+  EXPECT_EQ(u->readahead, 0);
+  EXPECT_FALSE(u->status_flags & lub_status::READ_AHEAD);
+  ASSERT_EQ(put_text(u, "X"), 0u);
+  close(35);
+  EXPECT_EQ(slurp(name), "abX\r\n");
+}
+
+TEST_F(RecordLayout, UnformattedRecordGrowsInWholeWords) {
+  // A defaulted RECL counts 4-byte units: growing by 1001 bytes adds 1004
+  // bytes and 251 units.
+  std::string name = path("grow_unf");
+  for_open_block b = file_block(name);
+  b.form = FOR_OPEN_UNFORMATTED;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(36, b, &u), 0u);
+  ASSERT_EQ(u->recl, 510);
+  begin_output_record(u);
+  const std::uint32_t before = u->rec_bytes;
+  ASSERT_EQ(grow_record(u, 1001), 0u);
+  EXPECT_EQ(u->rec_bytes, before + 1004);
+  EXPECT_EQ(u->recl, 510 + 251);
+  std::string data(3000, 'u');
+  while (static_cast<std::uint32_t>(u->rec_end - u->cur) < data.size())
+    ASSERT_EQ(grow_record(u, 512), 0u);
+  std::memcpy(u->cur, data.data(), data.size());
+  u->cur += data.size();
+  ASSERT_EQ(put_unformatted_record(u), 0u);
+  close(36);
+  EXPECT_EQ(slurp(name), "\xb8\x0b\0\0"s + data + "\xb8\x0b\0\0"s);
 }
 
 }  // namespace

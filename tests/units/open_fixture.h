@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "for_io_error.h"
 #include "for_lub.h"
@@ -101,7 +103,7 @@ class UnitFiles : public ::testing::Test {
 
   std::string dir;
   std::vector<int> opened;
-  std::vector<std::string> names;
+  std::deque<std::string> names;  // stable addresses for the open blocks
 };
 
 // Builds a record of the given bytes (for FORTRAN carriage control the

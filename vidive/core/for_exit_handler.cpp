@@ -6,6 +6,7 @@
 #include "for_diags.h"
 #include "for_globals.h"
 #include "for_lub.h"
+#include "for_open_block.h"
 #include "for_open_internal.h"
 #include "for_reentrancy.h"
 
@@ -44,7 +45,11 @@ void close_all_units() {
 }  // namespace
 
 std::int32_t for__exit_handler() {
-  close_all_units();
+  // Only the first run after units were connected closes anything.
+  if (for__some_unit_opened) {
+    for__some_unit_opened = 0;
+    close_all_units();
+  }
   for__free_exc_context();
   return 0;
 }

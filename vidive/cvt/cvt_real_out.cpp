@@ -44,6 +44,7 @@ struct field_job {
   std::uint32_t opts, opts2;
   bool en;      // EN form: k follows the exponent
   char* buf;    // digit scratch
+  rd_scaled scaled;  // the value as G editing's decision scaled it
 };
 
 inline int abs_class(int cls) { return cls < 0 ? -cls : cls; }
@@ -79,7 +80,7 @@ int f_form(field_job& j, int cls, const rd_binary& v, int fw) {
   bool minus = cls < 0;
   rd_result r{};
   if (abs_class(cls) == RD_CLASS_ZERO) r.status = RD_ZERO;
-  else rd_digits(v, RD_FIXED, j.d, fw, j.buf, &r);
+  else rd_digits_scaled(v, j.scaled, RD_FIXED, j.d, fw, j.buf, &r);
   if (r.status == RD_ZERO) {
     r.exp10 = 0;
     r.count = 0;
@@ -150,7 +151,7 @@ int e_form(field_job& j, int cls, const rd_binary& v) {
   bool zero = abs_class(cls) == RD_CLASS_ZERO;
   rd_result r{};
   if (!zero) {
-    rd_digits(v, RD_SIGNIFICANT, int(K), 0, j.buf, &r);
+    rd_digits_scaled(v, j.scaled, RD_SIGNIFICANT, int(K), 0, j.buf, &r);
     if (r.status != RD_DONE) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   }
   int N = r.exp10;
@@ -181,7 +182,7 @@ int e_form(field_job& j, int cls, const rd_binary& v) {
   for (int i = 0; i < e; ++i, ax /= 10) j.out[--p] = char('0' + ax % 10);
   j.out[--p] = x >= 0 ? '+' : '-';
   if (letter) j.out[--p] = (j.opts & CVT_RO_D_LETTER) ? 'D' : 'E';
-  if (zero) std::memset(j.buf, '0', K);
+  if (zero) std::memset(j.buf, '0', j.d + 1);  // k is now 0 (or 1 for EN)
   if (j.k > 0) {  // K = d + 1 digits: k before the point
     p -= j.d - j.k + 1;
     std::memcpy(j.out + p, j.buf + j.k, j.d - j.k + 1);
@@ -229,7 +230,7 @@ form_kind g_decide(field_job& j, int cls, const rd_binary& v, typename Fmt::valu
   if (j.d < 0) return FORM_E;
   int p = j.d + 2 > Fmt::G_DIGITS ? j.d + 2 : Fmt::G_DIGITS;
   int np;
-  if (rd_g_exponent(v, p, j.d, j.w, j.buf, &np) != RD_DONE || np < 0 || np > j.d) return FORM_E;
+  if (rd_g_exponent(v, p, j.d, j.w, j.buf, &np, &j.scaled) != RD_DONE || np < 0 || np > j.d) return FORM_E;
   j.d -= np;
   j.k = 0;
   *fw = j.w - g_blanks(j);
@@ -306,7 +307,7 @@ int convert(const void* value, int w, int k, int d, int fmax, int e, std::uint32
   long long width = (long long)w + 2;
   char stack_buf[STACK_SCRATCH];
   void* heap = nullptr;
-  field_job j{out, w, k, d, fmax, e, opts, opts2, false, stack_buf};
+  field_job j{out, w, k, d, fmax, e, opts, opts2, false, stack_buf, {false, 0, 0, 0}};
   if (digits > 64 || width > 63) {
     long long size = 2 * (digits > width ? digits : width) + 4;
     if (size > 0x7FFFFFFF || for__get_vm(std::uint32_t(size), 0, &heap) != FOR_S_SUCCESS)

@@ -41,6 +41,7 @@ constexpr std::uint64_t P10[20] = {
 };
 
 constexpr int FAST_MAX_DIGITS = 19;
+constexpr std::uint32_t BILLION = 1000000000u;
 constexpr std::uint64_t HALF = 1ull << 63;
 constexpr std::uint64_t ERR = 4;  // the error bound 2^-62 in units of 2^-64
 
@@ -224,6 +225,7 @@ bool fast_scale(const normalised& x, int* N, Count count, int* Kc_out, std::uint
       ++*N;
       continue;
     }
+    if (*zi == P10[Kc] - 1 && *zf >= 0 - ERR) return false;  // z may be 10^Kc itself
     if (*zi < P10[Kc - 1]) {
       if (*zi == P10[Kc - 1] - 1 && *zf >= 0 - ERR) return false;
       --*N;
@@ -285,7 +287,6 @@ bool fast_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd
 constexpr int INT_WORDS = 34;   // 2^1024 and a spare word
 constexpr int FRAC_WORDS = 36;  // 1074 + 31 bits of fraction
 constexpr int CHUNKS = 36;      // 9-digit chunks of a 309-digit integer
-constexpr std::uint32_t BILLION = 1000000000u;
 
 // The exact value split at the binary point.
 struct exact_value {
@@ -406,6 +407,13 @@ void round_exact(rd_mode mode, int K, int N, bool sticky, char* buf, rd_result* 
 }  // namespace
 
 void rd_digits_exact(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r) {
+  if (v.m == 0) {  // not a decoded value; zero rather than a search for a first digit
+    r->count = 0;
+    r->exp10 = 0;
+    r->status = RD_ZERO;
+    r->exact = true;
+    return;
+  }
   exact_value x;
   split(v, &x);
   std::uint32_t chunks[CHUNKS];
@@ -456,7 +464,7 @@ void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_r
     r->exact = false;
     return;
   }
-  if (!fast_digits(v, mode, n, cap, buf, r)) rd_digits_exact(v, mode, n, cap, buf, r);
+  if (v.m == 0 || !fast_digits(v, mode, n, cap, buf, r)) rd_digits_exact(v, mode, n, cap, buf, r);
 }
 
 int rd_decode_s(std::uint32_t bits, rd_binary* v) {
@@ -547,7 +555,8 @@ std::uint64_t threshold(long long c, int d) {
 
 }  // namespace
 
-int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int* nprime) {
+int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int* nprime, rd_scaled* keep) {
+  if (keep) keep->valid = false;
   if (d < 0) d = 0;
   normalised x = normalise(v);
   int N = estimate_exp10(x);
@@ -556,6 +565,7 @@ int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int*
   auto count = [](int) { return FAST_MAX_DIGITS; };
   if (!fast_scale(x, &N, count, &Kc, &zi, &zf) || zf >= 0 - ERR) return g_exponent_exact(v, p, d, cap, scratch, nprime);
   // zi is floor(s * 10^19) for the value's s = x / 10^N in [0.1, 1).
+  if (keep) *keep = {true, N, zi, zf};
   long long c = (long long)p + N;
   if (c > cap) c = cap;
   if (c < 0) return RD_ZERO;
@@ -571,6 +581,39 @@ int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int*
   else return g_exponent_exact(v, p, d, cap, scratch, nprime);
   *nprime = N + carry;
   return RD_DONE;
+}
+
+void rd_digits_scaled(const rd_binary& v, const rd_scaled& s, rd_mode mode, int n, int cap, char* buf,
+                      rd_result* r) {
+  int K = target_count(mode, n, cap, s.exp10);
+  if (!s.valid || K < 1 || K > FAST_MAX_DIGITS - 1) {
+    rd_digits(v, mode, n, cap, buf, r);
+    return;
+  }
+  // z / 10^a rounded: the remainder against half of 10^a decides, and as
+  // the floor zi is sure, the fraction below it cannot reach the next unit.
+  int a = FAST_MAX_DIGITS - K;
+  std::uint64_t D;
+  std::uint32_t rem;
+  if (a <= 9) {
+    std::uint32_t div = std::uint32_t(P10[a]);
+    D = divmod32(s.zi, div, &rem) + (rem >= div / 2);
+  } else {  // by 10^9, then by 10^(a-9): the upper remainder alone decides
+    std::uint32_t low;
+    std::uint64_t q = divmod32(s.zi, BILLION, &low);
+    D = divmod32(q, std::uint32_t(P10[a - 9]), &rem) + (rem >= 5 * std::uint32_t(P10[a - 10]));
+  }
+  int N = s.exp10;
+  if (D == P10[K]) {
+    ++N;
+    if (mode == RD_SIGNIFICANT) D = P10[K - 1];
+    else ++K;
+  }
+  put_u64(buf, D, K);
+  r->count = K;
+  r->exp10 = N;
+  r->status = RD_DONE;
+  r->exact = is_integer_scaled(v, target_count(mode, n, cap, s.exp10) - s.exp10);
 }
 
 }  // namespace cvt_ro

@@ -64,11 +64,26 @@ void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_r
 // compare the two.
 void rd_digits_exact(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r);
 
+// The value once scaled to 19 significant digits: G editing keeps it from
+// its decision for the digits that follow. zi is floor(x / 10^N * 10^19),
+// zf its fraction less at most 2^-62; valid only when that floor is sure.
+struct rd_scaled {
+  bool valid;
+  int exp10;
+  std::uint64_t zi, zf;
+};
+
+// rd_digits from a kept scaling when it serves (1 to 18 digits), else the
+// whole generator.
+void rd_digits_scaled(const rd_binary& v, const rd_scaled& s, rd_mode mode, int n, int cap, char* buf,
+                      rd_result* r);
+
 // The exponent that G editing decides on: with the digits of v generated as
 // for F form with p places after the point and at most cap digits, N' is N
 // plus 1 when the first d significant digits are all 9 and the next one is
 // 5 or more. Returns RD_DONE with *nprime set, or RD_ZERO when the F-form
 // digits are all zero. scratch must hold cap + 2 characters.
-int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int* nprime);
+// *keep receives the scaling when the fast path made one.
+int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int* nprime, rd_scaled* keep = nullptr);
 
 }  // namespace cvt_ro

@@ -334,6 +334,37 @@ struct for_fmt_desc {
   for_fmt_expr_ref ref[4];  // expression references for r, w, d, e (when expr_flags != 0)
 };
 
+// I, L, O, Z and B without minimum digits edit with m = 1.
+constexpr bool for_fmt_takes_default_m(std::uint8_t op) {
+  switch (op) {
+    case FOR_FMT_I: case FOR_FMT_L: case FOR_FMT_O: case FOR_FMT_Z:
+    case FOR_FMT_IW: case FOR_FMT_OW: case FOR_FMT_ZW: case FOR_FMT_B: case FOR_FMT_BW:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The common case of for_fmt_read_item, inline for the interpreter's hot
+// path: a long item without expressions. Returns false (nothing decoded)
+// for every other item.
+inline bool for_fmt_read_plain_long(const std::uint8_t* item, for_fmt_desc* out) {
+  const for_fmt_op_info& info = for_fmt_op_info_of(item[0]);
+  if (info.shape != FOR_FMT_SHAPE_LONG || item[1] != 0) return false;
+  out->op = info.canonical;
+  out->stored_op = item[0];
+  out->expr_flags = 0;
+  out->size = FOR_FMT_LONG_SIZE;
+  __builtin_memcpy(&out->r, item + 4, 4);
+  __builtin_memcpy(&out->w, item + 8, 4);
+  out->d = for_fmt_takes_default_m(out->op) ? 1 : item[3];
+  out->e = item[2];
+  out->k = out->op == FOR_FMT_P ? out->w : 0;
+  out->text = nullptr;
+  out->length = 0;
+  return true;
+}
+
 // Decodes the item at `item` into *out. I, L, O, Z and B descriptors without
 // minimum digits (ops 24 to 27, 36, 39, 41, 43, 44) get d = 1, so that every
 // shape of one descriptor decodes to the same value. Operands that are

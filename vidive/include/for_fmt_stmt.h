@@ -4,14 +4,17 @@
 // associate variable of a direct-access unit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "for_fmt_block.h"
 #include "for_stmt.h"
 
-// Makes sure the unit has a formatted block and zeroes it, keeping the
-// internal-file words the unit table owns. Error 41 when memory is short.
-for_io_fail for__fmt_ensure_block(LUB* lub);
+// Makes sure the unit has a formatted block and zeroes the interpreter's
+// fields and the first state_bytes of the work words (the statement's own
+// state), keeping the rest and the internal-file words the unit table owns.
+// Error 41 when memory is short.
+for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes);
 
 // Starts the interpreter in blk on the statement's format: `format` is a
 // compiled format, or with control-word bit 3 the descriptor of format text,

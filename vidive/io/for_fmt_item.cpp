@@ -71,17 +71,6 @@ void read_compact(const std::uint8_t* item, std::uint8_t layout, for_fmt_desc* o
   }
 }
 
-// I, L, O, Z and B without minimum digits edit with m = 1.
-bool takes_default_m(std::uint8_t op) {
-  switch (op) {
-    case FOR_FMT_I: case FOR_FMT_L: case FOR_FMT_O: case FOR_FMT_Z:
-    case FOR_FMT_IW: case FOR_FMT_OW: case FOR_FMT_ZW: case FOR_FMT_B: case FOR_FMT_BW:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Calls a compiled routine with `link` as its static link (ECX) and returns
 // the INTEGER(4) it leaves in EAX. The stack is aligned to 16 bytes for the
 // call and restored from ESI, which the routine preserves.
@@ -131,7 +120,7 @@ for_cond_t for_fmt_read_item(const std::uint8_t* item, for_fmt_desc* out) {
       out->op = FOR_FMT_INVALID;
       return FOR_S_FMTSYN;
   }
-  if (takes_default_m(out->op)) out->d = 1;
+  if (for_fmt_takes_default_m(out->op)) out->d = 1;
   if (out->op == FOR_FMT_P) out->k = out->w;
   return 0;
 }

@@ -1,6 +1,7 @@
 // Statement pieces shared by formatted READ and WRITE.
 #include "for_fmt_stmt.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "for_alloc.h"
@@ -8,7 +9,7 @@
 #include "for_desc_item.h"
 #include "for_lub.h"
 
-for_io_fail for__fmt_ensure_block(LUB* lub) {
+for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes) {
   if (lub->formatted_block == nullptr) {
     void* p = nullptr;
     if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &p) != FOR_S_SUCCESS) return for_io_failure(FOR_S_INSVIRMEM);
@@ -16,12 +17,11 @@ for_io_fail for__fmt_ensure_block(LUB* lub) {
     lub->formatted_block = p;
     lub->stmt_state = p;
   }
-  for_fmt_block* blk = static_cast<for_fmt_block*>(lub->formatted_block);
-  void* ibuf = blk->internal_buf;
-  const std::uint32_t last = blk->last_word;
-  std::memset(blk, 0, FOR_FMT_BLOCK_SIZE);
-  blk->internal_buf = ibuf;
-  blk->last_word = last;
+  // The interpreter's fields and the statement's own state start at zero;
+  // the rest of the work words and the unit table's last two words stay.
+  const std::size_t room = sizeof(for_fmt_block::work);
+  std::memset(lub->formatted_block, 0,
+              offsetof(for_fmt_block, work) + (state_bytes < room ? state_bytes : room));
   return FOR_IO_OK;
 }
 

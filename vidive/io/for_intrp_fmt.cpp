@@ -30,6 +30,7 @@ for_cond_t check_expr_values(const for_fmt_desc& d) {
 // the statement asked to stop before such an item.
 for_cond_t load_item(for_fmt_block* blk, for_fmt_desc* d, bool* stop) {
   *stop = false;
+  if (for_fmt_read_plain_long(blk->cur_item, d)) return FOR_S_SUCCESS;
   if (for_fmt_read_item(blk->cur_item, d) != FOR_S_SUCCESS) return FOR_S_SYNERRFOR;
   if (d->expr_flags == 0) return FOR_S_SUCCESS;
   blk->flags |= fmt_flag::HAS_EXPRS;
@@ -87,9 +88,8 @@ for_cond_t control_item(for_fmt_block* blk, const for_fmt_desc& d, const for_fmt
     case FOR_FMT_OPEN: {
       blk->flags &= ~fmt_flag::DATA_SEEN;
       blk->fmt_start = blk->cur_item;
-      for_fmt_desc next;
-      if (for_fmt_read_item(blk->cur_item + d.size, &next) == FOR_S_SUCCESS &&
-          next.op == FOR_FMT_CLOSE)
+      // "()": the item after the outermost "(" is the outermost ")".
+      if (for_fmt_op_info_of(blk->cur_item[d.size]).canonical == FOR_FMT_CLOSE)
         blk->flags |= fmt_flag::EMPTY_FORMAT;
       return FOR_S_SUCCESS;
     }

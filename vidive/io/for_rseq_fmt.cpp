@@ -608,7 +608,7 @@ for_io_fail prepare_statement(LUB* lub, for_fmt_block* blk) {
 }
 
 for_io_fail prepare(LUB* lub) {
-  for_io_fail f = for__fmt_ensure_block(lub);
+  for_io_fail f = for__fmt_ensure_block(lub, sizeof(in_state));
   if (f.failed()) return f;
   f = prepare_statement(lub, block_of(lub));
   return f.failed() ? failed(lub, f) : f;

@@ -3,6 +3,7 @@
 // places one field per value in the current record; "/", reversion and the
 // end of the statement hand the record to the record layer.
 #include <cstdarg>
+#include <cstddef>
 #include <cstring>
 
 #include "for_alloc.h"
@@ -14,6 +15,7 @@
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_stmt.h"
+#include "for_wseq.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ struct entry_args {
   std::uint32_t advance_len;
   const std::uint32_t* expr_list;
 };
-thread_local entry_args t_entry;
+__attribute__((tls_model("initial-exec"))) thread_local entry_args t_entry;
 
 // ---- Records ---------------------------------------------------------------
 
@@ -54,20 +56,13 @@ void blank(std::uint8_t* from, const std::uint8_t* to) {
 }
 
 // A new record of a sequential file, or the continuation of a record that
-// a non-advancing WRITE left pending.
+// a non-advancing WRITE left pending. The record is not blank-filled: fields
+// are written whole, and a gap that X or T opens is filled when it is
+// opened (move_right).
 for_io_fail begin_seq_record(LUB* lub) {
-  for_shared_file* sf = lub->share;
-  if (sf && sf->out_pending && sf->pending_lub == lub) {
-    sf->out_pending = 0;
-    state_of(block_of(lub)).rec_begin = record_start(lub) + (lub->cc == FOR_CC_FORTRAN ? 5 : 0);
-    return FOR_IO_OK;
-  }
-  if (sync_position(lub, 0) != FOR_S_SUCCESS) return for_io_failure(FOR_S_ERRDURWRI);
-  if (lub->rectype == FOR_RT_SEGMENTED) return for_io_failure(FOR_S_INCRECTYP);
-  begin_output_record(lub);
-  blank(lub->cur, lub->rec_end);
-  lub->rec_high = nullptr;
-  state_of(block_of(lub)).rec_begin = lub->cur;
+  for_cond_t c = for__wseq_begin_record(lub, nullptr, false);
+  if (c != FOR_S_SUCCESS) return for_io_failure(c);
+  state_of(block_of(lub)).rec_begin = lub->item_pos;
   return FOR_IO_OK;
 }
 
@@ -118,11 +113,10 @@ for_io_fail end_record(LUB* lub, bool more) {
       return FOR_IO_OK;
     }
     default: {
-      for_cond_t c = put_formatted_record(lub);
+      for_cond_t c = more ? for__wseq_next_record(lub, false) : for__wseq_put_record(lub);
       if (c != FOR_S_SUCCESS) return for_io_failure(c);
-      ++lub->recno;
-      lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
-      return more ? begin_seq_record(lub) : FOR_IO_OK;
+      st.rec_begin = lub->item_pos;
+      return FOR_IO_OK;
     }
   }
 }
@@ -149,6 +143,8 @@ void note_high(LUB* lub) {
 for_cond_t move_right(LUB* lub, std::int32_t n) {
   for_cond_t c = room_for(lub, n);
   if (c != FOR_S_SUCCESS) return c;
+  std::uint8_t* written = (lub->rec_high && lub->rec_high > lub->cur) ? lub->rec_high : lub->cur;
+  blank(written, lub->cur + n);
   lub->cur += n;
   if (lub->rec_high && lub->rec_high <= lub->cur) lub->rec_high = nullptr;
   return FOR_S_SUCCESS;
@@ -359,7 +355,7 @@ for_io_fail take_advance(for_fmt_block* blk) {
 }
 
 for_io_fail prepare(LUB* lub) {
-  for_io_fail f = for__fmt_ensure_block(lub);
+  for_io_fail f = for__fmt_ensure_block(lub, sizeof(out_state));
   if (f.failed()) return f;
   for_fmt_block* blk = block_of(lub);
   out_state& st = state_of(blk);

@@ -1,6 +1,8 @@
 // Host implementation of the operating-system layer on Linux.
 #include "platform/platform.h"
 
+#include "platform/plat_errno.h"
+
 #include <dlfcn.h>
 #include <sched.h>
 #include <unistd.h>
@@ -25,7 +27,7 @@ bool write(Handle h, const void* data, std::uint32_t len, std::uint32_t* written
     ssize_t n = ::write(static_cast<int>(h), p + done, len - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      set_last_error(static_cast<std::uint32_t>(errno));
+      set_last_error_from_errno(errno);
       if (written) *written = done;
       return false;
     }

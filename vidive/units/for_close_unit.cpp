@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr char kUnknownName[] = "\"Unknown\"";
-
 bool is_std_handle(plat::Handle h) {
   return h == plat::std_handle(plat::kStdInput) || h == plat::std_handle(plat::kStdOutput) ||
          h == plat::std_handle(plat::kStdError);
@@ -42,6 +40,17 @@ for_cond_t write_owed_line_feed(LUB* u) {
     return FOR_S_CLOERR;
   }
   return FOR_S_SUCCESS;
+}
+
+// A record that a non-advancing WRITE left open is written as a whole
+// record, so that closing the unit loses none of its data.
+for_cond_t write_pending_record(LUB* u) {
+  for_shared_file* sf = u->share;
+  if (!(u->status_flags & lub_status::FORMATTED) || sf == nullptr || !sf->out_pending ||
+      sf->pending_lub != u)
+    return FOR_S_SUCCESS;
+  sf->out_pending = 0;
+  return put_formatted_record(u);
 }
 
 for_cond_t close_handle(LUB* u) {
@@ -77,16 +86,14 @@ for_cond_t delete_if_asked(LUB* u) {
   return FOR_S_CLOERR;
 }
 
+// After the close the unit's name reads "Unknown" in quotation marks, so
+// that a later message about the unit shows it. The text is not owned (its
+// name_len is 0): the LUB is freed next, and nothing frees the text.
 void free_storage(LUB* u) {
   if (u->name_len != 0) for__free_vm(u->name);
-  u->name = nullptr;
+  static char unknown[] = "\"Unknown\"";
+  u->name = unknown;
   u->name_len = 0;
-  void* mem;
-  if (for__get_vm(sizeof kUnknownName, 0, &mem) == FOR_S_SUCCESS) {
-    std::memcpy(mem, kUnknownName, sizeof kUnknownName);
-    u->name = static_cast<char*>(mem);
-    u->name_len = sizeof kUnknownName - 1;
-  }
   for__free_vm(u->buf);
   u->buf = u->cur = u->rec_end = u->pend_end = u->item_pos = u->rec_high = u->ra_pos = nullptr;
   if (u->formatted_block != nullptr && u->unit != FOR_UNIT_INTERNAL) {
@@ -97,7 +104,6 @@ void free_storage(LUB* u) {
 
 // Clears the LUB for another connection; it stays acquired by the statement.
 void reset_for_reuse(LUB* u) {
-  if (u->name_len != 0) for__free_vm(u->name);
   const std::int32_t busy = u->busy, unit = u->unit;
   LUB* next = u->next;
   void* block = u->stmt_block;
@@ -114,9 +120,9 @@ for_cond_t for__close_unit(LUB* u) {
   if (!(u->status_flags & lub_status::CONNECTED)) return FOR_S_SUCCESS;
   for_cond_t last = FOR_S_SUCCESS;
   keep_failure(&last, end_compatible_file(u));
+  keep_failure(&last, write_pending_record(u));
   keep_failure(&last, write_owed_line_feed(u));
   if (u->status_flags & lub_status::FORMATTED) {
-    if (u->share && u->share->pending_lub == u) u->share->out_pending = 0;
     detach_shared_file(u);
   }
   keep_failure(&last, close_handle(u));

@@ -9,6 +9,7 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_diags.h"
 #include "for_lub.h"
 #include "for_put.h"
 #include "platform/plat_errno.h"
@@ -27,6 +28,7 @@ bool raw_read(plat::Handle handle, void* addr, std::uint32_t count, std::uint32_
 
 namespace {
 
+constexpr char kModule[] = "for_get";
 constexpr std::uint8_t kLF = 10;
 constexpr std::uint8_t kCR = 13;
 constexpr std::uint8_t kEofByte = 26;
@@ -83,8 +85,14 @@ void park(LUB* lub, std::uint32_t n) {
   else lub->status_flags &= ~lub_status::READ_AHEAD;
 }
 
-// The record runs from first to last; what follows `next` (have bytes of
-// data counted from buf) is read ahead.
+// Fails with code c, the n bytes at the start of the buffer kept (park).
+for_cond_t parked(LUB* lub, std::uint32_t n, for_cond_t c) {
+  park(lub, n);
+  return c;
+}
+
+// The record runs from first to last; the bytes from next to data_end are
+// read ahead.
 void take_record(LUB* lub, std::uint8_t* first, std::uint8_t* last, std::uint8_t* next,
                  std::uint8_t* data_end) {
   lub->cur = first;
@@ -208,15 +216,15 @@ for_cond_t read_line(LUB* lub, std::uint8_t term, std::uint32_t have) {
   for (;;) {
     if (have >= lub->buf_size) {
       for_cond_t c = grow_line_buffer(lub);
-      if (c != FOR_S_SUCCESS) return park(lub, have), c;
+      if (c != FOR_S_SUCCESS) return parked(lub, have, c);
     }
     const std::uint32_t ask = one_byte ? 1 : lub->buf_size - have;
     std::uint32_t got = 0;
-    if (!raw_read(lub->handle, lub->buf + have, ask, &got)) return park(lub, have), read_failed(lub);
+    if (!raw_read(lub->handle, lub->buf + have, ask, &got)) return parked(lub, have, read_failed(lub));
     std::uint8_t* fresh = lub->buf + have;
     std::uint8_t* end = fresh + got;
     if (got == 0) {
-      if (have == 0 || !ends_last_line(lub)) return park(lub, have), FOR_S_ENDDURREA;
+      if (have == 0 || !ends_last_line(lub)) return parked(lub, have, FOR_S_ENDDURREA);
       take_record(lub, lub->buf, end, end, end);
       return FOR_S_SUCCESS;
     }
@@ -301,7 +309,7 @@ for_cond_t check_segment_length(LUB* lub, std::uint8_t** p, std::uint32_t* have,
     *have = compact(lub, *p, *have);
     *p = lub->buf;
     for_cond_t c = fill_to(lub, lub->buf, have, 4, lub->buf_size);
-    if (c != FOR_S_SUCCESS) return park(lub, *have), c;
+    if (c != FOR_S_SUCCESS) return parked(lub, *have, c);
   }
   std::uint8_t* q = *p;
   if (f.length == 1 && *have >= 3 && q[2] == kEofByte) {
@@ -339,10 +347,10 @@ for_cond_t complete_record(LUB* lub, std::uint8_t* p, std::uint32_t have, const 
   if (have < need) {
     have = compact(lub, p, have);
     for_cond_t c = room_for(lub, need, have);
-    if (c != FOR_S_SUCCESS) return park(lub, have), c;
+    if (c != FOR_S_SUCCESS) return parked(lub, have, c);
     c = fill_to(lub, lub->buf, &have, static_cast<std::uint32_t>(need), lub->buf_size);
-    if (c != FOR_S_SUCCESS) return park(lub, have), c;
-    if (have < need) return park(lub, have), have == 0 ? FOR_S_ENDDURREA : FOR_S_ERRDURREA;
+    if (c != FOR_S_SUCCESS) return parked(lub, have, c);
+    if (have < need) return parked(lub, have, have == 0 ? FOR_S_ENDDURREA : FOR_S_ERRDURREA);
     p = lub->buf;
   }
   std::uint8_t* first = p + f.header;
@@ -384,8 +392,8 @@ for_cond_t get_framed_record(LUB* lub) {
     have = compact(lub, p, have);
     p = lub->buf;
     for_cond_t c = fill_to(lub, lub->buf, &have, h, lub->buf_size);
-    if (c != FOR_S_SUCCESS) return park(lub, have), c;
-    if (have < h) return park(lub, have), FOR_S_ENDDURREA;
+    if (c != FOR_S_SUCCESS) return parked(lub, have, c);
+    if (have < h) return parked(lub, have, FOR_S_ENDDURREA);
   }
   const framing f = frame_of(lub, p);
   if (lub->rectype == FOR_RT_SEGMENTED) {
@@ -425,7 +433,13 @@ for_cond_t get_record(LUB* lub) {
     case FOR_RT_STREAM: c = get_stream_record(lub); break;
     case FOR_RT_STREAM_LF:
     case FOR_RT_STREAM_CR: c = get_line_record(lub); break;
-    default: c = get_framed_record(lub); break;
+    case FOR_RT_FIXED:
+    case FOR_RT_VARIABLE:
+    case FOR_RT_VARIABLE_2:
+    case FOR_RT_SEGMENTED: c = get_framed_record(lub); break;
+    default:
+      FOR_BUG_CHECK(kModule);
+      return FOR_S_BUG_CHECK;
   }
   if (c != FOR_S_SUCCESS || mode(lub, lub_mode::DIRECT_READ_ITEM)) return c;
   return finish_record(lub);

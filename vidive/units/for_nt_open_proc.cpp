@@ -50,6 +50,11 @@ for_cond_t store_name(open_ctx* c) {
   if (u->name_len != 0) for__free_vm(u->name);
   u->name = nullptr;
   u->name_len = 0;
+  if (c->name_len == 0) {  // a name of length 0 is not owned (name_len 0 means so)
+    static char kEmpty[] = "";
+    u->name = kEmpty;
+    return FOR_S_SUCCESS;
+  }
   void* mem;
   if (for__get_vm(static_cast<std::uint32_t>(c->name_len) + 1, 0, &mem) != FOR_S_SUCCESS)
     return FOR_S_INSVIRMEM;

@@ -23,6 +23,11 @@ for_cond_t lub_connect_default(LUB* lub, std::int32_t access, std::int32_t statu
 
 // The unit table's report of a failed write of another unit's pending
 // record: dispatched for that unit, which its statement then leaves.
+// The failure is dispatched for the unit whose record it was; the
+// statement that triggered the write gets the condition code itself, so
+// that its own lookup convention (return or report) applies to a code and
+// not to an error number.
 for_cond_t lub_pending_write_failed(LUB* pending, for_cond_t code) {
-  return static_cast<for_cond_t>(for__io_error(FOR_IOACT_END_STATEMENT, code, code, pending));
+  for__io_error(FOR_IOACT_END_STATEMENT, code, code, pending);
+  return code;
 }

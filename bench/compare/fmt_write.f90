@@ -1,0 +1,40 @@
+! The same work as fmt_write.cpp, with gfortran's run-time.
+program fmt_write
+  implicit none
+  character(len=256) :: dir, arg
+  integer :: n, i
+  double precision, allocatable :: x(:)
+  integer, allocatable :: k(:)
+  call get_command_argument(1, dir)
+  call get_command_argument(2, arg)
+  read (arg, *) n
+  allocate (x(n), k(n))
+  do i = 1, n
+    x(i) = sin(dble(i)) * 10.0d0**(mod(i, 21) - 10)
+    k(i) = int(x(i) * 1000.0d0)
+  end do
+  call run_case('es24.16e3', '(ES24.16E3)', .false.)
+  call run_case('f20.6', '(F20.6)', .false.)
+  call run_case('g24.16', '(G24.16)', .false.)
+  call run_case('i12', '(I12)', .true.)
+contains
+  subroutine run_case(name, fmt, ints)
+    character(len=*), intent(in) :: name, fmt
+    logical, intent(in) :: ints
+    integer(8) :: c0, c1, rate
+    open (10, file=trim(dir)//'/'//name//'.txt', status='replace')
+    call system_clock(c0, rate)
+    if (ints) then
+      do i = 1, n
+        write (10, fmt) k(i)
+      end do
+    else
+      do i = 1, n
+        write (10, fmt) x(i)
+      end do
+    end if
+    close (10)
+    call system_clock(c1)
+    write (*, '(A,1X,F0.6)') name, dble(c1 - c0) / dble(rate)
+  end subroutine
+end program

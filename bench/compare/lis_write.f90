@@ -1,0 +1,41 @@
+! List-directed WRITE of N REAL(8), REAL(4) and INTEGER(4) values, one per
+! record, each to its own file in the scratch directory; prints the
+! seconds of each loop (with its CLOSE).
+program lisw
+  implicit none
+  character(len=256) :: dir, arg
+  integer :: n, i, k
+  integer(8) :: t0, t1, rate
+  real(8) :: x8
+  real(4) :: x4
+  call get_command_argument(1, dir)
+  call get_command_argument(2, arg)
+  read (arg, *) n
+  open (10, file=trim(dir)//'/real8.dat')
+  open (11, file=trim(dir)//'/real4.dat')
+  open (12, file=trim(dir)//'/int4.dat')
+  call system_clock(t0, rate)
+  do i = 1, n
+    x8 = i * 1.1d0
+    write (10, *) x8
+  end do
+  close (10)
+  call system_clock(t1)
+  print '(a,1x,f0.4)', 'lis_real8', real(t1 - t0, 8) / rate
+  call system_clock(t0)
+  do i = 1, n
+    x4 = i * 1.1
+    write (11, *) x4
+  end do
+  close (11)
+  call system_clock(t1)
+  print '(a,1x,f0.4)', 'lis_real4', real(t1 - t0, 8) / rate
+  call system_clock(t0)
+  do i = 1, n
+    k = i * 7
+    write (12, *) k
+  end do
+  close (12)
+  call system_clock(t1)
+  print '(a,1x,f0.4)', 'lis_int4', real(t1 - t0, 8) / rate
+end program lisw
