@@ -358,7 +358,14 @@ struct LUB {
   // from the front of this block by turning them into named fields and
   // shrinking the array by as many words, so the size and every offset
   // above stay the same.
-  std::uint32_t reserved_work[22];
+  // Formatted input:
+  std::int32_t fin_overshoot;   // how far T, TR or X moved past the end of the input record
+  std::int32_t fin_size_count;  // characters a non-advancing READ transferred (SIZE=)
+  void* fin_size_var;           // the SIZE= variable, or null
+  std::uint32_t fin_size_type;  // its data-type code
+  std::uint8_t* fin_rec_begin;  // first byte of the input record a non-advancing READ left open
+  std::uint32_t fin_flags;      // bit 0: that record is open
+  std::uint32_t reserved_work[16];
   // Internal files: the variable that the statement's scratch copy in `buf`
   // came from, and its size; a WRITE copies the buffer back into it.
   char* int_var;
@@ -391,7 +398,7 @@ static_assert(offsetof(LUB, option_flags) == 128);
 static_assert(offsetof(LUB, item_addr) == 132);
 static_assert(offsetof(LUB, spill_start) == 140);
 static_assert(offsetof(LUB, last_item_type) == 164);
-static_assert(offsetof(LUB, reserved_work) == 168);
+static_assert(offsetof(LUB, fin_overshoot) == 168);
 static_assert(sizeof(LUB) == 264);
 
 // ---------------------------------------------------------------------------

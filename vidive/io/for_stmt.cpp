@@ -145,7 +145,7 @@ for_cond_t take_internal_file(LUB* lub, const for_stmt_kind& kind, const for_ite
   void* copy = nullptr;
   for_cond_t c = for__get_vm(static_cast<std::uint32_t>(bytes), 0, &copy);
   if (c != FOR_S_SUCCESS) return c;
-  std::memcpy(copy, file.addr, bytes);
+  if (bytes) std::memcpy(copy, file.addr, bytes);   // an empty file may have no address
   char* block = static_cast<char*>(lub->formatted_block);
   std::uint32_t flags;
   std::memcpy(block + FOR_FMT_BLOCK_IBUF_OFFSET, &copy, sizeof copy);

@@ -10,6 +10,7 @@
 #include "for_catalog.h"
 #include "for_fmt_block.h"
 #include "for_fmt_edit.h"
+#include "for_fmt_stmt.h"
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_put.h"
@@ -92,16 +93,7 @@ for_io_fail begin_internal_record(LUB* lub, std::uint32_t index) {
 // ASSOCIATEVARIABLE in the size of its type.
 for_io_fail count_direct_record(LUB* lub) {
   ++lub->recno;
-  if (lub->assoc_var == nullptr) return FOR_IO_OK;
-  const std::int64_t v = lub->recno;
-  switch (lub->assoc_type) {
-    case 5: case 6: *static_cast<std::int8_t*>(lub->assoc_var) = static_cast<std::int8_t>(v); break;
-    case 7: case 8: *static_cast<std::int16_t*>(lub->assoc_var) = static_cast<std::int16_t>(v); break;
-    case 9: case 10: *static_cast<std::int32_t*>(lub->assoc_var) = static_cast<std::int32_t>(v); break;
-    case 11: case 12: std::memcpy(lub->assoc_var, &v, 8); break;
-    default: return for_io_failure(FOR_S_INVARGFOR);
-  }
-  return FOR_IO_OK;
+  return for__fmt_store_assoc(lub);
 }
 
 // Writes the current record and, when `more`, begins the next one.
@@ -289,7 +281,7 @@ for_io_fail transfer_value(LUB* lub, const for_value& v) {
 
 // ---- Protocol routines ---------------------------------------------------------
 
-for_io_fail item(LUB* lub, const for_item& it) {
+for_io_fail item_values(LUB* lub, const for_item& it) {
   const bool complex = for_type(it.type).cls == FOR_CLASS_COMPLEX;
   const std::uint32_t part = complex ? it.elem_len / 2 : it.elem_len;
   for_item_elements elems(it);
@@ -329,6 +321,13 @@ void free_compiled(for_fmt_block* blk) {
   st.compiled = nullptr;
 }
 
+// A failing item ends the statement: its compiled format goes with it.
+for_io_fail item(LUB* lub, const for_item& it) {
+  for_io_fail f = item_values(lub, it);
+  if (f.failed()) free_compiled(block_of(lub));
+  return f;
+}
+
 for_io_fail finish(LUB* lub) {
   for_fmt_block* blk = block_of(lub);
   for_io_fail f = finish_format(lub, blk);
@@ -346,64 +345,25 @@ for_io_fail finish(LUB* lub) {
   return blk->pending ? for_io_failure(blk->pending) : FOR_IO_OK;
 }
 
-// The formatted block of an external unit lives as long as its connection.
-for_io_fail ensure_block(LUB* lub) {
-  if (lub->formatted_block == nullptr) {
-    void* p = nullptr;
-    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &p) != FOR_S_SUCCESS) return for_io_failure(FOR_S_INSVIRMEM);
-    std::memset(p, 0, FOR_FMT_BLOCK_SIZE);
-    lub->formatted_block = p;
-    lub->stmt_state = p;
-  }
-  // The interpreter's fields and this statement's state start at zero; the
-  // rest of the work words and the unit table's last two words stay.
-  for_fmt_block* blk = block_of(lub);
-  std::memset(blk, 0, offsetof(for_fmt_block, work) + sizeof(out_state));
-  return FOR_IO_OK;
-}
-
-// The format: a compiled one, or text compiled now (control-word bit 3).
-for_io_fail take_format(LUB* lub, for_fmt_block* blk) {
-  const std::uint8_t* fmt = static_cast<const std::uint8_t*>(t_entry.format);
-  if (t_entry.control_word & for_cw::FORMAT_TEXT) {
-    std::uint8_t* compiled = nullptr;
-    for_cond_t c = for_fmt_comp(static_cast<const for_fmt_text*>(t_entry.format), &compiled);
-    if (c != FOR_S_SUCCESS) return for_io_failure(c);
-    state_of(blk).compiled = compiled;
-    blk->flags |= fmt_flag::FREE_FORMAT;
-    fmt = compiled;
-  }
-  for__fmt_begin(blk, lub, fmt, t_entry.expr_list);
-  return FOR_IO_OK;
-}
-
-// ADVANCE=: upper-cased and without trailing blanks, "NO" or "YES".
+// ADVANCE= is checked before the record is touched, so that a bad value
+// leaves a pending record of an earlier statement as it was.
 for_io_fail take_advance(for_fmt_block* blk) {
-  if (t_entry.advance == nullptr) return FOR_IO_OK;
-  std::uint32_t n = t_entry.advance_len;
-  while (n > 0 && t_entry.advance[n - 1] == ' ') --n;
-  char v[3] = {};
-  if (n > 3) return for_io_failure(FOR_S_INVARGFOR);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    char ch = t_entry.advance[i];
-    v[i] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
-  }
-  if (n == 2 && v[0] == 'N' && v[1] == 'O') state_of(blk).nonadvancing = 1;
-  else if (!(n == 3 && std::memcmp(v, "YES", 3) == 0)) return for_io_failure(FOR_S_INVARGFOR);
-  return FOR_IO_OK;
+  bool no = false;
+  for_io_fail f = for__fmt_advance_value(t_entry.advance, t_entry.advance_len, &no);
+  state_of(blk).nonadvancing = no ? 1 : 0;
+  return f;
 }
 
 for_io_fail prepare(LUB* lub) {
-  for_io_fail f = ensure_block(lub);
+  for_io_fail f = for__fmt_ensure_block(lub, sizeof(out_state));
   if (f.failed()) return f;
   for_fmt_block* blk = block_of(lub);
   out_state& st = state_of(blk);
   st.kind = static_cast<std::uint32_t>(t_entry.kind);
-  // ADVANCE= is checked before the record is touched, so that a bad value
-  // leaves a pending record of an earlier statement as it was.
   f = take_advance(blk);
   if (f.failed()) return f;
-  f = take_format(lub, blk);
+  f = for__fmt_take_format(lub, blk, t_entry.format, t_entry.control_word, t_entry.expr_list,
+                           &st.compiled);
   if (f.failed()) return f;
   switch (t_entry.kind) {
     case FileKind::INTERNAL: f = begin_internal_record(lub, 0); break;
@@ -452,15 +412,8 @@ const for_stmt_kind kInternal = {FOR_STMT_WRITE, 0, 0, 0, true, "Internal Format
 // Reads ADVANCE= off the front of the items when control-word bit 19 says
 // it is there; returns the items that follow it.
 void take_advance_item(const std::uint8_t** desc, const std::uint32_t** args) {
-  t_entry.advance = nullptr;
-  if (!(t_entry.control_word & for_cw::ADVANCE)) return;
-  for_item_reader rd(*desc, *args);
-  for_item it;
-  if (rd.next(&it) != FOR_S_SUCCESS || it.type != FOR_TYPE_CHARACTER) return;
-  t_entry.advance = it.addr;
-  t_entry.advance_len = it.elem_len;
-  *desc = rd.desc();
-  *args = rd.args();
+  for__fmt_take_char_item((t_entry.control_word & for_cw::ADVANCE) != 0, desc, args,
+                          &t_entry.advance, &t_entry.advance_len);
 }
 
 void set_entry(for_stmt_block* block, std::uint32_t cw, const void* format, FileKind kind,

@@ -1,0 +1,26 @@
+! Formatted READ of INTEGER(4) values with (I12): the file is written
+! first (untimed), then read back in one READ statement, which is timed.
+program fmt_read_i4
+  implicit none
+  character(len=512) :: name, arg
+  integer :: n, i
+  integer(8) :: t0, t1, rate
+  integer(4), allocatable :: a(:), b(:)
+  call get_command_argument(1, name)
+  call get_command_argument(2, arg)
+  read (arg, *) n
+  allocate (a(n), b(n))
+  do i = 1, n
+    a(i) = (i - n / 2) * 2039
+  end do
+  open (20, file=name, form='formatted', status='replace')
+  write (20, '(I12)') a
+  close (20)
+  open (20, file=name, form='formatted', status='old')
+  call system_clock(t0, rate)
+  read (20, '(I12)') b
+  call system_clock(t1)
+  close (20)
+  if (any(a /= b)) print '(A)', 'mismatch'
+  print '(A,F10.6)', 'read seconds: ', dble(t1 - t0) / dble(rate)
+end program

@@ -1,0 +1,46 @@
+// Pieces that formatted READ and WRITE statements share: the formatted
+// block of the unit, the format (compiled now from text, or given
+// compiled), ADVANCE= and SIZE= taken off the front of the items, and the
+// associate variable of a direct-access unit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "for_fmt_block.h"
+#include "for_stmt.h"
+
+// Makes sure the unit has a formatted block and zeroes the interpreter's
+// fields and the first state_bytes of the work words (the statement's own
+// state), keeping the rest and the internal-file words the unit table owns.
+// Error 41 when memory is short.
+for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes);
+
+// Starts the interpreter in blk on the statement's format: `format` is a
+// compiled format, or with control-word bit 3 the descriptor of format text,
+// compiled now into *compiled (freed by the statement at its end).
+for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* format,
+                                 std::uint32_t control_word, const std::uint32_t* expr_list,
+                                 std::uint8_t** compiled);
+
+// ADVANCE='...': upper-cased and without trailing blanks, "NO" or "YES";
+// anything else is error 48. A null value is ADVANCE='YES'.
+for_io_fail for__fmt_advance_value(const char* value, std::uint32_t len, bool* nonadvancing);
+
+// Takes the leading CHARACTER item of a batch (the ADVANCE= value, or a
+// CHARACTER variable of another specifier) when `present`; *desc and *args
+// then point after it. *value is null when there is none.
+void for__fmt_take_char_item(bool present, const std::uint8_t** desc, const std::uint32_t** args,
+                             const char** value, std::uint32_t* len);
+
+// Takes the leading item of a batch whatever its type (the SIZE= variable).
+// Returns false when there is none; *desc and *args then stay.
+bool for__fmt_take_item(const std::uint8_t** desc, const std::uint32_t** args, for_item* item);
+
+// Stores recno into the unit's associate variable, in the size of its type.
+// Error 48 for a type that is not an integer of 1, 2, 4 or 8 bytes.
+for_io_fail for__fmt_store_assoc(LUB* lub);
+
+// Stores a count into an integer or logical variable by its type code
+// (5 to 17); an 8-byte variable gets the sign extension in its upper word.
+void for__fmt_store_count(void* var, std::uint8_t type, std::int32_t value);
