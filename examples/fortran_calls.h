@@ -78,13 +78,16 @@ class CompiledFormat {
 enum : std::uint8_t { T_INT4 = 9, T_REAL4 = 26, T_REAL8 = 48, T_CHAR = 56 };
 enum : std::uint8_t { F_OPEN = 1, F_CLOSE = 2, F_X = 11, F_IWM = 37, F_FWD = 33, F_A = 19 };
 
-// The list-directed entries beyond the PRINT statement call.
+// The list-directed entries beyond the PRINT statement call, and READ.
 extern "C" {
+std::int32_t for_read_seq_fmt(void* block, std::int32_t unit, std::uint32_t control_word,
+                              const std::uint8_t* desc, const std::uint32_t* args,
+                              const void* format, ...);
+std::int32_t for_read_seq_lis(void* block, std::int32_t unit, std::uint32_t control_word,
+                              const std::uint8_t* desc, const std::uint32_t* args, ...);
 std::int32_t for_write_seq_lis_xmit(void* block, const std::uint8_t* desc,
                                     const std::uint32_t* args);
 std::int32_t for_write_int_lis(void* block, std::uint32_t control_word, const std::uint8_t* desc,
                                const std::uint32_t* args, ...);
 }
 
-// The address of a variable as one argument word (the library is 32-bit).
-inline std::uint32_t addr(const void* p) { return address_word(p); }

@@ -19,12 +19,12 @@ int main(int argc, char** argv) {
   // statement (type 1).
   {
     const std::uint8_t desc[] = {56, 4, 2, 0};
-    const std::uint32_t args[] = {7, addr(text)};
+    const std::uint32_t args[] = {7, address_word(text)};
     for_write_seq_lis(block, -1, 0, desc, args);
   }
   for (int i = 1; i <= 10; ++i) {
     const std::uint8_t desc[] = {9, 3, 2, 0};
-    const std::uint32_t args[] = {addr(&a[i - 1])};
+    const std::uint32_t args[] = {address_word(&a[i - 1])};
     for_write_seq_lis_xmit(block, desc, args);
   }
   {
