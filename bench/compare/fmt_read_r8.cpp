@@ -32,9 +32,10 @@ static double now() {
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const int n = std::atoi(argv[2]);
-  setenv("FORT20", argv[1], 1);
-  setenv("FORT21", argv[1], 1);
-  std::remove(argv[1]);
+  const std::string file = std::string(argv[1]) + "/fmt_read_r8.txt";
+  setenv("FORT20", file.c_str(), 1);
+  setenv("FORT21", file.c_str(), 1);
+  std::remove(file.c_str());
   std::vector<double> a(n), b(n);
   for (int i = 1; i <= n; ++i) a[i - 1] = ((i & 1) ? -1.0 : 1.0) * std::pow(3.0, i % 50 - 25) / i;
   const char* text = "(ES24.16E3)";
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   const std::int32_t r = for_read_seq_fmt(&rb, 21, cw, in.desc(), in.args(), &fmt);
   const double t1 = now();
   if (r != 0 || std::memcmp(a.data(), b.data(), 8u * n) != 0) std::printf("mismatch\n");
-  std::printf("read seconds: %10.6f\n", t1 - t0);
+  std::printf("read_es24.16e3 %.6f\n", t1 - t0);
   for_rtl_finish_();
   return 0;
 }

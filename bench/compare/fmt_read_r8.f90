@@ -2,11 +2,12 @@
 ! first (untimed), then read back in one READ statement, which is timed.
 program fmt_read_r8
   implicit none
-  character(len=512) :: name, arg
+  character(len=512) :: dir, name, arg
   integer :: n, i
   integer(8) :: t0, t1, rate
   real(8), allocatable :: a(:), b(:)
-  call get_command_argument(1, name)
+  call get_command_argument(1, dir)
+  name = trim(dir) // '/fmt_read_r8.txt'
   call get_command_argument(2, arg)
   read (arg, *) n
   allocate (a(n), b(n))
@@ -22,5 +23,5 @@ program fmt_read_r8
   call system_clock(t1)
   close (20)
   if (any(a /= b)) print '(A)', 'mismatch'
-  print '(A,F10.6)', 'read seconds: ', dble(t1 - t0) / dble(rate)
+  print '(A,1X,F0.6)', 'read_es24.16e3', dble(t1 - t0) / dble(rate)
 end program
