@@ -21,6 +21,10 @@
 #include "platform/platform.h"
 #include "support/child.h"
 
+// These tests check what the attach did, so the program takes it in.
+extern const int for__attach_object;
+__attribute__((used)) static const int* const kAttach = &for__attach_object;
+
 namespace {
 
 using Args = std::vector<std::string>;

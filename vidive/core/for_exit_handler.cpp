@@ -42,9 +42,30 @@ void close_all_units() {
   }
 }
 
+// Reports the trap counts the program asked for, in the order underflow,
+// overflow, divide-by-zero, invalid.
+void report_trap_counts() {
+  struct trap { std::uint32_t msg_bit; int counter; for_cond_t code; };
+  static constexpr trap kTraps[] = {
+      {FOR_FPE_MSG_UNDERFLOW, FOR_FPE_COUNT_UNDERFLOW, FOR_S_FLTUNDCNT},
+      {FOR_FPE_MSG_OVERFLOW, FOR_FPE_COUNT_OVERFLOW, FOR_S_FLTOVFCNT},
+      {FOR_FPE_MSG_DIVZERO, FOR_FPE_COUNT_DIVZERO, FOR_S_FLTDIVCNT},
+      {FOR_FPE_MSG_INVALID, FOR_FPE_COUNT_INVALID, FOR_S_FLTINVCNT},
+  };
+  for (const trap& t : kTraps) {
+    const std::uint32_t count = for__rtl.fpe_counts[t.counter];
+    if ((for__rtl.fpe_settings & t.msg_bit) && count != 0)
+      for__report_error(t.code, 1, static_cast<int>(count));
+  }
+}
+
 }  // namespace
 
+std::int32_t for__exit_in_progress = 0;
+
 std::int32_t for__exit_handler() {
+  report_trap_counts();
+  for__exit_in_progress = 1;
   // Only the first run after units were connected closes anything.
   if (for__some_unit_opened) {
     for__some_unit_opened = 0;

@@ -79,12 +79,6 @@ void capture_arguments(std::int32_t* argc, char** argv) {
   (void)for__split_command_line(plat::command_line(), &for__rtl.argc, &for__rtl.argv);
 }
 
-// The operating system's attach of the library to the process.
-__attribute__((constructor)) void library_attach() {
-  for__rtl.module_handle = plat::this_module();
-  for_rtl_init_(nullptr, nullptr);
-}
-
 }  // namespace
 
 for_cond_t for__split_command_line(const char* text, std::int32_t* argc, char*** argv) {

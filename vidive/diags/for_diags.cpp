@@ -4,6 +4,7 @@
 // and error number, assembled in the report buffer and written out; a
 // severe report then ends the process.
 #include "for_diags.h"
+#include "for_reentrancy.h"
 
 #include <cstdio>
 #include <cstring>
@@ -134,7 +135,12 @@ void for__diag_output(int alternate, const char* text) {
               static_cast<std::uint32_t>(std::strlen(text)), nullptr);
 }
 
-void for__diag_end_process(std::uint32_t exit_status) { plat::exit_process(exit_status); }
+// A severe report ends the process after the exit handler has closed every
+// unit, so that records written before the error reach their files.
+void for__diag_end_process(std::uint32_t exit_status) {
+  for__exit_handler();
+  plat::exit_process(exit_status);
+}
 
 for_cond_t for__issue_diagnostic(int is_code, for_cond_t status, int has_number, int number,
                                  const char* text, int context, int alternate,

@@ -22,6 +22,8 @@ bool for__console_ctrl_handler(std::uint32_t event);
 
 // The exit handler run by for_rtl_finish_, STOP, EXIT and severe reports.
 std::int32_t for__exit_handler();
+// Set by the exit handler on entry and never cleared.
+extern std::int32_t for__exit_in_progress;
 
 // Splits a command line into *argc arguments at *argv: one heap block for
 // the vector and one for the texts, each argument NUL-terminated after the

@@ -1,0 +1,111 @@
+// STOP, EXIT and PAUSE as a compiled program calls them: what they write,
+// where, and the exit status; records written before reach their files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "for_fmt.h"
+#include "for_stmt.h"
+#include "io/io_files.h"
+#include "support/child.h"
+#include "support/items.h"
+
+extern "C" {
+std::int32_t for_stop(const char* code, std::int32_t len);
+std::int32_t for_stop_core(const char* code, std::int32_t len, std::uint32_t cw,
+                           std::int32_t int_code, std::int32_t is_integer, std::uint32_t extra);
+void for_exit(const std::int32_t* status);
+std::int32_t for_pause(const char* code, std::int32_t len);
+std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
+                               const std::uint32_t*, const void*, ...);
+std::int32_t for_write_seq_lis(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
+                               const std::uint32_t*, ...);
+}
+
+namespace {
+
+constexpr std::uint32_t kCompat = 1u << 27;
+
+TEST(Stop, MessagesUnitsAndStatuses) {
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+    const char* out;
+    const char* err;
+    int status;
+  };
+  const Case cases[] = {
+      {"STOP", [] { for_stop("", 0); }, "", "", 0},
+      {"STOP 'done'", [] { for_stop("done", 4); }, "done\r\n", "", 0},
+      {"STOP 3", [] { for_stop_core("3", 1, 0, 3, 1, 0); }, "3\r\n", "", 3},
+      {"STOP in compatibility mode", [] { for_stop_core("", 0, kCompat, 0, 0, 0); },
+       "Stop - Program terminated.\r\n", "", 0},
+      {"STOP 3 in compatibility mode", [] { for_stop_core("3", 1, kCompat, 3, 1, 0); },
+       "Return code 3\r\n", "", 3},
+      {"EXIT without status", [] { for_exit(nullptr); }, "", "", 0},
+      {"CALL EXIT(5)", [] { const std::int32_t s = 5; for_exit(&s); }, "", "", 5},
+  };
+  for (const Case& c : cases) {
+    auto r = zt::run_child(c.body);
+    // Unit 0 and unit 6 are both the console's output.
+    EXPECT_EQ(r.out + r.err, std::string(c.out) + c.err) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what;
+  }
+}
+
+// WRITE (20, '(A)') to a buffered unit, then STOP: the records are in the file.
+TEST(Stop, BufferedRecordsReachTheFile) {
+  zt::TempDir dir;
+  const std::string path = dir.file("out.txt");
+  auto r = zt::run_child([] {
+    const for_fmt_text f = {3, "(A)"};
+    for (const char* s : {"one", "two"}) {
+      for_stmt_block blk{};
+      zt::Items it;
+      it.chars(s, 3).end();
+      // Control-word bit 31: the extra option byte asks for buffered output.
+      for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT | for_cw::EXTRA_BYTE, it.desc(), it.args(),
+                        &f, 2u);
+    }
+    for_stop("", 0);
+  }, "", {"FORT20=" + path});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(zt::slurp(path), "one\r\ntwo\r\n");
+}
+
+// A severe error ends the program only after its units are closed.
+TEST(Stop, SevereReportClosesUnitsFirst) {
+  zt::TempDir dir;
+  const std::string path = dir.file("out.txt");
+  auto r = zt::run_child([] {
+    const for_fmt_text f = {3, "(A)"};
+    for_stmt_block blk{};
+    zt::Items it;
+    it.chars("kept", 4).end();
+    for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT | for_cw::EXTRA_BYTE, it.desc(), it.args(), &f,
+                      2u);
+    const for_fmt_text bad = {6, "(F8.3)"};
+    std::int32_t i = 1;
+    zt::Items it2;
+    it2.ref(FOR_TYPE_INT4, &i).end();
+    for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT, it2.desc(), it2.args(), &bad);
+  }, "", {"FORT20=" + path});
+  EXPECT_EQ(r.status, 61);
+  EXPECT_EQ(zt::slurp(path), "kept\r\n");
+}
+
+TEST(Pause, PromptCommandAndEmptyLine) {
+  auto r = zt::run_child([] {
+    for_pause("7", 1);
+    std::printf("after");
+  }, "echo ran\n\n");
+  EXPECT_EQ(r.out, "Fortran Pause - 7\nran\nFortran Pause - 7\nafter");
+  auto plain = zt::run_child([] { for_pause("", 0); }, "\n");
+  EXPECT_EQ(plain.out, "Fortran Pause - Enter command<CR> or <CR> to continue.\n");
+  auto text = zt::run_child([] { for_pause("WAIT", 4); }, "");
+  EXPECT_EQ(text.out, "WAIT\n");
+}
+
+}  // namespace
