@@ -503,6 +503,35 @@ TEST(RealOutReference, ListDirectedFieldsMatchTheReferenceLayout) {
   }
 }
 
+// F fields at the edge of overflow: values one unit either side of 10^n
+// and just below the point where rounding carries into one more integer
+// digit, in fields one narrower, as wide as and one wider than they need,
+// with and without a sign and an integer-digit limit.
+TEST(RealOutReference, FFieldsAtTheEdgeOfOverflowMatchTheReferenceLayout) {
+  for (int n = 0; n <= 40; ++n) {
+    double p = std::pow(10.0, n);
+    for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), p * 0.99999999, p * 0.9999999999999999}) {
+      for (double v : {x, -x}) {
+        for (int d : {0, 1, 3, 6, 12}) {
+          for (int w = n + d - 1; w <= n + d + 3; ++w) {
+            if (w < 1) continue;
+            for (std::uint32_t plus : {std::uint32_t(0), std::uint32_t(CVT_RO_PLUS)}) {
+              for (int fmax : {w, n, n - 1}) {
+                if (fmax < 0) continue;
+                ref_args a{w, 0, d, fmax, 0, F | plus, 0};
+                field f = conv_t(v, w, 0, d, 0, F | plus, 0, fmax);
+                std::string want = ref_value(v, a, false);
+                ASSERT_EQ(f.text, want) << std::hexfloat << v << std::defaultfloat << " F" << w << "." << d << " fmax " << fmax;
+                ASSERT_EQ(f.status, want[0] == '*' ? 2 : 0) << v;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // F-form scale factors multiply the value in its own format first.
 TEST(RealOutReference, FFormScaleFactorMultipliesInTheValuesFormat) {
   std::mt19937_64 rng(5);

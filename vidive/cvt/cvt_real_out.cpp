@@ -74,10 +74,22 @@ void put_lead(char* out, int p, bool zero_allowed, bool sign, bool minus) {
   if (sign) out[--p] = minus ? '-' : '+';
 }
 
+// Whether an F field overflows whatever its digits: rounding never lowers
+// N, and N is at least its estimate, so a lower bound of the integer digits
+// that does not fit means asterisks. A huge value thus costs no digits.
+bool f_overflows(const field_job& j, int cls, const rd_binary& v, int fw) {
+  if (abs_class(cls) != RD_CLASS_NORMAL) return false;
+  long long n_low = rd_exp10_estimate(v);
+  if (n_low < 1) return false;
+  bool sign = cls < 0 || (j.opts & CVT_RO_PLUS);
+  return (long long)j.d + 1 + sign + n_low > fw || (j.fmax != 0 && n_low > j.fmax);
+}
+
 // F form in the first fw positions of the field.
 int f_form(field_job& j, int cls, const rd_binary& v, int fw) {
   if (j.d < 0 || (long long)j.d + 1 > fw) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   bool minus = cls < 0;
+  if (f_overflows(j, cls, v, fw)) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   rd_result r{};
   if (abs_class(cls) == RD_CLASS_ZERO) r.status = RD_ZERO;
   else rd_digits_scaled(v, j.scaled, RD_FIXED, j.d, fw, j.buf, &r);

@@ -456,9 +456,15 @@ void rd_digits_exact(const rd_binary& v, rd_mode mode, int n, int cap, char* buf
   round_exact(mode, K, N, em.sticky, buf, r);
 }
 
+int rd_exp10_estimate(const rd_binary& v) { return estimate_exp10(normalise(v)); }
+
 void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r) {
-  if (mode == RD_SIGNIFICANT && n < 1) {
-    r->status = RD_NO_DIGITS;
+  bool none = mode == RD_SIGNIFICANT && n < 1;
+  // F mode below half a unit of the last place: N is at most the estimate
+  // plus 1, so n + N < 0 leaves not even a digit to round.
+  bool zero = mode == RD_FIXED && v.m != 0 && (long long)n + rd_exp10_estimate(v) + 1 < 0;
+  if (none || zero) {
+    r->status = none ? RD_NO_DIGITS : RD_ZERO;
     r->count = 0;
     r->exp10 = 0;
     r->exact = false;

@@ -57,6 +57,11 @@ int rd_decode_t(std::uint64_t bits, rd_binary* v);
 void rd_digits_s(std::uint32_t bits, rd_mode mode, int n, int cap, char* buf, rd_result* r);
 void rd_digits_t(std::uint64_t bits, rd_mode mode, int n, int cap, char* buf, rd_result* r);
 
+// The decimal exponent N of a finite nonzero value, or N - 1: a bound from
+// the binary exponent and the leading fraction bits alone, that the field
+// layout uses to see an overflowing F field before any digit is made.
+int rd_exp10_estimate(const rd_binary& v);
+
 // The same for a decoded value (either format).
 void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r);
 
