@@ -216,3 +216,8 @@ FOR_EXPORT std::int32_t cvt_unsigned64_to_text(std::uint32_t low, std::uint32_t 
   return cvt::place_number(out, width, first, static_cast<std::int32_t>(end - first),
                            min_digits, 0);
 }
+
+CVT_ALIAS(cvt__integer_to_text, cvt_integer_to_text);
+CVT_ALIAS(cvt__integer64_to_text, cvt_integer64_to_text);
+CVT_ALIAS(cvt__unsigned_to_text, cvt_unsigned_to_text);
+CVT_ALIAS(cvt__unsigned64_to_text, cvt_unsigned64_to_text);

@@ -346,10 +346,15 @@ FOR_EXPORT int cvt_ieee_t_to_text_ex(const void* value, int w, int k, int d, int
 
 FOR_EXPORT int cvt_ieee_s_to_text(const void* value, int w, int k, int d, int fmax, int e,
                                   std::uint32_t opts, char* out) {
-  return cvt_ieee_s_to_text_ex(value, w, k, d, fmax, e, opts, out, 4, 0);
+  return cvt_ro::convert<cvt_ro::format_s>(value, w, k, d, fmax, e, opts, out, 0);
 }
 
 FOR_EXPORT int cvt_ieee_t_to_text(const void* value, int w, int k, int d, int fmax, int e,
                                   std::uint32_t opts, char* out) {
-  return cvt_ieee_t_to_text_ex(value, w, k, d, fmax, e, opts, out, 4, 0);
+  return cvt_ro::convert<cvt_ro::format_t>(value, w, k, d, fmax, e, opts, out, 0);
 }
+
+CVT_ALIAS(cvt__ieee_s_to_text_ex, cvt_ieee_s_to_text_ex);
+CVT_ALIAS(cvt__ieee_t_to_text_ex, cvt_ieee_t_to_text_ex);
+CVT_ALIAS(cvt__ieee_s_to_text, cvt_ieee_s_to_text);
+CVT_ALIAS(cvt__ieee_t_to_text, cvt_ieee_t_to_text);
