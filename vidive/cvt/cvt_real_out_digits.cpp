@@ -473,33 +473,6 @@ void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_r
   if (v.m == 0 || !fast_digits(v, mode, n, cap, buf, r)) rd_digits_exact(v, mode, n, cap, buf, r);
 }
 
-int rd_decode_s(std::uint32_t bits, rd_binary* v) {
-  int sign = (bits >> 31) ? -1 : 1;
-  std::uint32_t ex = (bits >> 23) & 0xFF, frac = bits & 0x7FFFFF;
-  if (ex == 0xFF) return frac ? RD_CLASS_NAN : sign * RD_CLASS_INFINITY;
-  if (ex == 0) {
-    if (frac == 0) return sign * RD_CLASS_ZERO;
-    *v = {frac, -149};
-    return sign * RD_CLASS_SUBNORMAL;
-  }
-  *v = {frac | 0x800000u, int(ex) - 150};
-  return sign * RD_CLASS_NORMAL;
-}
-
-int rd_decode_t(std::uint64_t bits, rd_binary* v) {
-  int sign = (bits >> 63) ? -1 : 1;
-  std::uint32_t ex = std::uint32_t(bits >> 52) & 0x7FF;
-  std::uint64_t frac = bits & ((1ull << 52) - 1);
-  if (ex == 0x7FF) return frac ? RD_CLASS_NAN : sign * RD_CLASS_INFINITY;
-  if (ex == 0) {
-    if (frac == 0) return sign * RD_CLASS_ZERO;
-    *v = {frac, -1074};
-    return sign * RD_CLASS_SUBNORMAL;
-  }
-  *v = {frac | (1ull << 52), int(ex) - 1075};
-  return sign * RD_CLASS_NORMAL;
-}
-
 namespace {
 
 void digits_of_class(int cls, const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r) {
