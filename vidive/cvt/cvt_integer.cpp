@@ -83,16 +83,18 @@ std::int32_t direct_decimal_field(std::uint32_t magnitude, std::int32_t width,
   std::int32_t digits = decimal_digit_count(magnitude);
   std::int32_t body = digits > min_digits ? digits : min_digits;
   if (body + (sign != 0) > width) return cvt::overflow_field(out, width);
-  // Each quotient comes from the value itself by one multiplication, so
-  // that no division waits for another.
-  std::uint32_t q1 = magnitude / 100, q2 = magnitude / 10000;
-  std::uint32_t q3 = magnitude / 1000000, q4 = magnitude / 100000000;
+  // Both groups of four come from the value itself, so neither division
+  // waits for the other; a group's halves by 5243 / 2^19, exact below
+  // 10000, need no 64-bit product.
+  std::uint32_t q4 = magnitude / 10000, q8 = magnitude / 100000000;
+  std::uint32_t low = magnitude - q4 * 10000, mid = q4 - q8 * 10000;
+  std::uint32_t low_hi = (low * 5243) >> 19, mid_hi = (mid * 5243) >> 19;
   char* end = out + width;
-  cvt::put_pair(end, magnitude - q1 * 100);
-  cvt::put_pair(end - 2, q1 - q2 * 100);
-  cvt::put_pair(end - 4, q2 - q3 * 100);
-  cvt::put_pair(end - 6, q3 - q4 * 100);
-  cvt::put_pair(end - 8, q4);
+  cvt::put_pair(end, low - low_hi * 100);
+  cvt::put_pair(end - 2, low_hi);
+  cvt::put_pair(end - 4, mid - mid_hi * 100);
+  cvt::put_pair(end - 6, mid_hi);
+  cvt::put_pair(end - 8, q8);
   std::uint32_t lead = static_cast<std::uint32_t>(width - body);
   blank_short(out, lead);
   if (sign != 0) out[lead - 1] = sign;
