@@ -1,4 +1,4 @@
-// The field layout of the real output conversion: the Part's edge cases
+// The field layout of the real output conversion: the documented edge cases
 // byte for byte, and random values in every form against a reference
 // layout built from the exact decimal expansion.
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ struct edge {
   const char* text;
 };
 
-// The Part's edge cases, each with the edit it stands for.
+// The documented edge cases, each with the edit it stands for.
 const edge EDGES[] = {
     {"F8.3", 3.14159, 8, 0, 3, 0, F, 0, 0, "   3.142"},
     {"F6.2", -0.001, 6, 0, 2, 0, F, 0, 0, "  0.00"},
@@ -145,7 +145,7 @@ const edge EDGES[] = {
 
 }  // namespace
 
-TEST(RealOutEdgeCases, EveryCaseOfThePartByteForByte) {
+TEST(RealOutEdgeCases, EveryDocumentedCaseByteForByte) {
   for (const edge& c : EDGES) {
     field f = conv_t(c.x, c.w, c.k, c.d, c.e, c.opts, c.opts2);
     EXPECT_EQ(f.status, c.status) << c.fortran;
@@ -242,7 +242,7 @@ struct ref_args {
   std::uint32_t opts, opts2;
 };
 
-// F form, as the Part describes it, from the exact expansion.
+// F form, by its rules, from the exact expansion.
 std::string ref_f(const ro_ref::expansion& x, bool zero, bool neg, const ref_args& a, int fw) {
   if (a.d < 0) return stars(a.w);
   ro_ref::rounded r;
@@ -269,7 +269,7 @@ std::string ref_f(const ro_ref::expansion& x, bool zero, bool neg, const ref_arg
   return place(body, tw, a.w);
 }
 
-// E form (with EN) as the Part describes it.
+// E form (with EN) by its rules.
 std::string ref_e(const ro_ref::expansion& x, bool zero, bool neg, ref_args a, bool en) {
   if (a.d < 1 && a.k < 1) return stars(a.w);
   int K = a.k <= 0 ? a.d + a.k : a.d + 1;
