@@ -241,6 +241,35 @@ TEST(RealDigitsFloat, FormatLimitsAndPowersOfTenGiveExactDigits) {
 
 // Random bit patterns over the whole range, and random values near 1 where
 // most output lives.
+// The estimate that lets an F field overflow before any digit is made must
+// be N or N - 1, never above N: every binary exponent of both formats, at
+// the ends of each binade, at powers of ten and their neighbours.
+TEST(RealDigitsExponentEstimate, IsTheExponentOrOneLess) {
+  auto check = [](std::uint64_t m, int e) {
+    int N = ro_ref::expand(m, e).exp10;
+    int est = rd_exp10_estimate(rd_binary{m, e});
+    return est == N || est == N - 1 ? ::testing::AssertionSuccess()
+                                    : ::testing::AssertionFailure() << "m=" << m << " e=" << e << " N=" << N << " estimate " << est;
+  };
+  std::mt19937_64 rng(99);
+  for (int e = -1074; e <= 971; ++e) {
+    for (std::uint64_t m : {1ull << 52, (1ull << 53) - 1, (rng() >> 11) | (1ull << 52)}) ASSERT_TRUE(check(m, e));
+  }
+  for (int e = -149; e <= 104; ++e) {
+    for (std::uint64_t m : {1ull << 23, (1ull << 24) - 1}) ASSERT_TRUE(check(m, e));
+  }
+  for (int p = -323; p <= 308; ++p) {
+    double x = std::pow(10.0, p);
+    for (double y : {x, std::nextafter(x, 0.0), std::nextafter(x, 1e308)}) {
+      if (y == 0 || std::isinf(y)) continue;
+      std::uint64_t m;
+      int e;
+      ro_ref::decode64(bits_of(y), &m, &e);
+      ASSERT_TRUE(check(m, e));
+    }
+  }
+}
+
 TEST(RealDigitsDouble, RandomValuesMatchTheExactExpansion) {
   std::mt19937_64 rng(20261222);
   for (int i = 0; i < 400000; ++i) {

@@ -1,4 +1,4 @@
-// The field layout of the real output conversion: the Part's edge cases
+// The field layout of the real output conversion: the documented edge cases
 // byte for byte, and random values in every form against a reference
 // layout built from the exact decimal expansion.
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ struct edge {
   const char* text;
 };
 
-// The Part's edge cases, each with the edit it stands for.
+// The documented edge cases, each with the edit it stands for.
 const edge EDGES[] = {
     {"F8.3", 3.14159, 8, 0, 3, 0, F, 0, 0, "   3.142"},
     {"F6.2", -0.001, 6, 0, 2, 0, F, 0, 0, "  0.00"},
@@ -145,7 +145,7 @@ const edge EDGES[] = {
 
 }  // namespace
 
-TEST(RealOutEdgeCases, EveryCaseOfThePartByteForByte) {
+TEST(RealOutEdgeCases, EveryDocumentedCaseByteForByte) {
   for (const edge& c : EDGES) {
     field f = conv_t(c.x, c.w, c.k, c.d, c.e, c.opts, c.opts2);
     EXPECT_EQ(f.status, c.status) << c.fortran;
@@ -242,7 +242,7 @@ struct ref_args {
   std::uint32_t opts, opts2;
 };
 
-// F form, as the Part describes it, from the exact expansion.
+// F form, by its rules, from the exact expansion.
 std::string ref_f(const ro_ref::expansion& x, bool zero, bool neg, const ref_args& a, int fw) {
   if (a.d < 0) return stars(a.w);
   ro_ref::rounded r;
@@ -269,7 +269,7 @@ std::string ref_f(const ro_ref::expansion& x, bool zero, bool neg, const ref_arg
   return place(body, tw, a.w);
 }
 
-// E form (with EN) as the Part describes it.
+// E form (with EN) by its rules.
 std::string ref_e(const ro_ref::expansion& x, bool zero, bool neg, ref_args a, bool en) {
   if (a.d < 1 && a.k < 1) return stars(a.w);
   int K = a.k <= 0 ? a.d + a.k : a.d + 1;
@@ -500,6 +500,35 @@ TEST(RealOutReference, ListDirectedFieldsMatchTheReferenceLayout) {
     }
     if (!decided) want = ref_e(x, false, sb >> 31, b, false);
     ASSERT_EQ(conv_s(s, 15, 0, 7, 2, G).text, want) << std::hexfloat << s;
+  }
+}
+
+// F fields at the edge of overflow: values one unit either side of 10^n
+// and just below the point where rounding carries into one more integer
+// digit, in fields one narrower, as wide as and one wider than they need,
+// with and without a sign and an integer-digit limit.
+TEST(RealOutReference, FFieldsAtTheEdgeOfOverflowMatchTheReferenceLayout) {
+  for (int n = 0; n <= 40; ++n) {
+    double p = std::pow(10.0, n);
+    for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), p * 0.99999999, p * 0.9999999999999999}) {
+      for (double v : {x, -x}) {
+        for (int d : {0, 1, 3, 6, 12}) {
+          for (int w = n + d - 1; w <= n + d + 3; ++w) {
+            if (w < 1) continue;
+            for (std::uint32_t plus : {std::uint32_t(0), std::uint32_t(CVT_RO_PLUS)}) {
+              for (int fmax : {w, n, n - 1}) {
+                if (fmax < 0) continue;
+                ref_args a{w, 0, d, fmax, 0, F | plus, 0};
+                field f = conv_t(v, w, 0, d, 0, F | plus, 0, fmax);
+                std::string want = ref_value(v, a, false);
+                ASSERT_EQ(f.text, want) << std::hexfloat << v << std::defaultfloat << " F" << w << "." << d << " fmax " << fmax;
+                ASSERT_EQ(f.status, want[0] == '*' ? 2 : 0) << v;
+              }
+            }
+          }
+        }
+      }
+    }
   }
 }
 

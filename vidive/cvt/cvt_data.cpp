@@ -69,7 +69,7 @@ FOR_EXPORT std::int32_t cvt_data_to_text(const void* data, std::int32_t width,
 FOR_EXPORT std::int32_t cvt_data64_to_text(const void* data, std::int32_t width,
                                            std::int32_t byte_count, std::int32_t radix,
                                            std::int32_t min_digits, char* out) {
-  return cvt_data_to_text(data, width, byte_count, radix, min_digits, out);
+  return cvt__data_to_text(data, width, byte_count, radix, min_digits, out);
 }
 
 namespace {
@@ -132,5 +132,10 @@ FOR_EXPORT std::int32_t cvt_text_to_data(const char* text, std::int32_t length,
 FOR_EXPORT std::int32_t cvt_text_to_data64(const char* text, std::int32_t length,
                                            std::int32_t byte_count, std::int32_t radix,
                                            std::int32_t options, void* result) {
-  return cvt_text_to_data(text, length, byte_count, radix, options, result);
+  return cvt__text_to_data(text, length, byte_count, radix, options, result);
 }
+
+CVT_ALIAS(cvt__data_to_text, cvt_data_to_text);
+CVT_ALIAS(cvt__data64_to_text, cvt_data64_to_text);
+CVT_ALIAS(cvt__text_to_data, cvt_text_to_data);
+CVT_ALIAS(cvt__text_to_data64, cvt_text_to_data64);

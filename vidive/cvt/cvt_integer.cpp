@@ -49,6 +49,58 @@ inline std::int32_t decimal_digit_count(std::uint32_t v) {
   return static_cast<std::int32_t>(t + (v >= kPowers[t]));
 }
 
+// Blanks the first count (0 to 32) characters of a field with at most two
+// overlapping stores of one fixed size.
+inline void blank_short(char* out, std::uint32_t count) {
+  static constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (count >= 16) {
+    std::memcpy(out, kBlanks, 16);
+    std::memcpy(out + count - 16, kBlanks, 16);
+  } else if (count >= 8) {
+    std::memcpy(out, kBlanks, 8);
+    std::memcpy(out + count - 8, kBlanks, 8);
+  } else if (count >= 4) {
+    std::memcpy(out, kBlanks, 4);
+    std::memcpy(out + count - 4, kBlanks, 4);
+  } else if (count > 0) {
+    out[0] = ' ';
+    out[count / 2] = ' ';
+    out[count - 1] = ' ';
+  }
+}
+
+// The I field of every list-directed and most formatted integers: 10 to 32
+// characters and at most ten minimum digits. All ten digits of the value,
+// leading zeros included, go straight into the field's last ten positions
+// as five independent pairs; the blanks then cover the zeros that neither
+// the value nor the minimum needs, and the sign goes before the digits.
+// Nothing is read back, and nothing outside the field is written.
+constexpr std::int32_t kDirectMin = 10, kDirectMax = 32;
+
+std::int32_t direct_decimal_field(std::uint32_t magnitude, std::int32_t width,
+                                  std::int32_t min_digits, char sign, char* out) {
+  std::int32_t digits = decimal_digit_count(magnitude);
+  std::int32_t body = digits > min_digits ? digits : min_digits;
+  if (body + (sign != 0) > width) return cvt::overflow_field(out, width);
+  // Both groups of four come from the value itself, so neither division
+  // waits for the other; a group's halves by 5243 / 2^19, exact below
+  // 10000, need no 64-bit product.
+  std::uint32_t q4 = magnitude / 10000, q8 = magnitude / 100000000;
+  std::uint32_t low = magnitude - q4 * 10000, mid = q4 - q8 * 10000;
+  std::uint32_t low_hi = (low * 5243) >> 19, mid_hi = (mid * 5243) >> 19;
+  char* end = out + width;
+  cvt::put_pair(end, low - low_hi * 100);
+  cvt::put_pair(end - 2, low_hi);
+  cvt::put_pair(end - 4, mid - mid_hi * 100);
+  cvt::put_pair(end - 6, mid_hi);
+  cvt::put_pair(end - 8, q8);
+  std::uint32_t lead = static_cast<std::uint32_t>(width - body);
+  blank_short(out, lead);
+  if (sign != 0) out[lead - 1] = sign;
+  return CVT_NORMAL;
+}
+
 // The common I field: at most kShortField characters and at most ten
 // minimum digits. The field is built in a local buffer with stores of fixed
 // size, so the cost does not depend on the number of digits of the value,
@@ -83,11 +135,11 @@ std::int32_t short_decimal_field(std::uint32_t magnitude, std::int32_t width,
   return CVT_NORMAL;
 }
 
-}  // namespace
-
-FOR_EXPORT std::int32_t cvt_integer_to_text(std::int32_t value, std::int32_t width,
-                                            std::int32_t min_digits, std::int32_t options,
-                                            char* out) {
+// Every I field of a 32-bit value other than the direct one, with the
+// argument checks in their order.
+__attribute__((noinline)) std::int32_t integer_field(std::int32_t value, std::int32_t width,
+                                                     std::int32_t min_digits,
+                                                     std::int32_t options, char* out) {
   if (std::int32_t st = check_field(width, min_digits); st >= 0) return st;
   if (options < 0 || options > CVT_OPT_INTEGER_OUT_MAX) return CVT_INVALID_OPTION;
   // The most negative value keeps its bit pattern as the unsigned magnitude.
@@ -103,6 +155,24 @@ FOR_EXPORT std::int32_t cvt_integer_to_text(std::int32_t value, std::int32_t wid
                            min_digits, sign);
 }
 
+}  // namespace
+
+// The direct field first: its arguments pass every check, so none is made
+// one by one.
+FOR_EXPORT std::int32_t cvt_integer_to_text(std::int32_t value, std::int32_t width,
+                                            std::int32_t min_digits, std::int32_t options,
+                                            char* out) {
+  bool direct = static_cast<std::uint32_t>(width - kDirectMin) <= kDirectMax - kDirectMin &&
+                static_cast<std::uint32_t>(min_digits) <= 10 &&
+                static_cast<std::uint32_t>(options) <= CVT_OPT_INTEGER_OUT_MAX;
+  if (!direct) [[unlikely]]
+    return integer_field(value, width, min_digits, options, out);
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
+                                      : static_cast<std::uint32_t>(value);
+  char sign = sign_of(value < 0, value == 0, min_digits, options);
+  return direct_decimal_field(magnitude, width, min_digits, sign, out);
+}
+
 FOR_EXPORT std::int32_t cvt_integer64_to_text(std::uint32_t low, std::uint32_t high,
                                               std::int32_t width, std::int32_t min_digits,
                                               std::int32_t options, char* out) {
@@ -112,6 +182,9 @@ FOR_EXPORT std::int32_t cvt_integer64_to_text(std::uint32_t low, std::uint32_t h
   bool negative = (high >> 31) != 0;
   std::uint64_t magnitude = negative ? 0u - bits : bits;
   char sign = sign_of(negative, bits == 0, min_digits, options);
+  if ((magnitude >> 32) == 0 && width >= kDirectMin && width <= kDirectMax && min_digits <= 10)
+    return direct_decimal_field(static_cast<std::uint32_t>(magnitude), width, min_digits, sign,
+                                out);
   if ((magnitude >> 32) == 0 && width <= kShortField && min_digits <= 10)
     return short_decimal_field(static_cast<std::uint32_t>(magnitude), width, min_digits, sign,
                                out);
@@ -145,3 +218,8 @@ FOR_EXPORT std::int32_t cvt_unsigned64_to_text(std::uint32_t low, std::uint32_t 
   return cvt::place_number(out, width, first, static_cast<std::int32_t>(end - first),
                            min_digits, 0);
 }
+
+CVT_ALIAS(cvt__integer_to_text, cvt_integer_to_text);
+CVT_ALIAS(cvt__integer64_to_text, cvt_integer64_to_text);
+CVT_ALIAS(cvt__unsigned_to_text, cvt_unsigned_to_text);
+CVT_ALIAS(cvt__unsigned64_to_text, cvt_unsigned64_to_text);

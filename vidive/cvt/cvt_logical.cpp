@@ -102,7 +102,7 @@ FOR_EXPORT std::int32_t cvt_boolean_to_text_ex(std::int32_t value, std::int32_t 
 
 FOR_EXPORT std::int32_t cvt_boolean_to_text(std::int32_t value, std::int32_t width,
                                             std::int32_t options, char* out) {
-  return cvt_boolean_to_text_ex(value, width, options, out, 4, 0);
+  return cvt__boolean_to_text_ex(value, width, options, out, 4, 0);
 }
 
 FOR_EXPORT std::int32_t cvt_boolean64_to_text(std::uint32_t low, std::uint32_t high,
@@ -133,3 +133,9 @@ FOR_EXPORT std::int32_t cvt_text_to_boolean64(const char* text, std::int32_t len
   cvt::store<std::int64_t>(result, v);
   return st;
 }
+
+CVT_ALIAS(cvt__boolean_to_text_ex, cvt_boolean_to_text_ex);
+CVT_ALIAS(cvt__boolean_to_text, cvt_boolean_to_text);
+CVT_ALIAS(cvt__boolean64_to_text, cvt_boolean64_to_text);
+CVT_ALIAS(cvt__text_to_boolean, cvt_text_to_boolean);
+CVT_ALIAS(cvt__text_to_boolean64, cvt_text_to_boolean64);

@@ -199,3 +199,6 @@ FOR_EXPORT std::int32_t cvt_text_to_ieee_t(const char* text, std::int32_t length
   std::memcpy(result, &bits, sizeof bits);
   return status == CVT_RIN_NORMAL ? 0 : 1;
 }
+
+CVT_ALIAS(cvt__text_to_ieee_s, cvt_text_to_ieee_s);
+CVT_ALIAS(cvt__text_to_ieee_t, cvt_text_to_ieee_t);

@@ -48,6 +48,15 @@ inline u128 mul_64x64(std::uint64_t a, std::uint64_t b) {
   return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | static_cast<std::uint32_t>(p00)};
 }
 
+// The same product for a factor a * 2^32 with a normalised 32-bit a (the
+// digits of a short field): two multiplications instead of four, the same
+// 128 bits.
+inline u128 mul_32x64(std::uint32_t a, std::uint64_t b) {
+  std::uint64_t lo = static_cast<std::uint64_t>(a) * static_cast<std::uint32_t>(b);
+  std::uint64_t hi = static_cast<std::uint64_t>(a) * static_cast<std::uint32_t>(b >> 32) + (lo >> 32);
+  return {hi, lo << 32};
+}
+
 // floor(log2(5^q)) for |q| <= 400.
 constexpr int floor_log2_pow5(int q) { return (q * 152170) >> 16; }
 
@@ -152,7 +161,8 @@ inline bool round_short(std::uint64_t d, int q, bool truncate, std::uint64_t* pa
   constexpr std::uint64_t kBelowRound = (std::uint64_t{1} << (63 - kP)) - 1;
   constexpr std::uint64_t kInf = ((std::uint64_t{1} << F.exp_bits) - 1) << (kP - 1);
   int lz = __builtin_clzll(d);
-  u128 a = mul_64x64(d << lz, kPow5[q - kPow5Min].hi);
+  u128 a = d >> 32 ? mul_64x64(d << lz, kPow5[q - kPow5Min].hi)
+                   : mul_32x64(static_cast<std::uint32_t>(d) << (lz - 32), kPow5[q - kPow5Min].hi);
   int e_top = 127 + 64 + floor_log2_pow5(q) - 127 + q - lz;  // floor(log2(value))
   std::uint64_t h = a.hi;
   if (!(h >> 63)) {

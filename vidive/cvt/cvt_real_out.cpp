@@ -47,10 +47,74 @@ struct field_job {
   rd_scaled scaled;  // the value as G editing's decision scaled it
 };
 
+// Runs of a field's characters. Most are shorter than 33: those take at
+// most four overlapping stores of one fixed size rather than a library
+// call; longer ones take the library routine.
+inline void fill_run(char* p, char c, int n) {
+  if (n <= 0) return;
+  if (n > 32) {
+    std::memset(p, c, static_cast<std::size_t>(n));
+    return;
+  }
+  std::uint64_t v8 = 0x0101010101010101ull * static_cast<unsigned char>(c);
+  std::uint32_t v4 = static_cast<std::uint32_t>(v8);
+  if (n >= 16) {
+    std::memcpy(p, &v8, 8);
+    std::memcpy(p + 8, &v8, 8);
+    std::memcpy(p + n - 16, &v8, 8);
+    std::memcpy(p + n - 8, &v8, 8);
+  } else if (n >= 8) {
+    std::memcpy(p, &v8, 8);
+    std::memcpy(p + n - 8, &v8, 8);
+  } else if (n >= 4) {
+    std::memcpy(p, &v4, 4);
+    std::memcpy(p + n - 4, &v4, 4);
+  } else {
+    p[0] = c;
+    p[n / 2] = c;
+    p[n - 1] = c;
+  }
+}
+
+inline void copy_run(char* to, const char* from, int n) {
+  if (n <= 0) return;
+  if (n > 32) {
+    std::memcpy(to, from, static_cast<std::size_t>(n));
+    return;
+  }
+  struct block16 {
+    char c[16];
+  };
+  if (n >= 16) {
+    block16 a, b;
+    std::memcpy(&a, from, 16);
+    std::memcpy(&b, from + n - 16, 16);
+    std::memcpy(to, &a, 16);
+    std::memcpy(to + n - 16, &b, 16);
+  } else if (n >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else {
+    char a = from[0], b = from[n / 2], c = from[n - 1];
+    to[0] = a;
+    to[n / 2] = b;
+    to[n - 1] = c;
+  }
+}
+
 inline int abs_class(int cls) { return cls < 0 ? -cls : cls; }
 
 int asterisks(const field_job& j, int status) {
-  std::memset(j.out, '*', j.w);
+  fill_run(j.out, '*', j.w);
   return status;
 }
 
@@ -64,7 +128,7 @@ int special_text(const field_job& j, int cls) {
   int status = nan ? CVT_RO_NAN : CVT_RO_INFINITY;
   if (at + minus + len > j.w) return asterisks(j, status);
   if (minus) j.out[at++] = '-';
-  std::memcpy(j.out + at, text, len);
+  copy_run(j.out + at, text, len);
   return status;
 }
 
@@ -74,17 +138,29 @@ void put_lead(char* out, int p, bool zero_allowed, bool sign, bool minus) {
   if (sign) out[--p] = minus ? '-' : '+';
 }
 
+// Whether an F field overflows whatever its digits: rounding never lowers
+// N, and N is at least its estimate, so a lower bound of the integer digits
+// that does not fit means asterisks. A huge value thus costs no digits.
+bool f_overflows(const field_job& j, int cls, const rd_binary& v, int fw) {
+  if (abs_class(cls) != RD_CLASS_NORMAL) return false;
+  long long n_low = rd_exp10_estimate(v);
+  if (n_low < 1) return false;
+  bool sign = cls < 0 || (j.opts & CVT_RO_PLUS);
+  return (long long)j.d + 1 + sign + n_low > fw || (j.fmax != 0 && n_low > j.fmax);
+}
+
 // F form in the first fw positions of the field.
 int f_form(field_job& j, int cls, const rd_binary& v, int fw) {
   if (j.d < 0 || (long long)j.d + 1 > fw) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   bool minus = cls < 0;
+  if (f_overflows(j, cls, v, fw)) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   rd_result r{};
   if (abs_class(cls) == RD_CLASS_ZERO) r.status = RD_ZERO;
   else rd_digits_scaled(v, j.scaled, RD_FIXED, j.d, fw, j.buf, &r);
   if (r.status == RD_ZERO) {
     r.exp10 = 0;
     r.count = 0;
-    std::memset(j.buf, '0', j.d);
+    fill_run(j.buf, '0', j.d);
     minus = minus && (j.opts2 & CVT_RO2_MINUS_ZERO);
   } else if (r.status != RD_DONE) {
     return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
@@ -99,15 +175,15 @@ int f_form(field_job& j, int cls, const rd_binary& v, int fw) {
   // zeros after it first.
   if (N > 0) {
     p -= j.d;
-    std::memcpy(j.out + p, j.buf + N, j.d);
+    copy_run(j.out + p, j.buf + N, j.d);
     j.out[--p] = '.';
     p -= N;
-    std::memcpy(j.out + p, j.buf, N);
+    copy_run(j.out + p, j.buf, N);
   } else {
     int lead = -N < j.d ? -N : j.d;
     p -= j.d;
-    std::memset(j.out + p, '0', lead);
-    std::memcpy(j.out + p + lead, j.buf, j.d - lead);
+    fill_run(j.out + p, '0', lead);
+    copy_run(j.out + p + lead, j.buf, j.d - lead);
     j.out[--p] = '.';
   }
   put_lead(j.out, p, N <= 0, sign, minus);
@@ -182,17 +258,17 @@ int e_form(field_job& j, int cls, const rd_binary& v) {
   for (int i = 0; i < e; ++i, ax /= 10) j.out[--p] = char('0' + ax % 10);
   j.out[--p] = x >= 0 ? '+' : '-';
   if (letter) j.out[--p] = (j.opts & CVT_RO_D_LETTER) ? 'D' : 'E';
-  if (zero) std::memset(j.buf, '0', j.d + 1);  // k is now 0 (or 1 for EN)
+  if (zero) fill_run(j.buf, '0', j.d + 1);  // k is now 0 (or 1 for EN)
   if (j.k > 0) {  // K = d + 1 digits: k before the point
     p -= j.d - j.k + 1;
-    std::memcpy(j.out + p, j.buf + j.k, j.d - j.k + 1);
+    copy_run(j.out + p, j.buf + j.k, j.d - j.k + 1);
     j.out[--p] = '.';
     p -= j.k;
-    std::memcpy(j.out + p, j.buf, j.k);
+    copy_run(j.out + p, j.buf, j.k);
   } else {  // K = d + k digits after -k zeros
     p -= j.d;
-    std::memset(j.out + p, '0', -j.k);
-    std::memcpy(j.out + p - j.k, j.buf, j.d + j.k);
+    fill_run(j.out + p, '0', -j.k);
+    copy_run(j.out + p - j.k, j.buf, j.d + j.k);
     j.out[--p] = '.';
   }
   if (carry) j.out[--p] = '1';
@@ -271,7 +347,7 @@ int layout(field_job& j, typename Fmt::bits_type bits) {
   }
   rd_binary v{};
   int cls = Fmt::decode(bits, &v);
-  std::memset(j.out, ' ', j.w);
+  fill_run(j.out, ' ', j.w);
   int acls = abs_class(cls);
   if (acls == RD_CLASS_NAN || acls == RD_CLASS_INFINITY) return special_text(j, cls);
   if (acls == RD_CLASS_SUBNORMAL) form = FORM_E;
@@ -334,10 +410,15 @@ FOR_EXPORT int cvt_ieee_t_to_text_ex(const void* value, int w, int k, int d, int
 
 FOR_EXPORT int cvt_ieee_s_to_text(const void* value, int w, int k, int d, int fmax, int e,
                                   std::uint32_t opts, char* out) {
-  return cvt_ieee_s_to_text_ex(value, w, k, d, fmax, e, opts, out, 4, 0);
+  return cvt_ro::convert<cvt_ro::format_s>(value, w, k, d, fmax, e, opts, out, 0);
 }
 
 FOR_EXPORT int cvt_ieee_t_to_text(const void* value, int w, int k, int d, int fmax, int e,
                                   std::uint32_t opts, char* out) {
-  return cvt_ieee_t_to_text_ex(value, w, k, d, fmax, e, opts, out, 4, 0);
+  return cvt_ro::convert<cvt_ro::format_t>(value, w, k, d, fmax, e, opts, out, 0);
 }
+
+CVT_ALIAS(cvt__ieee_s_to_text_ex, cvt_ieee_s_to_text_ex);
+CVT_ALIAS(cvt__ieee_t_to_text_ex, cvt_ieee_t_to_text_ex);
+CVT_ALIAS(cvt__ieee_s_to_text, cvt_ieee_s_to_text);
+CVT_ALIAS(cvt__ieee_t_to_text, cvt_ieee_t_to_text);

@@ -456,42 +456,21 @@ void rd_digits_exact(const rd_binary& v, rd_mode mode, int n, int cap, char* buf
   round_exact(mode, K, N, em.sticky, buf, r);
 }
 
+int rd_exp10_estimate(const rd_binary& v) { return estimate_exp10(normalise(v)); }
+
 void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r) {
-  if (mode == RD_SIGNIFICANT && n < 1) {
-    r->status = RD_NO_DIGITS;
+  bool none = mode == RD_SIGNIFICANT && n < 1;
+  // F mode below half a unit of the last place: N is at most the estimate
+  // plus 1, so n + N < 0 leaves not even a digit to round.
+  bool zero = mode == RD_FIXED && v.m != 0 && (long long)n + rd_exp10_estimate(v) + 1 < 0;
+  if (none || zero) {
+    r->status = none ? RD_NO_DIGITS : RD_ZERO;
     r->count = 0;
     r->exp10 = 0;
     r->exact = false;
     return;
   }
   if (v.m == 0 || !fast_digits(v, mode, n, cap, buf, r)) rd_digits_exact(v, mode, n, cap, buf, r);
-}
-
-int rd_decode_s(std::uint32_t bits, rd_binary* v) {
-  int sign = (bits >> 31) ? -1 : 1;
-  std::uint32_t ex = (bits >> 23) & 0xFF, frac = bits & 0x7FFFFF;
-  if (ex == 0xFF) return frac ? RD_CLASS_NAN : sign * RD_CLASS_INFINITY;
-  if (ex == 0) {
-    if (frac == 0) return sign * RD_CLASS_ZERO;
-    *v = {frac, -149};
-    return sign * RD_CLASS_SUBNORMAL;
-  }
-  *v = {frac | 0x800000u, int(ex) - 150};
-  return sign * RD_CLASS_NORMAL;
-}
-
-int rd_decode_t(std::uint64_t bits, rd_binary* v) {
-  int sign = (bits >> 63) ? -1 : 1;
-  std::uint32_t ex = std::uint32_t(bits >> 52) & 0x7FF;
-  std::uint64_t frac = bits & ((1ull << 52) - 1);
-  if (ex == 0x7FF) return frac ? RD_CLASS_NAN : sign * RD_CLASS_INFINITY;
-  if (ex == 0) {
-    if (frac == 0) return sign * RD_CLASS_ZERO;
-    *v = {frac, -1074};
-    return sign * RD_CLASS_SUBNORMAL;
-  }
-  *v = {frac | (1ull << 52), int(ex) - 1075};
-  return sign * RD_CLASS_NORMAL;
 }
 
 namespace {

@@ -136,3 +136,8 @@ FOR_EXPORT std::int32_t cvt_text_to_integer(const char* text, std::int32_t lengt
   cvt::store(result, static_cast<std::int32_t>(v));
   return CVT_NORMAL;
 }
+
+CVT_ALIAS(cvt__text_to_unsigned64, cvt_text_to_unsigned64);
+CVT_ALIAS(cvt__text_to_unsigned, cvt_text_to_unsigned);
+CVT_ALIAS(cvt__text_to_integer64, cvt_text_to_integer64);
+CVT_ALIAS(cvt__text_to_integer, cvt_text_to_integer);

@@ -46,9 +46,34 @@ struct rd_binary {
   int e;
 };
 
-// Decodes the sign class; for a finite nonzero value also m and e.
-int rd_decode_s(std::uint32_t bits, rd_binary* v);
-int rd_decode_t(std::uint64_t bits, rd_binary* v);
+// Decodes the sign class; for a finite nonzero value also m and e. Inline:
+// every conversion starts here.
+inline int rd_decode_s(std::uint32_t bits, rd_binary* v) {
+  int sign = (bits >> 31) ? -1 : 1;
+  std::uint32_t ex = (bits >> 23) & 0xFF, frac = bits & 0x7FFFFF;
+  if (ex == 0xFF) return frac ? RD_CLASS_NAN : sign * RD_CLASS_INFINITY;
+  if (ex == 0) {
+    if (frac == 0) return sign * RD_CLASS_ZERO;
+    *v = {frac, -149};
+    return sign * RD_CLASS_SUBNORMAL;
+  }
+  *v = {frac | 0x800000u, int(ex) - 150};
+  return sign * RD_CLASS_NORMAL;
+}
+
+inline int rd_decode_t(std::uint64_t bits, rd_binary* v) {
+  int sign = (bits >> 63) ? -1 : 1;
+  std::uint32_t ex = std::uint32_t(bits >> 52) & 0x7FF;
+  std::uint64_t frac = bits & ((1ull << 52) - 1);
+  if (ex == 0x7FF) return frac ? RD_CLASS_NAN : sign * RD_CLASS_INFINITY;
+  if (ex == 0) {
+    if (frac == 0) return sign * RD_CLASS_ZERO;
+    *v = {frac, -1074};
+    return sign * RD_CLASS_SUBNORMAL;
+  }
+  *v = {frac | (1ull << 52), int(ex) - 1075};
+  return sign * RD_CLASS_NORMAL;
+}
 
 // The generators. In RD_SIGNIFICANT mode n digits are written (n >= 1), in
 // RD_FIXED mode n + N digits capped at cap (one more after a carry out of
@@ -56,6 +81,11 @@ int rd_decode_t(std::uint64_t bits, rd_binary* v);
 // RD_ZERO, count is 0 and exp10 is 0.
 void rd_digits_s(std::uint32_t bits, rd_mode mode, int n, int cap, char* buf, rd_result* r);
 void rd_digits_t(std::uint64_t bits, rd_mode mode, int n, int cap, char* buf, rd_result* r);
+
+// The decimal exponent N of a finite nonzero value, or N - 1: a bound from
+// the binary exponent and the leading fraction bits alone, that the field
+// layout uses to see an overflowing F field before any digit is made.
+int rd_exp10_estimate(const rd_binary& v);
 
 // The same for a decoded value (either format).
 void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r);

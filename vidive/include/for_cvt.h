@@ -11,6 +11,13 @@
 
 #include "for_types.h"
 
+// Hidden aliases of the exported routines for callers inside the library:
+// the same functions, reached by a direct call instead of through the PLT.
+// Each is defined next to its routine with CVT_ALIAS.
+#define CVT_INTERNAL extern "C" __attribute__((visibility("hidden")))
+#define CVT_ALIAS(internal, exported) \
+  extern "C" __typeof__(exported) internal __attribute__((alias(#exported)))
+
 // The conversion status returned by every cvt_ text routine. The real-number
 // routines share these values and add CVT_NAN and CVT_INFINITY, which the
 // formatted-I/O layer treats as success together with CVT_NORMAL.
@@ -112,3 +119,51 @@ FOR_EXPORT std::int32_t cvt_text_to_data(const char* text, std::int32_t length,
 FOR_EXPORT std::int32_t cvt_text_to_data64(const char* text, std::int32_t length,
                                            std::int32_t byte_count, std::int32_t radix,
                                            std::int32_t options, void* result);
+
+// The hidden aliases of the routines above.
+CVT_INTERNAL std::int32_t cvt__integer_to_text(std::int32_t value, std::int32_t width,
+                                               std::int32_t min_digits, std::int32_t options,
+                                               char* out);
+CVT_INTERNAL std::int32_t cvt__integer64_to_text(std::uint32_t low, std::uint32_t high,
+                                                 std::int32_t width, std::int32_t min_digits,
+                                                 std::int32_t options, char* out);
+CVT_INTERNAL std::int32_t cvt__unsigned_to_text(std::uint32_t value, std::int32_t width,
+                                                std::int32_t radix, std::int32_t min_digits,
+                                                char* out);
+CVT_INTERNAL std::int32_t cvt__unsigned64_to_text(std::uint32_t low, std::uint32_t high,
+                                                  std::int32_t width, std::int32_t radix,
+                                                  std::int32_t min_digits, char* out);
+CVT_INTERNAL std::int32_t cvt__data_to_text(const void* bytes, std::int32_t width,
+                                            std::int32_t byte_count, std::int32_t radix,
+                                            std::int32_t min_digits, char* out);
+CVT_INTERNAL std::int32_t cvt__data64_to_text(const void* bytes, std::int32_t width,
+                                              std::int32_t byte_count, std::int32_t radix,
+                                              std::int32_t min_digits, char* out);
+CVT_INTERNAL std::int32_t cvt__boolean_to_text(std::int32_t value, std::int32_t width,
+                                               std::int32_t options, char* out);
+CVT_INTERNAL std::int32_t cvt__boolean_to_text_ex(std::int32_t value, std::int32_t width,
+                                                  std::int32_t options, char* out,
+                                                  std::int32_t size, std::int32_t extra);
+CVT_INTERNAL std::int32_t cvt__boolean64_to_text(std::uint32_t low, std::uint32_t high,
+                                                 std::int32_t width, std::int32_t options,
+                                                 char* out);
+CVT_INTERNAL std::int32_t cvt__text_to_integer(const char* text, std::int32_t length,
+                                               std::int32_t options, std::int32_t* result);
+CVT_INTERNAL std::int32_t cvt__text_to_integer64(const char* text, std::int32_t length,
+                                                 std::int32_t options, std::int64_t* result);
+CVT_INTERNAL std::int32_t cvt__text_to_unsigned(const char* text, std::int32_t length,
+                                                std::int32_t radix, std::int32_t options,
+                                                std::uint32_t* result);
+CVT_INTERNAL std::int32_t cvt__text_to_unsigned64(const char* text, std::int32_t length,
+                                                  std::int32_t radix, std::int32_t options,
+                                                  std::uint64_t* result);
+CVT_INTERNAL std::int32_t cvt__text_to_boolean(const char* text, std::int32_t length,
+                                               std::int32_t options, std::int32_t* result);
+CVT_INTERNAL std::int32_t cvt__text_to_boolean64(const char* text, std::int32_t length,
+                                                 std::int32_t options, std::int64_t* result);
+CVT_INTERNAL std::int32_t cvt__text_to_data(const char* text, std::int32_t length,
+                                            std::int32_t byte_count, std::int32_t radix,
+                                            std::int32_t options, void* result);
+CVT_INTERNAL std::int32_t cvt__text_to_data64(const char* text, std::int32_t length,
+                                              std::int32_t byte_count, std::int32_t radix,
+                                              std::int32_t options, void* result);

@@ -3,6 +3,7 @@
 // option bits and the statuses of the parser behind them.
 #pragma once
 
+#include "for_cvt.h"
 #include "for_types.h"
 
 // Parsing option bits (the fifth argument).
@@ -64,3 +65,9 @@ std::int32_t cvt__text_to_real4(const char* text, std::int32_t length, std::int3
                                 std::int32_t d, std::uint32_t options, std::uint32_t* bits);
 std::int32_t cvt__text_to_real8(const char* text, std::int32_t length, std::int32_t k,
                                 std::int32_t d, std::uint32_t options, std::uint64_t* bits);
+
+// The hidden aliases of the routines above.
+CVT_INTERNAL std::int32_t cvt__text_to_ieee_s(const char* text, std::int32_t length, std::int32_t k,
+                                              std::int32_t d, std::uint32_t options, float* result);
+CVT_INTERNAL std::int32_t cvt__text_to_ieee_t(const char* text, std::int32_t length, std::int32_t k,
+                                              std::int32_t d, std::uint32_t options, double* result);

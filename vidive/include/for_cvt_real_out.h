@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "for_cvt.h"
 #include "for_types.h"
 
 // Conversion statuses of the real output routines. (The shared status names
@@ -52,3 +53,13 @@ FOR_EXPORT int cvt_ieee_s_to_text(const void* value, int w, int k, int d, int fm
                                   std::uint32_t opts, char* out);
 FOR_EXPORT int cvt_ieee_t_to_text(const void* value, int w, int k, int d, int fmax, int e,
                                   std::uint32_t opts, char* out);
+
+// The hidden aliases of the routines above.
+CVT_INTERNAL int cvt__ieee_s_to_text_ex(const void* value, int w, int k, int d, int fmax, int e,
+                                        std::uint32_t opts, char* out, int unused, std::uint32_t opts2);
+CVT_INTERNAL int cvt__ieee_t_to_text_ex(const void* value, int w, int k, int d, int fmax, int e,
+                                        std::uint32_t opts, char* out, int unused, std::uint32_t opts2);
+CVT_INTERNAL int cvt__ieee_s_to_text(const void* value, int w, int k, int d, int fmax, int e,
+                                     std::uint32_t opts, char* out);
+CVT_INTERNAL int cvt__ieee_t_to_text(const void* value, int w, int k, int d, int fmax, int e,
+                                     std::uint32_t opts, char* out);
