@@ -25,13 +25,25 @@ for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* forma
 
 // ADVANCE='...': upper-cased and without trailing blanks, "NO" or "YES";
 // anything else is error 48. A null value is ADVANCE='YES'.
-for_io_fail for__fmt_advance_value(const char* value, std::uint32_t len, bool* nonadvancing);
+for_io_fail for__fmt_advance_text(const char* value, std::uint32_t len, bool* nonadvancing);
+inline for_io_fail for__fmt_advance_value(const char* value, std::uint32_t len,
+                                          bool* nonadvancing) {
+  *nonadvancing = false;
+  return value == nullptr ? FOR_IO_OK : for__fmt_advance_text(value, len, nonadvancing);
+}
 
 // Takes the leading CHARACTER item of a batch (the ADVANCE= value, or a
 // CHARACTER variable of another specifier) when `present`; *desc and *args
 // then point after it. *value is null when there is none.
-void for__fmt_take_char_item(bool present, const std::uint8_t** desc, const std::uint32_t** args,
-                             const char** value, std::uint32_t* len);
+void for__fmt_take_char_value(const std::uint8_t** desc, const std::uint32_t** args,
+                              const char** value, std::uint32_t* len);
+inline void for__fmt_take_char_item(bool present, const std::uint8_t** desc,
+                                    const std::uint32_t** args, const char** value,
+                                    std::uint32_t* len) {
+  *value = nullptr;
+  *len = 0;
+  if (present) for__fmt_take_char_value(desc, args, value, len);
+}
 
 // Takes the leading item of a batch whatever its type (the SIZE= variable).
 // Returns false when there is none; *desc and *args then stay.

@@ -42,9 +42,7 @@ for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* forma
   return FOR_IO_OK;
 }
 
-for_io_fail for__fmt_advance_value(const char* value, std::uint32_t len, bool* nonadvancing) {
-  *nonadvancing = false;
-  if (value == nullptr) return FOR_IO_OK;
+for_io_fail for__fmt_advance_text(const char* value, std::uint32_t len, bool* nonadvancing) {
   std::uint32_t n = len;
   while (n > 0 && value[n - 1] == ' ') --n;
   char v[3] = {};
@@ -58,11 +56,8 @@ for_io_fail for__fmt_advance_value(const char* value, std::uint32_t len, bool* n
   return FOR_IO_OK;
 }
 
-void for__fmt_take_char_item(bool present, const std::uint8_t** desc, const std::uint32_t** args,
-                             const char** value, std::uint32_t* len) {
-  *value = nullptr;
-  *len = 0;
-  if (!present) return;
+void for__fmt_take_char_value(const std::uint8_t** desc, const std::uint32_t** args,
+                              const char** value, std::uint32_t* len) {
   for_item_reader rd(*desc, *args);
   for_item it;
   if (rd.next(&it) != FOR_S_SUCCESS || it.type != FOR_TYPE_CHARACTER) return;
