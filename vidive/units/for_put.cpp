@@ -269,13 +269,7 @@ bool frame_formatted(LUB* lub, std::uint8_t* s, std::uint32_t* n) {
 
 }  // namespace
 
-// ---- Buffer positions and the raw writer -----------------------------------------
-
-std::uint8_t* record_start(const LUB* lub) { return lub->pend_end ? lub->pend_end : lub->buf; }
-
-bool writes_to_terminal(const LUB* lub) {
-  return lub->handle == plat::std_handle(plat::kStdOutput);
-}
+// ---- The raw writer and the file position ----------------------------------------
 
 std::int32_t raw_write(LUB* lub, const void* data, std::uint32_t n) {
   const std::uint8_t* a = static_cast<const std::uint8_t*>(data);
@@ -308,9 +302,8 @@ std::int32_t raw_write(LUB* lub, const void* data, std::uint32_t n) {
   return 1;
 }
 
-for_cond_t sync_position(LUB* lub, std::int32_t adjust) {
+for_cond_t reposition(LUB* lub, std::int32_t adjust) {
   const bool ahead = (lub->status_flags & lub_status::READ_AHEAD) != 0;
-  if (!ahead && adjust == 0) return FOR_S_SUCCESS;
   if (lub->status_flags & lub_status::DISK) {
     std::int64_t unused = (lub->rectype == FOR_RT_STREAM && ahead)
                               ? static_cast<std::int64_t>(lub->rec_end - lub->cur)
