@@ -54,8 +54,14 @@ for_cond_t put_direct_record(LUB* lub);
 // records are neither FIXED nor SEGMENTED). Error 41 otherwise or when
 // memory is short.
 for_cond_t grow_record(LUB* lub, std::uint32_t k);
-// Writes the end byte 130 of a compatible unformatted file when it is owed.
-for_cond_t end_compatible_file(LUB* lub);
+// Writes the end byte 130 of a compatible unformatted file when it is owed;
+// every other unit returns at once, without a call.
+for_cond_t write_compatible_end(LUB* lub);
+inline for_cond_t end_compatible_file(LUB* lub) {
+  if (lub->io_kind != FOR_IO_COMPAT_SEQ || !(lub->option_flags & lub_option::COMPAT_END_OWED))
+    return FOR_S_SUCCESS;
+  return write_compatible_end(lub);
+}
 
 // Compatible unformatted records: the "K" of an empty file and the owed end
 // byte; the data in blocks of at most 128 bytes; the closing length byte.

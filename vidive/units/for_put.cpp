@@ -610,9 +610,7 @@ for_cond_t compat_end_record(LUB* lub) {
   return put_unformatted_record(lub);
 }
 
-for_cond_t end_compatible_file(LUB* lub) {
-  if (lub->io_kind != FOR_IO_COMPAT_SEQ || !(lub->option_flags & lub_option::COMPAT_END_OWED))
-    return FOR_S_SUCCESS;
+for_cond_t write_compatible_end(LUB* lub) {
   for_cond_t c = sync_position(lub, 0);
   if (c != FOR_S_SUCCESS) return c;
   begin_output_record(lub);
