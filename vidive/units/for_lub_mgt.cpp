@@ -33,8 +33,9 @@ void clear_busy(std::int32_t* word) { __atomic_store_n(word, 0, __ATOMIC_RELEASE
 // Guards the once-only clearing of the busy words at the first lookup.
 for_once_block table_once = {0, 0};
 
-// Newest internal-file LUB of this thread.
-thread_local LUB* internal_top = nullptr;
+// Newest internal-file LUB of this thread; static-model storage, as the
+// library is loaded with the program: one load instead of a call.
+__attribute__((tls_model("initial-exec"))) thread_local LUB* internal_top = nullptr;
 
 void clear_busy_words() {
   for (lub_table_slot& s : for__lub_table) clear_busy(&s.busy);
