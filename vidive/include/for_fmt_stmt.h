@@ -14,7 +14,16 @@
 // fields and the first state_bytes of the work words (the statement's own
 // state), keeping the rest and the internal-file words the unit table owns.
 // Error 41 when memory is short.
-for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes);
+// Inline, so that the zeroing is of a size known where it is called.
+bool for__fmt_new_block(LUB* lub);
+inline for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes) {
+  if (lub->formatted_block == nullptr && !for__fmt_new_block(lub))
+    return for_io_failure(FOR_S_INSVIRMEM);
+  const std::size_t room = sizeof(for_fmt_block::work);
+  __builtin_memset(lub->formatted_block, 0,
+                   offsetof(for_fmt_block, work) + (state_bytes < room ? state_bytes : room));
+  return FOR_IO_OK;
+}
 
 // Starts the interpreter in blk on the statement's format: `format` is a
 // compiled format, or with control-word bit 3 the descriptor of format text,
