@@ -58,6 +58,12 @@ double write_loop(std::int32_t unit, std::uint8_t type, long count, F next) {
   return now() - t0;
 }
 
+// ZZ_BENCH_ONLY=CASE runs that case alone, for profiling.
+bool wanted(const char* name) {
+  const char* only = std::getenv("ZZ_BENCH_ONLY");
+  return only == nullptr || std::string(only) == name;
+}
+
 void name_file(const char* dir, std::int32_t unit, const char* leaf) {
   const std::string var = "FORT" + std::to_string(unit);
   const std::string file = std::string(dir) + "/" + leaf;
@@ -74,13 +80,16 @@ int main(int argc, char** argv) {
   name_file(argv[1], 10, "real8.dat");
   name_file(argv[1], 11, "real4.dat");
   name_file(argv[1], 12, "int4.dat");
-  std::printf("lis_real8 %.4f\n", write_loop<double>(10, 48, count, [](long i) { return i * 1.1; }));
-  std::printf("lis_real4 %.4f\n", write_loop<float>(11, 26, count, [](long i) {
-                return static_cast<float>(i) * 1.1f;
-              }));
-  std::printf("lis_int4 %.4f\n", write_loop<std::int32_t>(12, 9, count, [](long i) {
-                return static_cast<std::int32_t>(i * 7);
-              }));
+  if (wanted("lis_real8"))
+    std::printf("lis_real8 %.4f\n", write_loop<double>(10, 48, count, [](long i) { return i * 1.1; }));
+  if (wanted("lis_real4"))
+    std::printf("lis_real4 %.4f\n", write_loop<float>(11, 26, count, [](long i) {
+                  return static_cast<float>(i) * 1.1f;
+                }));
+  if (wanted("lis_int4"))
+    std::printf("lis_int4 %.4f\n", write_loop<std::int32_t>(12, 9, count, [](long i) {
+                  return static_cast<std::int32_t>(i * 7);
+                }));
   for_rtl_finish_();
   return 0;
 }

@@ -125,11 +125,23 @@ struct for_item {
 // first subscript varies fastest; strides may be negative.
 class for_item_elements {
  public:
-  explicit for_item_elements(const for_item& item);
+  explicit for_item_elements(const for_item& item)
+      : item_(item), left_(item.count), cur_(item.addr) {
+    for (int d = 0; d < item.rank; ++d) idx_[d] = item.dims[3 * d];
+  }
   // The next element's address, or null after the last.
-  char* next();
+  char* next() {
+    if (left_ == 0) return nullptr;
+    char* here = cur_;
+    --left_;
+    if (item_.rank == 0) cur_ += item_.elem_len;
+    else step_odometer();
+    return here;
+  }
 
  private:
+  void step_odometer();
+
   const for_item& item_;
   std::uint64_t left_;
   char* cur_;
@@ -146,13 +158,60 @@ class for_item_reader {
   // bad descriptor: invalid argument (error 48) for a type code or form out
   // of range, internal consistency failure (error 8) for an unused code or
   // form. After an end marker the reader stays where it is.
-  for_cond_t next(for_item* item);
+  for_cond_t next(for_item* item) {
+    const std::uint8_t code = desc_[0];
+    const std::uint8_t form = desc_[1];
+    item->type = code;
+    item->form = form;
+    item->rank = 0;
+    item->keyword = 0;
+    if (code >= 64) return FOR_S_INVARGFOR;
+    const for_type_info& t = for__type_table[code];
+    if (t.cls == FOR_CLASS_END_STMT || t.cls == FOR_CLASS_END_CALL) return end_marker(item);
+    if (t.cls == FOR_CLASS_UNUSED) return FOR_S_BUG_CHECK;
+    if (form == 0 || form > 10) return FOR_S_INVARGFOR;
+    for_cond_t st = decode_form(form, t, item);
+    if (st != FOR_S_SUCCESS) return st;
+    desc_ += 2;
+    if (keywords_) {
+      item->keyword = desc_[0];
+      desc_ += 2;
+    }
+    return FOR_S_SUCCESS;
+  }
 
   const std::uint8_t* desc() const { return desc_; }
   const std::uint32_t* args() const { return args_; }
 
  private:
-  for_cond_t decode_form(std::uint8_t form, const for_type_info& t, for_item* item);
+  static char* address(std::uint32_t word) {
+    return reinterpret_cast<char*>(static_cast<std::uintptr_t>(word));
+  }
+  static for_cond_t end_marker(for_item* item) {
+    item->count = 0;
+    item->elem_len = 0;
+    item->addr = nullptr;
+    return FOR_S_SUCCESS;
+  }
+  // The common forms, a scalar by reference or a character scalar, are
+  // decoded here; the rest out of line.
+  for_cond_t decode_form(std::uint8_t form, const for_type_info& t, for_item* item) {
+    item->count = 1;
+    item->elem_len = t.size;
+    if (form == FOR_FORM_REF || form == FOR_FORM_REF_ALT) {
+      item->addr = address(args_[0]);
+      args_ += 1;
+      return FOR_S_SUCCESS;
+    }
+    if (form == FOR_FORM_CHAR) {
+      item->elem_len = args_[0];
+      item->addr = address(args_[1]);
+      args_ += 2;
+      return FOR_S_SUCCESS;
+    }
+    return decode_other_form(form, t, item);
+  }
+  for_cond_t decode_other_form(std::uint8_t form, const for_type_info& t, for_item* item);
   for_cond_t decode_section(bool explicit_len, const for_type_info& t, for_item* item);
 
   const std::uint8_t* desc_;

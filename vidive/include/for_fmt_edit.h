@@ -21,7 +21,12 @@ std::int32_t for__fmt_field_width(const for_fmt_block* blk, const for_value& v);
 
 // True for I, O, Z and B with w = 0: the field is converted at its default
 // width and written without its leading blanks.
-bool for__fmt_min_width(const for_fmt_block* blk);
+// Only a descriptor the interpreter flagged with w = 0 is asked about its
+// edit; every other field is answered inline.
+bool for__fmt_min_width_edit(const for_fmt_block* blk);
+inline bool for__fmt_min_width(const for_fmt_block* blk) {
+  return (blk->edit_flags & FOR_EDIT_MIN_WIDTH) && for__fmt_min_width_edit(blk);
+}
 
 // Converts v under the descriptor in blk (op, d, e, k, the sign mode) into
 // the `width` bytes at `out`. Returns 0, or: 61 for a type the descriptor

@@ -14,7 +14,16 @@
 // fields and the first state_bytes of the work words (the statement's own
 // state), keeping the rest and the internal-file words the unit table owns.
 // Error 41 when memory is short.
-for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes);
+// Inline, so that the zeroing is of a size known where it is called.
+bool for__fmt_new_block(LUB* lub);
+inline for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes) {
+  if (lub->formatted_block == nullptr && !for__fmt_new_block(lub))
+    return for_io_failure(FOR_S_INSVIRMEM);
+  const std::size_t room = sizeof(for_fmt_block::work);
+  __builtin_memset(lub->formatted_block, 0,
+                   offsetof(for_fmt_block, work) + (state_bytes < room ? state_bytes : room));
+  return FOR_IO_OK;
+}
 
 // Starts the interpreter in blk on the statement's format: `format` is a
 // compiled format, or with control-word bit 3 the descriptor of format text,
@@ -25,13 +34,25 @@ for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* forma
 
 // ADVANCE='...': upper-cased and without trailing blanks, "NO" or "YES";
 // anything else is error 48. A null value is ADVANCE='YES'.
-for_io_fail for__fmt_advance_value(const char* value, std::uint32_t len, bool* nonadvancing);
+for_io_fail for__fmt_advance_text(const char* value, std::uint32_t len, bool* nonadvancing);
+inline for_io_fail for__fmt_advance_value(const char* value, std::uint32_t len,
+                                          bool* nonadvancing) {
+  *nonadvancing = false;
+  return value == nullptr ? FOR_IO_OK : for__fmt_advance_text(value, len, nonadvancing);
+}
 
 // Takes the leading CHARACTER item of a batch (the ADVANCE= value, or a
 // CHARACTER variable of another specifier) when `present`; *desc and *args
 // then point after it. *value is null when there is none.
-void for__fmt_take_char_item(bool present, const std::uint8_t** desc, const std::uint32_t** args,
-                             const char** value, std::uint32_t* len);
+void for__fmt_take_char_value(const std::uint8_t** desc, const std::uint32_t** args,
+                              const char** value, std::uint32_t* len);
+inline void for__fmt_take_char_item(bool present, const std::uint8_t** desc,
+                                    const std::uint32_t** args, const char** value,
+                                    std::uint32_t* len) {
+  *value = nullptr;
+  *len = 0;
+  if (present) for__fmt_take_char_value(desc, args, value, len);
+}
 
 // Takes the leading item of a batch whatever its type (the SIZE= variable).
 // Returns false when there is none; *desc and *args then stay.

@@ -18,9 +18,8 @@
 
 #include <cstdint>
 
+#include "for_lub.h"
 #include "for_types.h"
-
-struct LUB;
 
 // Slack allocated beyond buf_size in every unit buffer, so that the line
 // end of a full FIXED record and the carriage return after FORTRAN data
@@ -29,7 +28,7 @@ constexpr std::uint32_t FOR_BUF_SLACK = 8;
 
 // Where the record being built starts: pend_end when BUFFERED records wait
 // in the buffer, else buf.
-std::uint8_t* record_start(const LUB* lub);
+inline std::uint8_t* record_start(const LUB* lub) { return lub->pend_end ? lub->pend_end : lub->buf; }
 
 // The only path to the system for output. Returns a positive number on
 // success and -1 on failure (the caller keeps plat::last_error() in
@@ -39,7 +38,13 @@ std::int32_t raw_write(LUB* lub, const void* data, std::uint32_t n);
 
 // Gives bytes read ahead back to the file, moves it by `adjust` bytes and
 // makes the buffer empty. Error 38 on a seek failure.
-for_cond_t sync_position(LUB* lub, std::int32_t adjust);
+// Nothing is to be done, and nothing is called, when the unit has not read
+// ahead and there is no adjustment.
+for_cond_t reposition(LUB* lub, std::int32_t adjust);
+inline for_cond_t sync_position(LUB* lub, std::int32_t adjust) {
+  if (!(lub->status_flags & lub_status::READ_AHEAD) && adjust == 0) return FOR_S_SUCCESS;
+  return reposition(lub, adjust);
+}
 
 void begin_output_record(LUB* lub);
 for_cond_t put_unformatted_record(LUB* lub);
@@ -49,8 +54,14 @@ for_cond_t put_direct_record(LUB* lub);
 // records are neither FIXED nor SEGMENTED). Error 41 otherwise or when
 // memory is short.
 for_cond_t grow_record(LUB* lub, std::uint32_t k);
-// Writes the end byte 130 of a compatible unformatted file when it is owed.
-for_cond_t end_compatible_file(LUB* lub);
+// Writes the end byte 130 of a compatible unformatted file when it is owed;
+// every other unit returns at once, without a call.
+for_cond_t write_compatible_end(LUB* lub);
+inline for_cond_t end_compatible_file(LUB* lub) {
+  if (lub->io_kind != FOR_IO_COMPAT_SEQ || !(lub->option_flags & lub_option::COMPAT_END_OWED))
+    return FOR_S_SUCCESS;
+  return write_compatible_end(lub);
+}
 
 // Compatible unformatted records: the "K" of an empty file and the owed end
 // byte; the data in blocks of at most 128 bytes; the closing length byte.
@@ -59,7 +70,9 @@ for_cond_t compat_put_bytes(LUB* lub, const void* data, std::uint32_t n);
 for_cond_t compat_end_record(LUB* lub);
 
 // True when the unit writes to the process's standard output handle.
-bool writes_to_terminal(const LUB* lub);
+inline bool writes_to_terminal(const LUB* lub) {
+  return lub->handle == plat::std_handle(plat::kStdOutput);
+}
 
 // Test hook: the number of write calls made to the system so far.
 extern std::uint32_t for__put_write_calls;

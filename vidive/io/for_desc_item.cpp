@@ -52,8 +52,6 @@ constexpr auto build_table() {
 
 constexpr auto kTable = build_table();
 
-char* address(std::uint32_t word) { return reinterpret_cast<char*>(static_cast<std::uintptr_t>(word)); }
-
 }  // namespace
 
 const for_type_info for__type_table[64] = {
@@ -64,36 +62,9 @@ const for_type_info for__type_table[64] = {
 #undef R
 };
 
-for_cond_t for_item_reader::next(for_item* item) {
-  const std::uint8_t code = desc_[0];
-  const std::uint8_t form = desc_[1];
-  item->type = code;
-  item->form = form;
-  item->rank = 0;
-  item->keyword = 0;
-  if (code >= 64) return FOR_S_INVARGFOR;
-  const for_type_info& t = for__type_table[code];
-  if (t.cls == FOR_CLASS_END_STMT || t.cls == FOR_CLASS_END_CALL) {
-    item->count = 0;
-    item->elem_len = 0;
-    item->addr = nullptr;
-    return FOR_S_SUCCESS;
-  }
-  if (t.cls == FOR_CLASS_UNUSED) return FOR_S_BUG_CHECK;
-  if (form == 0 || form > 10) return FOR_S_INVARGFOR;
-  for_cond_t st = decode_form(form, t, item);
-  if (st != FOR_S_SUCCESS) return st;
-  desc_ += 2;
-  if (keywords_) {
-    item->keyword = desc_[0];
-    desc_ += 2;
-  }
-  return FOR_S_SUCCESS;
-}
-
-for_cond_t for_item_reader::decode_form(std::uint8_t form, const for_type_info& t, for_item* item) {
-  item->count = 1;
-  item->elem_len = t.size;
+// Values passed by value, blocks and sections.
+for_cond_t for_item_reader::decode_other_form(std::uint8_t form, const for_type_info& t,
+                                              for_item* item) {
   switch (form) {
     case FOR_FORM_VALUE:
       std::memcpy(item->value, args_, t.words * 4u);
@@ -159,19 +130,7 @@ for_cond_t for_item_reader::decode_section(bool explicit_len, const for_type_inf
   return FOR_S_SUCCESS;
 }
 
-for_item_elements::for_item_elements(const for_item& item)
-    : item_(item), left_(item.count), cur_(item.addr) {
-  for (int d = 0; d < item.rank; ++d) idx_[d] = item.dims[3 * d];
-}
-
-char* for_item_elements::next() {
-  if (left_ == 0) return nullptr;
-  char* here = cur_;
-  --left_;
-  if (item_.rank == 0) {
-    cur_ += item_.elem_len;
-    return here;
-  }
+void for_item_elements::step_odometer() {
   // Advance the odometer: step the first dimension, carrying into the next
   // when it passes its upper bound.
   for (int d = 0; d < item_.rank; ++d) {
@@ -184,5 +143,4 @@ char* for_item_elements::next() {
     cur_ -= static_cast<std::intptr_t>(dim[2]) * (idx_[d] - dim[0]);
     idx_[d] = dim[0];
   }
-  return here;
 }

@@ -215,8 +215,7 @@ bool ieee_real(const for_value& v) {
 
 }  // namespace
 
-bool for__fmt_min_width(const for_fmt_block* blk) {
-  if (!(blk->edit_flags & FOR_EDIT_MIN_WIDTH)) return false;
+bool for__fmt_min_width_edit(const for_fmt_block* blk) {
   const Edit e = edit_of(blk->op).edit;
   return e == Edit::I || e == Edit::O || e == Edit::Z || e == Edit::B;
 }

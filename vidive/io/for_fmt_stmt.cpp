@@ -9,20 +9,17 @@
 #include "for_desc_item.h"
 #include "for_lub.h"
 
-for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes) {
-  if (lub->formatted_block == nullptr) {
-    void* p = nullptr;
-    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &p) != FOR_S_SUCCESS) return for_io_failure(FOR_S_INSVIRMEM);
-    std::memset(p, 0, FOR_FMT_BLOCK_SIZE);
-    lub->formatted_block = p;
-    lub->stmt_state = p;
-  }
-  // The interpreter's fields and the statement's own state start at zero;
-  // the rest of the work words and the unit table's last two words stay.
-  const std::size_t room = sizeof(for_fmt_block::work);
-  std::memset(lub->formatted_block, 0,
-              offsetof(for_fmt_block, work) + (state_bytes < room ? state_bytes : room));
-  return FOR_IO_OK;
+// A unit's first formatted statement: its block, all zero. The
+// interpreter's fields and the statement's own state are zeroed again at
+// every start; the rest of the work words and the unit table's last two
+// words stay.
+bool for__fmt_new_block(LUB* lub) {
+  void* p = nullptr;
+  if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &p) != FOR_S_SUCCESS) return false;
+  std::memset(p, 0, FOR_FMT_BLOCK_SIZE);
+  lub->formatted_block = p;
+  lub->stmt_state = p;
+  return true;
 }
 
 for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* format,
@@ -42,9 +39,7 @@ for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* forma
   return FOR_IO_OK;
 }
 
-for_io_fail for__fmt_advance_value(const char* value, std::uint32_t len, bool* nonadvancing) {
-  *nonadvancing = false;
-  if (value == nullptr) return FOR_IO_OK;
+for_io_fail for__fmt_advance_text(const char* value, std::uint32_t len, bool* nonadvancing) {
   std::uint32_t n = len;
   while (n > 0 && value[n - 1] == ' ') --n;
   char v[3] = {};
@@ -58,11 +53,8 @@ for_io_fail for__fmt_advance_value(const char* value, std::uint32_t len, bool* n
   return FOR_IO_OK;
 }
 
-void for__fmt_take_char_item(bool present, const std::uint8_t** desc, const std::uint32_t** args,
-                             const char** value, std::uint32_t* len) {
-  *value = nullptr;
-  *len = 0;
-  if (!present) return;
+void for__fmt_take_char_value(const std::uint8_t** desc, const std::uint32_t** args,
+                              const char** value, std::uint32_t* len) {
   for_item_reader rd(*desc, *args);
   for_item it;
   if (rd.next(&it) != FOR_S_SUCCESS || it.type != FOR_TYPE_CHARACTER) return;

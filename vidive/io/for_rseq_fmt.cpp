@@ -60,7 +60,9 @@ struct entry_args {
   for_item size;                // the SIZE= variable
   const std::uint32_t* expr_list;
 };
-thread_local entry_args t_entry;
+// The library is loaded with the program: the static model reads it with one
+// segment-relative load instead of a call per access.
+__attribute__((tls_model("initial-exec"))) thread_local entry_args t_entry;
 
 // ---- Records ---------------------------------------------------------------
 

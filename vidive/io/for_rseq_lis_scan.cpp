@@ -55,6 +55,18 @@ constexpr class_table kClass = make_classes();
 
 char_class class_of(std::uint8_t ch) { return kClass.of[ch]; }
 
+// Digits and signs: the characters a numeric token runs over without a
+// second look, one table load each.
+struct run_table {
+  bool digit_or_sign[256];
+};
+constexpr run_table make_run_table() {
+  run_table t{};
+  for (int c = 0; c < 256; ++c) t.digit_or_sign[c] = kClass.of[c] == C_DIGIT || kClass.of[c] == C_SIGN;
+  return t;
+}
+constexpr run_table kRun = make_run_table();
+
 constexpr for_io_fail syntax_error() { return for_io_failure(FOR_S_LISIOSYN); }
 
 // ---- Tokens ------------------------------------------------------------------
@@ -108,7 +120,7 @@ for_io_fail scan_numeric(LUB* lub, token* t) {
   const std::uint8_t* p = start;
   std::uint32_t flags = lis_in::NUMERIC;
   for (;; ++p) {
-    while (p < limit && (class_of(*p) == C_DIGIT || class_of(*p) == C_SIGN)) ++p;
+    while (p < limit && kRun.digit_or_sign[*p]) ++p;
     if (p == limit) break;
     const char_class c = class_of(*p);
     if (c == C_POINT && !(flags & lis_in::POINT)) {

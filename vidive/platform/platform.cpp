@@ -18,8 +18,6 @@ thread_local std::uint32_t t_last_error = 0;
 std::uint32_t g_error_mode = 0;
 }
 
-Handle std_handle(StdHandle which) { return static_cast<Handle>(which); }
-
 bool write(Handle h, const void* data, std::uint32_t len, std::uint32_t* written) {
   const char* p = static_cast<const char*>(data);
   std::uint32_t done = 0;

@@ -15,7 +15,8 @@ constexpr Handle kInvalidHandle = -1;
 
 enum StdHandle : int { kStdInput = 0, kStdOutput = 1, kStdError = 2 };
 
-Handle std_handle(StdHandle which);
+// The handle of a standard stream: on this host its descriptor number.
+inline Handle std_handle(StdHandle which) { return static_cast<Handle>(which); }
 
 // Writes len bytes; *written receives the count written. Returns false and
 // sets the last error on failure.

@@ -33,8 +33,9 @@ void clear_busy(std::int32_t* word) { __atomic_store_n(word, 0, __ATOMIC_RELEASE
 // Guards the once-only clearing of the busy words at the first lookup.
 for_once_block table_once = {0, 0};
 
-// Newest internal-file LUB of this thread.
-thread_local LUB* internal_top = nullptr;
+// Newest internal-file LUB of this thread; static-model storage, as the
+// library is loaded with the program: one load instead of a call.
+__attribute__((tls_model("initial-exec"))) thread_local LUB* internal_top = nullptr;
 
 void clear_busy_words() {
   for (lub_table_slot& s : for__lub_table) clear_busy(&s.busy);
@@ -160,11 +161,18 @@ for_cond_t get_hashed(std::int32_t unit, LUB** result, bool* created) {
   return 0;
 }
 
+// A record of the unit's file waits to be written: the one case in which
+// lub_flush_shared has work to do.
+bool shared_output_pending(const LUB* lub) {
+  const for_shared_file* share = lub->share;
+  return (lub->status_flags & lub_status::FORMATTED) && share != nullptr && share->out_pending;
+}
+
 // The last steps of lub_get and lub_next on a LUB that is now busy: write
 // out another unit's pending record unless the LUB is new.
 for_cond_t finish_acquire(LUB* lub, LUB** result, std::int32_t stmt_type, bool created) {
   lub->stmt_type = static_cast<std::uint8_t>(stmt_type);
-  if (!created) {
+  if (!created && shared_output_pending(lub)) {
     for_cond_t code = lub_flush_shared(lub, stmt_type);
     if (code != 0) {
       lub_release(lub->unit, 0);
@@ -406,8 +414,7 @@ for_cond_t lub_next(LUB** result, std::int32_t* position, std::int32_t stmt_type
 
 for_cond_t lub_flush_shared(LUB* lub, std::int32_t stmt_type) {
   for_shared_file* share = lub->share;
-  if (!(lub->status_flags & lub_status::FORMATTED) || share == nullptr || !share->out_pending)
-    return 0;
+  if (!shared_output_pending(lub)) return 0;
   switch (stmt_type) {
     case FOR_STMT_INQUIRE:
     case FOR_STMT_RELEASE:

@@ -59,13 +59,28 @@ void store_length(const LUB* lub, std::uint8_t* p, std::uint32_t v) {
   }
 }
 
+// a + b < limit, in 32 bits and without overflow.
+bool sum_below(std::uint32_t a, std::uint32_t b, std::uint32_t limit) {
+  return a < limit && b < limit - a;
+}
+
+// The n bytes of a record at `off` and four bytes of framing fit in the
+// buffer and its slack: off + n + 4 <= buf_size + slack.
+bool framed_fits(const LUB* lub, std::uint32_t off, std::uint32_t n) {
+  constexpr std::uint32_t kSpare = FOR_BUF_SLACK - 4;
+  if (off > lub->buf_size) return std::uint64_t{off} + n <= std::uint64_t{lub->buf_size} + kSpare;
+  const std::uint32_t left = lub->buf_size - off;
+  return n <= left || n - left <= kSpare;
+}
+
 // The room check before framing: the record plus four bytes of framing must
 // fit in the allocation (the buffer and its slack, so that a record of the
 // full record length always has room for its terminator); the record may
 // grow when its RECL was defaulted.
 for_cond_t ensure_room(LUB* lub, std::uint32_t n, bool may_grow) {
-  std::uint64_t used = static_cast<std::uint64_t>(record_start(lub) - lub->buf) + n;
-  if (lub->buf_size + std::uint64_t{FOR_BUF_SLACK} >= used + 4) return FOR_S_SUCCESS;
+  const std::uint32_t off = static_cast<std::uint32_t>(record_start(lub) - lub->buf);
+  if (framed_fits(lub, off, n)) return FOR_S_SUCCESS;
+  std::uint64_t used = std::uint64_t{off} + n;
   if (may_grow && (grow_record(lub, 512) == FOR_S_SUCCESS || grow_record(lub, 4) == FOR_S_SUCCESS))
     return FOR_S_SUCCESS;
   if (lub->buf_size < used || lub->rectype != FOR_RT_FIXED) return FOR_S_OUTSTAOVE;
@@ -269,13 +284,7 @@ bool frame_formatted(LUB* lub, std::uint8_t* s, std::uint32_t* n) {
 
 }  // namespace
 
-// ---- Buffer positions and the raw writer -----------------------------------------
-
-std::uint8_t* record_start(const LUB* lub) { return lub->pend_end ? lub->pend_end : lub->buf; }
-
-bool writes_to_terminal(const LUB* lub) {
-  return lub->handle == plat::std_handle(plat::kStdOutput);
-}
+// ---- The raw writer and the file position ----------------------------------------
 
 std::int32_t raw_write(LUB* lub, const void* data, std::uint32_t n) {
   const std::uint8_t* a = static_cast<const std::uint8_t*>(data);
@@ -291,8 +300,11 @@ std::int32_t raw_write(LUB* lub, const void* data, std::uint32_t n) {
     reset_waiting(lub);
   }
   const bool in_buffer = a == lub->buf || (lub->pend_end != nullptr && a == lub->pend_end);
-  if ((lub->option_flags & lub_option::BUFFERED) && in_buffer &&
-      static_cast<std::uint64_t>(a - lub->buf) + n + 2ull * lub->rec_bytes < lub->buf_size) {
+  // A record stays in the buffer while there is room after it for two
+  // more of the unit's record length: off + n + 2 * rec_bytes < buf_size.
+  const std::uint32_t off = in_buffer ? static_cast<std::uint32_t>(a - lub->buf) : 0;
+  if ((lub->option_flags & lub_option::BUFFERED) && in_buffer && sum_below(off, n, lub->buf_size) &&
+      sum_below(lub->rec_bytes, lub->rec_bytes, lub->buf_size - off - n)) {
     lub->pend_end = const_cast<std::uint8_t*>(a) + n;
     lub->status_flags |= lub_status::OUT_PENDING;
     lub->rec_end = lub->pend_end + lub->rec_bytes;
@@ -308,9 +320,8 @@ std::int32_t raw_write(LUB* lub, const void* data, std::uint32_t n) {
   return 1;
 }
 
-for_cond_t sync_position(LUB* lub, std::int32_t adjust) {
+for_cond_t reposition(LUB* lub, std::int32_t adjust) {
   const bool ahead = (lub->status_flags & lub_status::READ_AHEAD) != 0;
-  if (!ahead && adjust == 0) return FOR_S_SUCCESS;
   if (lub->status_flags & lub_status::DISK) {
     std::int64_t unused = (lub->rectype == FOR_RT_STREAM && ahead)
                               ? static_cast<std::int64_t>(lub->rec_end - lub->cur)
@@ -617,9 +628,7 @@ for_cond_t compat_end_record(LUB* lub) {
   return put_unformatted_record(lub);
 }
 
-for_cond_t end_compatible_file(LUB* lub) {
-  if (lub->io_kind != FOR_IO_COMPAT_SEQ || !(lub->option_flags & lub_option::COMPAT_END_OWED))
-    return FOR_S_SUCCESS;
+for_cond_t write_compatible_end(LUB* lub) {
   for_cond_t c = sync_position(lub, 0);
   if (c != FOR_S_SUCCESS) return c;
   begin_output_record(lub);
