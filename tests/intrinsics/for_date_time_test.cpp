@@ -316,7 +316,8 @@ float chopped(std::int64_t ms) {
 
 TEST(Secnds, SecondsSinceMidnightAreChoppedToTheKind) {
   const int times[][4] = {{0, 0, 0, 0},     {0, 0, 0, 1},     {12, 34, 56, 789}, {23, 59, 59, 999},
-                          {23, 59, 59, 900}, {1, 0, 0, 100},  {17, 3, 21, 333},  {8, 0, 0, 500}};
+                          {23, 59, 59, 900}, {1, 0, 0, 100},  {17, 3, 21, 333},  {8, 0, 0, 500},
+                          {12, 34, 56, 7}};
   for (const auto& t : times) {
     const std::int64_t ms = ((t[0] * 60 + t[1]) * 60 + t[2]) * 1000LL + t[3];
     EXPECT_EQ(for__secnds_r4(at(t[0], t[1], t[2], t[3]), 0.0f), chopped(ms)) << ms;
@@ -332,6 +333,9 @@ TEST(Secnds, SecondsSinceMidnightAreChoppedToTheKind) {
 }
 
 TEST(Secnds, DifferencesWrapAtMidnight) {
+  // Rounded to nearest these would be 86400.0 and 45296.0078125.
+  EXPECT_EQ(for__secnds_r4(at(23, 59, 59, 999), 0.0f), 86399.9921875f);
+  EXPECT_EQ(for__secnds_r4(at(12, 34, 56, 7), 0.0f), 45296.00390625f);
   EXPECT_EQ(for__secnds_r4(at(0, 0, 0, 500), 86399.5f), 1.0f);
   EXPECT_EQ(for__secnds_r8(at(0, 0, 0, 500), 86399.5), 1.0);
   EXPECT_EQ(for__secnds_r4(at(0, 0, 10, 0), 86390.0f), 20.0f);

@@ -13,9 +13,12 @@ template <typename R>
 R seconds_since_midnight(const plat::LocalNow& now) {
   const int saved = std::fegetround();
   std::fesetround(FE_TOWARDZERO);
+  // Every operand is read through a volatile after the mode is set, so the
+  // arithmetic cannot move out of the chopped section.
   const volatile double whole = static_cast<double>(now.civil.hour * 3600 +
                                                     now.civil.minute * 60 + now.civil.second);
-  const volatile double frac = static_cast<double>(now.millisecond) * 0.001;
+  const volatile double ms = static_cast<double>(now.millisecond);
+  const volatile double frac = ms * 0.001;
   const volatile double sum = whole + frac;
   const volatile R t = static_cast<R>(sum);
   std::fesetround(saved);
