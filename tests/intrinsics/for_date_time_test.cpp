@@ -93,7 +93,9 @@ TEST(DateAndTime, TextsAndValuesAtFixedMoments) {
     EXPECT_EQ(std::string(date, 8), c.date) << c.tz;
     EXPECT_EQ(std::string(time, 10), c.time) << c.tz;
     EXPECT_EQ(std::string(zone_text, 5), c.zone) << c.tz;
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(values[i], c.values[i]) << c.tz << " VALUES(" << i + 1 << ")";
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(values[i], c.values[i]) << c.tz << " VALUES(" << i + 1 << ")";
+    }
   }
 }
 

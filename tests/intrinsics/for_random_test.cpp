@@ -267,7 +267,9 @@ TEST(Randu, ValuesFromGivenSeeds) {
   EXPECT_EQ(x, static_cast<float>(65539 * 4.6566129e-10));
   EXPECT_EQ(i1, 1);
   EXPECT_EQ(i2, 3);
-  const std::int16_t starts[][2] = {{0, 1}, {0, 0}, {-1, -1}, {1234, 5678}, {0x7FFF, 0}, {-32768, 0}};
+  // The last two would pass 2^31 without the reduction of the zero-I2 step.
+  const std::int16_t starts[][2] = {{0, 1},       {0, 0},     {-1, -1},
+                                    {1234, 5678}, {0x7FFF, 0}, {-32768, 0}};
   for (const auto& s : starts) {
     Randu ref{static_cast<std::uint64_t>(static_cast<std::uint16_t>(s[0])) * 65536 +
               static_cast<std::uint16_t>(s[1])};

@@ -1,13 +1,13 @@
 // The clock services: broken-down times of known moments (before 1970, at
 // the 32-bit limit, leap days), the zone taken at the moment of the call,
 // and the wall and CPU clocks moving forward.
+#include "platform/plat_time.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-
-#include "platform/plat_time.h"
 
 namespace {
 

@@ -21,8 +21,8 @@ std::int32_t for__zone_offset(const plat::CivilTime& local, const plat::CivilTim
 
 // DATE_AND_TIME at the given moment.
 void for__date_and_time_at(plat::WallTime now, char* date, std::int32_t date_len, char* time,
-                           std::int32_t time_len, char* zone, std::int32_t zone_len,
-                           void* values, std::int32_t kind);
+                           std::int32_t time_len, char* zone, std::int32_t zone_len, void* values,
+                           std::int32_t kind);
 
 // Seconds since local midnight (rounded toward zero to the kind) minus x,
 // plus 86400 when negative.

@@ -90,8 +90,8 @@ std::int32_t for__zone_offset(const plat::CivilTime& local, const plat::CivilTim
 }
 
 void for__date_and_time_at(plat::WallTime now, char* date, std::int32_t date_len, char* time,
-                           std::int32_t time_len, char* zone, std::int32_t zone_len,
-                           void* values, std::int32_t kind) {
+                           std::int32_t time_len, char* zone, std::int32_t zone_len, void* values,
+                           std::int32_t kind) {
   plat::CivilTime local;
   plat::CivilTime utc;
   plat::local_time(now.seconds, &local);
@@ -175,6 +175,6 @@ FOR_EXPORT void for_kdate(std::int64_t* m, std::int64_t* d, std::int64_t* y) {
 FOR_EXPORT void for_date_and_time(char* date, std::int32_t date_len, char* time,
                                   std::int32_t time_len, char* zone, std::int32_t zone_len,
                                   void* values, std::int32_t kind) {
-  for__date_and_time_at(for__epoch_clock(), date, date_len, time, time_len, zone, zone_len,
-                        values, kind);
+  for__date_and_time_at(for__epoch_clock(), date, date_len, time, time_len, zone, zone_len, values,
+                        kind);
 }

@@ -34,8 +34,9 @@ std::int32_t schrage(std::int32_t s, std::int32_t a, std::int32_t q, std::int32_
 // A seed from the clock: the C run-time's clock plus its time, its halves
 // swapped (the high half filled with sign bits).
 std::int32_t clock_seed() {
-  const std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(plat::crt_clock_ms()) +
-                                                   static_cast<std::uint32_t>(plat::crt_time()));
+  const std::int32_t v =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(plat::crt_clock_ms()) +
+                                static_cast<std::uint32_t>(plat::crt_time()));
   return static_cast<std::int32_t>((static_cast<std::uint32_t>(v) << 16) |
                                    static_cast<std::uint32_t>(v >> 16));
 }
@@ -104,9 +105,7 @@ FOR_EXPORT std::int32_t __FFirand() {
   return s;
 }
 
-FOR_EXPORT long double __FFfrand() {
-  return static_cast<long double>(__FFirand()) * 0x1p-31L;
-}
+FOR_EXPORT long double __FFfrand() { return static_cast<long double>(__FFirand()) * 0x1p-31L; }
 
 FOR_EXPORT long double __FFdrand() {
   constexpr double kInvM = 1.0 / 2147483647.0;
@@ -124,9 +123,7 @@ FOR_EXPORT void __FFresetseed() { g_ff_seed = g_ff_saved; }
 
 FOR_EXPORT void RANDOM(float* x) { *x = static_cast<float>(__FFfrand()); }
 
-FOR_EXPORT void SEED(const std::int32_t* seed) {
-  __FFsetseed(*seed == -1 ? clock_seed() : *seed);
-}
+FOR_EXPORT void SEED(const std::int32_t* seed) { __FFsetseed(*seed == -1 ? clock_seed() : *seed); }
 
 FOR_EXPORT float for_ran_(std::int32_t* seed) {
   const std::uint32_t s = static_cast<std::uint32_t>(*seed) * 69069u + 1u;

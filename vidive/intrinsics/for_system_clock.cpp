@@ -15,8 +15,8 @@ R seconds_since_midnight(const plat::LocalNow& now) {
   std::fesetround(FE_TOWARDZERO);
   // Every operand is read through a volatile after the mode is set, so the
   // arithmetic cannot move out of the chopped section.
-  const volatile double whole = static_cast<double>(now.civil.hour * 3600 +
-                                                    now.civil.minute * 60 + now.civil.second);
+  const volatile double whole =
+      static_cast<double>(now.civil.hour * 3600 + now.civil.minute * 60 + now.civil.second);
   const volatile double ms = static_cast<double>(now.millisecond);
   const volatile double frac = ms * 0.001;
   const volatile double sum = whole + frac;
@@ -60,9 +60,7 @@ std::int64_t for__clock_count(plat::WallTime now, std::int32_t kind) {
 
 FOR_EXPORT float for_secnds(const float* x) { return for__secnds_r4(plat::local_now(), *x); }
 
-FOR_EXPORT double for_secnds_t(const double* x) {
-  return for__secnds_r8(plat::local_now(), *x);
-}
+FOR_EXPORT double for_secnds_t(const double* x) { return for__secnds_r8(plat::local_now(), *x); }
 
 FOR_EXPORT void for_cpusec(float* result) { *result = static_cast<float>(cpu_seconds()); }
 
