@@ -41,6 +41,8 @@ std::int32_t clock_seed() {
                                    static_cast<std::uint32_t>(v >> 16));
 }
 
+// The second clock seed from the first: shifted left by 4 bits, its top 4
+// bits brought down with sign bits above them.
 std::int32_t rotate_seed(std::int32_t s1) {
   return static_cast<std::int32_t>((static_cast<std::uint32_t>(s1) << 4) |
                                    static_cast<std::uint32_t>(s1 >> 28));
