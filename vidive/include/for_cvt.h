@@ -16,7 +16,7 @@
 // Each is defined next to its routine with CVT_ALIAS.
 #define CVT_INTERNAL extern "C" __attribute__((visibility("hidden")))
 #define CVT_ALIAS(internal, exported) \
-  extern "C" __typeof__(exported) internal __attribute__((alias(#exported)))
+  extern "C" __typeof__(exported) internal __attribute__((alias(#exported), nothrow))
 
 // The conversion status returned by every cvt_ text routine. The real-number
 // routines share these values and add CVT_NAN and CVT_INFINITY, which the
