@@ -100,10 +100,10 @@ TEST(OpenKeywords, EveryValueOfTheListReachesItsField) {
   EXPECT_EQ(b.share, FOR_OPEN_SHARE_DENYWR);
   EXPECT_EQ(b.status, 0) << "a specifier not given stays 0";
 
-  // The second FILE code, a name at an address, the address form of
+  // The second FILE code, a name in a byte array, the address form of
   // ASSOCIATEVARIABLE, RECL in bytes.
   Items it2;
-  it2.ref(10, cname).keyword(43).value(9, {static_cast<std::uint32_t>(assoc_addr)}).keyword(4)
+  it2.block(6, cname, sizeof cname).keyword(43).value(9, {static_cast<std::uint32_t>(assoc_addr)}).keyword(4)
       .value(9, {80}).keyword(65).end();
   for_open_block b2{};
   ASSERT_EQ(read_open_keywords(it2.desc(), it2.args(), &b2), 0u);
@@ -112,6 +112,14 @@ TEST(OpenKeywords, EveryValueOfTheListReachesItsField) {
   EXPECT_EQ(b2.assoc_var, &assoc);
   EXPECT_EQ(b2.recl_in_bytes, 1);
   EXPECT_EQ(b2.recl, 80);
+
+  // A name in an integer scalar is read no further than the scalar.
+  const std::int32_t packed = 0x44434241;  // "ABCD" without a NUL
+  Items it3;
+  it3.ref(9, &packed).keyword(13).end();
+  for_open_block b3{};
+  ASSERT_EQ(read_open_keywords(it3.desc(), it3.args(), &b3), 0u);
+  EXPECT_EQ(b3.file_len, 4);
 }
 
 TEST(OpenKeywords, BadListsAreErrors) {
