@@ -141,6 +141,8 @@ TEST(OpenKeywords, BadListsAreErrors) {
       {"an array for RECL", Items().block(9, arr, 8).keyword(21).end(), FOR_S_INVARGFOR},
       {"RECL beyond 32 bits", Items().ref(11, &huge).keyword(21).end(), FOR_S_INVARGFOR},
       {"an unknown STATUS", Items().chars("ANCIENT", 7).keyword(26).end(), FOR_S_KEYVALERR},
+      {"a FILE by value", Items().value(9, {0x41}).keyword(13).end(), FOR_S_INVARGFOR},
+      {"an ASSOCIATEVARIABLE by value", Items().value(9, {0}).keyword(5).end(), FOR_S_INVARGFOR},
       {"a type code of 64", Items().raw(64, 1, {0}).keyword(26).end(), FOR_S_INVARGFOR},
   };
   for (Case& c : cases) {

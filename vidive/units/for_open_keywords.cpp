@@ -260,6 +260,9 @@ for_cond_t read_open_keywords(const std::uint8_t* desc, const std::uint32_t* arg
     if (it.is_end()) return FOR_S_SUCCESS;
     const keyword_row* r = row_of(it.keyword);
     if (r == nullptr) return FOR_S_INVARGFOR;
+    // A text or a variable must be the caller's storage, not a value.
+    const bool needs_storage = r->kind == kw_kind::kText || r->kind == kw_kind::kAssocVar;
+    if (needs_storage && it.form == FOR_FORM_VALUE) return FOR_S_INVARGFOR;
     for_cond_t c;
     if (r->kind == kw_kind::kText) {
       take_text(*r, it, b);
