@@ -98,8 +98,9 @@ TEST(CloseStatement, AUnitNeverOpenedClosesQuietly) {
     say(close_unit_stmt(34, c));
     std::printf("%d;", lub_of(33) == nullptr && lub_of(34) == nullptr);
     say(close_plain(-9));
+    say(close_plain(FOR_UNIT_INTERNAL));
   });
-  EXPECT_EQ(r.out, "0;0;0;1;32;") << r.err;
+  EXPECT_EQ(r.out, "0;0;0;1;32;32;") << r.err;
 }
 
 TEST(CloseStatement, BadListsLeaveTheUnitOpen) {

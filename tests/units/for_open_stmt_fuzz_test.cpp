@@ -71,7 +71,9 @@ TEST(OpenStatementFuzz, RandomListsGiveAnErrorOrAConnection) {
     std::int32_t assoc = 0;
     int connected = 0, failed = 0;
     for (int round = 0; round < 4000; ++round) {
-      const std::int32_t unit = 10 + static_cast<std::int32_t>(rng() % 3);
+      static constexpr std::int32_t kUnits[] = {10, 11, 12, 10, 11, 12, -5, -4, -1, 0, 5, 6,
+                                                 150, 671, -6, 2147483643};
+      const std::int32_t unit = kUnits[rng() % (sizeof kUnits / sizeof kUnits[0])];
       Keys k;
       const int n = static_cast<int>(rng() % 7);
       for (int i = 0; i < n; ++i) add_random_specifier(rng, k, &assoc);
@@ -81,9 +83,12 @@ TEST(OpenStatementFuzz, RandomListsGiveAnErrorOrAConnection) {
       if (rng() % 6 == 0) cw |= 1u << 18;
       const std::int32_t st = zt::open_unit_stmt(unit, k, cw);
       if (st < 0) std::abort();
-      LUB* u = for__lub_table[lub_slot_of(unit)].lub;
       if (st == 0) {
-        if (u == nullptr || !(u->status_flags & lub_status::CONNECTED)) std::abort();
+        LUB* u = nullptr;
+        if (lub_get(unit, &u, nullptr, FOR_STMT_INQUIRE) != 0 || u == nullptr ||
+            !(u->status_flags & lub_status::CONNECTED))
+          std::abort();
+        lub_release(unit, 0);
         ++connected;
         if (rng() % 2) zt::write_line(unit, "record");
       } else {
@@ -96,14 +101,15 @@ TEST(OpenStatementFuzz, RandomListsGiveAnErrorOrAConnection) {
         if (zt::close_unit_stmt(unit, c) < 0) std::abort();
       }
     }
+    // Standard output still works: no OPEN closed it.
     std::printf("|%d %d|", connected > 100, failed > 100);
+    std::fflush(stdout);
     for_rtl_finish_();
   }, "", {"FOR_DEFAULT_PRINT_DEVICE=" + d.file("printer")});
   EXPECT_TRUE(r.exited()) << "signal " << r.signal << "\n" << r.err;
   EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
-  // Records may go to the console too: the counts come last.
-  ASSERT_GE(r.out.size(), 5u);
-  EXPECT_EQ(r.out.substr(r.out.size() - 5), "|1 1|") << r.err.substr(0, 2000);
+  // Records may go to the console too, around the counts.
+  EXPECT_NE(r.out.find("|1 1|"), std::string::npos) << r.err.substr(0, 2000);
 }
 
 }  // namespace

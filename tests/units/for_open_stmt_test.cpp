@@ -281,4 +281,21 @@ TEST(OpenStatement, TheConvertVariableOverridesTheSpecifier) {
   EXPECT_EQ(r2.out, "46;") << r2.err;
 }
 
+TEST(OpenStatement, AChangeThatFailsDropsTheConnectionButNotTheConsole) {
+  auto r = child([&] {
+    say(zt::write_line(6, "one"));
+    Keys k; k.text(13, "CON").number(59, 9);        // DELIM out of range
+    say(open_unit_stmt(6, k));
+    std::printf("%d;", (lub_of(6)->status_flags & lub_status::CONNECTED) != 0);
+    say(zt::write_line(6, "two"));                   // connected again by default
+    Keys s; s.text(26, "scratch");
+    say(open_unit_stmt(10, s));
+    Keys d; d.text(12, "keep");                      // same file: KEEP of a scratch file
+    say(open_unit_stmt(10, d));
+    std::printf("%d;", (lub_of(10)->status_flags & lub_status::CONNECTED) != 0);
+  });
+  // (the flag printed after the 48 comes out behind the record)
+  EXPECT_EQ(r.out, "one\r\n0;48;two\r\n0;0;0;46;0;") << r.err;
+}
+
 }  // namespace

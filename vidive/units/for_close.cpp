@@ -177,6 +177,8 @@ for_cond_t read_close_keywords(const std::uint8_t* desc, const std::uint32_t* ar
 FOR_EXPORT std::int32_t for_close(for_stmt_block* block, std::int32_t unit,
                                   std::uint32_t control_word, const std::uint8_t* desc,
                                   const std::uint32_t* args) {
+  // The internal-file unit is never named by OPEN or CLOSE.
+  if (unit == FOR_UNIT_INTERNAL) return for__lookup_error(FOR_S_INVLOGUNI, unit, control_word);
   LUB* u = nullptr;
   for_cond_t c = lub_get(unit, &u, block, FOR_STMT_CLOSE);
   if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, control_word);

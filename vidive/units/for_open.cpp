@@ -189,6 +189,24 @@ std::int32_t end_open(LUB* u) {
   return 0;
 }
 
+// A specifier that cannot change on the connected unit drops the
+// connection: the unit is closed as it stands (its standard handle stays
+// open, its shared-file record is released) and the dispatcher reports the
+// error with the file's name and discards what is left.
+std::int32_t drop_connection(for_cond_t c, LUB* u) {
+  char name[FOR_NAME_MAX + 1] = {};
+  if (u->name != nullptr) std::strncpy(name, u->name, FOR_NAME_MAX);
+  const std::uint32_t handles = u->status_flags & lub_status::USER_HANDLES_ERRORS;
+  u->mode_flags &= ~lub_mode::CLOSING;
+  for__close_unit(u);
+  u->status_flags |= handles;
+  u->name = name;  // not owned: the dispatcher does not free it
+  u->name_len = 0;
+  const std::int32_t r = for__io_error(FOR_IOACT_DISCARD, c, c, u);
+  u->name = nullptr;
+  return r;
+}
+
 // The connection itself, after the keyword list has been read.
 std::int32_t connect(const for_open_block* b, LUB* u, std::uint32_t cw, std::uint32_t extra) {
   if (u->status_flags & lub_status::CONNECTED) {
@@ -197,7 +215,7 @@ std::int32_t connect(const for_open_block* b, LUB* u, std::uint32_t cw, std::uin
     if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_END_STATEMENT, c, c, u);
     if (result == reopen::kSame) {
       c = change_open_specifiers(b, u);
-      if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_DISCARD, c, c, u);
+      if (c != FOR_S_SUCCESS) return drop_connection(c, u);
       return end_open(u);
     }
     copy_statement_bits(u, cw, extra);
@@ -219,6 +237,8 @@ FOR_EXPORT std::int32_t for_open(for_stmt_block* block, std::int32_t unit,
     extra = va_arg(ap, std::uint32_t) & 0xFFu;
     va_end(ap);
   }
+  // The internal-file unit is never named by OPEN or CLOSE.
+  if (unit == FOR_UNIT_INTERNAL) return for__lookup_error(FOR_S_INVLOGUNI, unit, control_word);
   LUB* u = nullptr;
   for_cond_t c = lub_get(unit, &u, block, FOR_STMT_OPEN);
   if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, control_word);
