@@ -14,6 +14,7 @@
 #include "for_catalog.h"
 #include "for_lub.h"
 #include "io/io_files.h"
+#include "platform/plat_file.h"
 #include "support/child.h"
 #include "units/open_stmt_calls.h"
 
@@ -296,6 +297,37 @@ TEST(OpenStatement, AChangeThatFailsDropsTheConnectionButNotTheConsole) {
   });
   // (the flag printed after the 48 comes out behind the record)
   EXPECT_EQ(r.out, "one\r\n0;48;two\r\n0;0;0;46;0;") << r.err;
+}
+
+// The USEROPEN function of the test: it records the unit and the name
+// length it was given and opens the file itself.
+std::int32_t g_useropen_unit = 0, g_useropen_len = 0;
+std::int32_t test_useropen(const char* name, std::int32_t* access, std::int32_t* share,
+                           std::int32_t*, std::int32_t* disposition, std::int32_t* flags,
+                           std::int32_t*, std::int32_t* unit, std::int32_t name_len) {
+  g_useropen_unit = *unit;
+  g_useropen_len = name_len;
+  return static_cast<std::int32_t>(plat::open_file(name, static_cast<std::uint32_t>(*access),
+                                                   static_cast<std::uint32_t>(*share),
+                                                   static_cast<std::uint32_t>(*disposition),
+                                                   static_cast<std::uint32_t>(*flags)));
+}
+
+TEST(OpenStatement, UseropenOpensTheFileForTheUnit) {
+  zt::TempDir d;
+  const std::string f = d.file("user.txt");
+  auto r = child([&] {
+    // OPEN (15, FILE=f, USEROPEN=test_useropen)
+    Keys k;
+    k.text(13, f);
+    k.items().ref(9, reinterpret_cast<const void*>(&test_useropen)).keyword(57);
+    say(open_unit_stmt(15, k));
+    std::printf("%d;%d;", g_useropen_unit, g_useropen_len == static_cast<std::int32_t>(f.size()));
+    say(zt::write_line(15, "by the user"));
+    say(close_plain(15));
+  });
+  EXPECT_EQ(r.out, "0;15;1;0;0;") << r.err;
+  EXPECT_EQ(zt::slurp(f), "by the user\r\n");
 }
 
 }  // namespace
