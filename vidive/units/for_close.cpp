@@ -64,17 +64,18 @@ bool quote_name(const char* name, char* out, std::size_t size) {
   return true;
 }
 
-// Runs the file as a command in the background, not waited for; with
-// DISP_DELETE the command deletes the file after it has run successfully.
+// Runs the file as a command in the background, not waited for (it shares
+// the program's output and error streams); with DISP_DELETE the command
+// deletes the file after it has run successfully.
 for_cond_t submit_file(LUB* u) {
   char q[2 * FOR_NAME_MAX * 4 + 16];
   char line[sizeof q * 2 + 64];
   if (!quote_name(u->name, q, sizeof q)) return FOR_S_CLOERR;
   if (has(u, lub_status::DISP_DELETE)) {
-    std::snprintf(line, sizeof line, "(%s && rm -f -- %s) </dev/null >/dev/null 2>&1 &", q, q);
+    std::snprintf(line, sizeof line, "(%s && rm -f -- %s) &", q, q);
     u->status_flags &= ~lub_status::DISP_DELETE;
   } else {
-    std::snprintf(line, sizeof line, "%s </dev/null >/dev/null 2>&1 &", q);
+    std::snprintf(line, sizeof line, "%s &", q);
   }
   if (plat::run_command(line) != 0) {
     u->os_error = plat::last_error() ? plat::last_error() : 1;
