@@ -10,6 +10,7 @@
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_open_internal.h"
+#include "for_open_stmt.h"
 #include "for_put.h"
 #include "platform/plat_errno.h"
 #include "platform/plat_file.h"
@@ -116,7 +117,11 @@ void reset_for_reuse(LUB* u) {
 
 }  // namespace
 
-for_cond_t for__close_unit(LUB* u) {
+namespace {
+
+// with_print_submit: DISP_PRINT and DISP_SUBMIT are carried out too (the
+// CLOSE statement and the default close), not only DISP_DELETE.
+for_cond_t close_connected(LUB* u, bool with_print_submit) {
   if (!(u->status_flags & lub_status::CONNECTED)) return FOR_S_SUCCESS;
   for_cond_t last = FOR_S_SUCCESS;
   keep_failure(&last, end_compatible_file(u));
@@ -126,7 +131,7 @@ for_cond_t for__close_unit(LUB* u) {
     detach_shared_file(u);
   }
   keep_failure(&last, close_handle(u));
-  keep_failure(&last, delete_if_asked(u));
+  keep_failure(&last, with_print_submit ? dispose_file(u) : delete_if_asked(u));
   free_storage(u);
   if (u->mode_flags & lub_mode::CLOSING)
     u->status_flags &= ~lub_status::CONNECTED;
@@ -135,8 +140,14 @@ for_cond_t for__close_unit(LUB* u) {
   return last;
 }
 
+}  // namespace
+
+for_cond_t for__close_unit(LUB* u) { return close_connected(u, false); }
+
+for_cond_t for__close_unit_disposing(LUB* u) { return close_connected(u, true); }
+
 // The error dispatcher's and the exit handler's close of one unit.
-for_cond_t for__close_default(LUB* lub) { return for__close_unit(lub); }
+for_cond_t for__close_default(LUB* lub) { return close_unit(FOR_CLOSE_DEFAULT, lub); }
 
 // The error dispatcher's raw write (the line feed before a report).
 for_cond_t for__raw_write(LUB* lub, const void* data, std::uint32_t len) {
