@@ -5,6 +5,7 @@
 #include "for_catalog.h"
 #include "for_diags.h"
 #include "for_globals.h"
+#include "for_io_error.h"
 #include "for_lub.h"
 #include "for_open_block.h"
 #include "for_open_internal.h"
@@ -17,7 +18,7 @@ void close_at_exit(LUB* lub) {
   const std::int32_t unit = lub->unit;
   if (lub->status_flags & lub_status::CONNECTED) {
     lub->mode_flags |= lub_mode::CLOSING;
-    for_cond_t c = for__close_unit(lub);
+    for_cond_t c = for__close_default(lub);   // as CLOSE does, with the default disposition
     if (c != FOR_S_SUCCESS) {
       lub->status_flags &= ~lub_status::CONNECTED;
       for__report_error(c, 2, unit, lub->name ? lub->name : "");
