@@ -10,6 +10,8 @@
 // for__io_error from here.
 #pragma once
 
+#include <cstdarg>
+
 #include "for_desc_item.h"
 #include "for_types.h"
 
@@ -54,6 +56,13 @@ constexpr std::uint32_t EOR = 1u << 21;
 constexpr std::uint32_t QUIET_CONVERSION = 1u << 25;
 constexpr std::uint32_t EXTRA_BYTE = 1u << 31;
 }  // namespace for_cw
+
+// The extra option byte of a statement call: the low byte of the argument
+// after the named ones when control-word bit 31 says it is there, else 0.
+// `ap` has been started on the last named argument.
+inline std::uint32_t for__extra_option(std::uint32_t control_word, va_list ap) {
+  return (control_word & for_cw::EXTRA_BYTE) ? (va_arg(ap, std::uint32_t) & 0xFFu) : 0u;
+}
 
 // Statement call on an external unit: acquire, copy the statement bits,
 // connect implicitly when needed, check, prepare, then process the first

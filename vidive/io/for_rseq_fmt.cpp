@@ -662,10 +662,6 @@ void set_entry(for_stmt_block* block, std::uint32_t cw, const void* format, File
   t_entry.expr_list = static_cast<const std::uint32_t*>(block->expr_args);
 }
 
-std::uint32_t extra_of(std::uint32_t cw, va_list ap) {
-  return (cw & for_cw::EXTRA_BYTE) ? (va_arg(ap, std::uint32_t) & 0xFFu) : 0;
-}
-
 }  // namespace
 
 FOR_EXPORT std::int32_t for_read_seq_fmt(for_stmt_block* block, std::int32_t unit,
@@ -673,7 +669,7 @@ FOR_EXPORT std::int32_t for_read_seq_fmt(for_stmt_block* block, std::int32_t uni
                                          const std::uint32_t* args, const void* format, ...) {
   va_list ap;
   va_start(ap, format);
-  const std::uint32_t extra = extra_of(cw, ap);
+  const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
   set_entry(block, cw, format, FileKind::SEQUENTIAL, 0);
   take_specifier_items(&desc, &args);
@@ -691,7 +687,7 @@ FOR_EXPORT std::int32_t for_read_dir_fmt(for_stmt_block* block, std::int32_t uni
                                          const void* format, ...) {
   va_list ap;
   va_start(ap, format);
-  const std::uint32_t extra = extra_of(cw, ap);
+  const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
   set_entry(block, cw, format, FileKind::DIRECT, recno);
   take_specifier_items(&desc, &args);
@@ -708,7 +704,7 @@ FOR_EXPORT std::int32_t for_read_int_fmt(for_stmt_block* block, std::uint32_t cw
                                          const void* format, ...) {
   va_list ap;
   va_start(ap, format);
-  const std::uint32_t extra = extra_of(cw, ap);
+  const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
   set_entry(block, cw, format, FileKind::INTERNAL, 0);
   return for__stmt_start_internal(kInternal, block, cw, desc, args, extra);

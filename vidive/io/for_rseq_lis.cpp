@@ -332,10 +332,6 @@ constexpr for_stmt_kind kExternal = {FOR_STMT_READ, FOR_ACC_SEQUENTIAL, FOR_STAT
 constexpr for_stmt_kind kInternal = {FOR_STMT_READ, 0, 0, 0, true, "Internal List-Directed Read",
                                      false, nullptr, lis_prepare_internal, lis_item, nullptr};
 
-std::uint32_t extra_word(std::uint32_t cw, va_list ap) {
-  return (cw & for_cw::EXTRA_BYTE) ? va_arg(ap, std::uint32_t) : 0u;
-}
-
 // The entries give the token buffer back when the call ended the statement.
 std::int32_t after_start(for_stmt_block* block, std::int32_t result) {
   char* buf = t_started_buf;
@@ -360,7 +356,7 @@ FOR_EXPORT std::int32_t for_read_seq_lis(for_stmt_block* block, std::int32_t uni
                                          const std::uint32_t* args, ...) {
   va_list ap;
   va_start(ap, args);
-  const std::uint32_t extra = extra_word(control_word, ap);
+  const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
   t_started_buf = nullptr;
   return after_start(block, for__stmt_start(kExternal, block, unit, control_word, desc, args, extra));
@@ -376,7 +372,7 @@ FOR_EXPORT std::int32_t for_read_int_lis(for_stmt_block* block, std::uint32_t co
                                          ...) {
   va_list ap;
   va_start(ap, args);
-  const std::uint32_t extra = extra_word(control_word, ap);
+  const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
   t_started_buf = nullptr;
   return after_start(block,

@@ -614,10 +614,6 @@ constexpr for_stmt_kind kInternal = {FOR_STMT_WRITE, 0, 0, 0, true, "Internal Li
                                      true, nullptr, lis_prepare_internal, lis_item,
                                      lis_finish_internal};
 
-std::uint32_t extra_word(std::uint32_t cw, va_list ap) {
-  return (cw & for_cw::EXTRA_BYTE) ? va_arg(ap, std::uint32_t) : 0u;
-}
-
 }  // namespace
 
 const for_lis_field& for__lis_field(std::uint8_t type_code, bool compat) {
@@ -629,7 +625,7 @@ FOR_EXPORT std::int32_t for_write_seq_lis(for_stmt_block* block, std::int32_t un
                                           const std::uint32_t* args, ...) {
   va_list ap;
   va_start(ap, args);
-  const std::uint32_t extra = extra_word(control_word, ap);
+  const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
   return for__stmt_start(kExternal, block, unit, control_word, desc, args, extra);
 }
@@ -644,7 +640,7 @@ FOR_EXPORT std::int32_t for_write_int_lis(for_stmt_block* block, std::uint32_t c
                                           ...) {
   va_list ap;
   va_start(ap, args);
-  const std::uint32_t extra = extra_word(control_word, ap);
+  const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
   return for__stmt_start_internal(kInternal, block, control_word, desc, args, extra);
 }
