@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "for_alloc.h"
 #include "for_char_intrinsics.h"
 
 namespace {
@@ -48,6 +49,18 @@ TEST(CharIndex, BackwardWithALongPatternUsesItsTableCorrectly) {
     EXPECT_EQ(for_index_back(s.data(), ls, t.data(), lt), lt + 4) << lt;
     EXPECT_EQ(for_index(s.data(), ls, t.data(), lt), 2) << lt;
   }
+}
+
+TEST(CharIndex, BackwardStillAnswersWhenItsTableCannotBeAllocated) {
+  std::string t(300, 'A');
+  t[0] = 'B';
+  std::string s = t + "A" + t + "AA";
+  for__vm_fail_after = 0;
+  std::int32_t r = for_index_back(s.data(), static_cast<std::int32_t>(s.size()), t.data(), 300);
+  std::int32_t none = for_index_back(s.data(), 300, "C", 1);
+  for__vm_fail_after = -1;
+  EXPECT_EQ(r, 302);
+  EXPECT_EQ(none, 0);
 }
 
 TEST(CharIndex, NegativeLengthsAreEmptyStrings) {
