@@ -148,6 +148,13 @@ const Case kCases[] = {
     {"T to Cray NaN", cvt_ieee_double_to_cray, 0, "00 00 00 00 00 00 F8 FF", "60 00 00 00 " Z4, 6},
     {"T to Cray largest", cvt_ieee_double_to_cray, 0, "FF FF FF FF FF FF EF 7F", "44 01 80 00 " Z4, 1},
     {"T to Cray largest trunc", cvt_ieee_double_to_cray, 2, "FF FF FF FF FF FF EF 7F", "44 00 FF FF FF FF FF FF", 1},
+    // Below the smallest IEEE denormal: rounded, not cut to zero.
+    {"Cray 0.75 of smallest S denormal", cvt_cray_to_ieee_single, 0, "3F 6B C0 00 " Z4, "01 00 00 00", 1},
+    {"Cray half of smallest S denormal", cvt_cray_to_ieee_single, 0, "3F 6B 80 00 " Z4, Z4, 1},
+    {"Cray 2^-200 to S up", cvt_cray_to_ieee_single, 4, "3F 39 80 00 " Z4, "01 00 00 00", 1},
+    {"Cray 2^-200 to S up reported", cvt_cray_to_ieee_single, 68, "3F 39 80 00 " Z4, "01 00 00 00", 11},
+    {"Cray -2^-200 to S up", cvt_cray_to_ieee_single, 4, "BF 39 80 00 " Z4, "00 00 00 80", 1},
+    {"Cray -2^-200 to S down", cvt_cray_to_ieee_single, 8, "BF 39 80 00 " Z4, "01 00 00 80", 1},
     {"T to Cray denormal", cvt_ieee_double_to_cray, 0, "01 00 00 00 00 00 00 80", "BB CF 80 00 " Z4, 1},
 };
 
