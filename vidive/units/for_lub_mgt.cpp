@@ -7,14 +7,10 @@
 #include <cstring>
 
 #include "for_alloc.h"
+#include "for_catalog.h"
 #include "for_diags.h"
 
 namespace {
-
-// Condition codes of this module (the message catalog will name them for
-// the whole library).
-constexpr for_cond_t FOR_S_INVLOGUNI = 0xC0000020;   // 32 invalid logical unit number
-constexpr for_cond_t FOR_S_RECIO_OPE = 0xC0000028;   // 40 recursive I/O operation
 
 constexpr const char* kModule = "for_lub_mgt";
 
@@ -108,7 +104,7 @@ for_cond_t get_internal(LUB** result, void* stmt_block, std::int32_t stmt_type) 
 // Units -4 to 99. A busy unit leaves *result as it was.
 for_cond_t get_direct(std::int32_t unit, LUB** result, bool* created) {
   lub_table_slot& slot = for__lub_table[unit + 5];
-  if (!try_mark_busy(&slot.busy)) return FOR_S_RECIO_OPE;
+  if (!try_mark_busy(&slot.busy)) return FOR_S_RECIOOPE;
   if (slot.lub == nullptr) {
     LUB* lub;
     for_cond_t code = lub_create(unit, &lub);
@@ -155,7 +151,7 @@ for_cond_t get_hashed(std::int32_t unit, LUB** result, bool* created) {
   for__unlock_word(&slot.busy);
   if (!won) {
     *result = nullptr;
-    return FOR_S_RECIO_OPE;
+    return FOR_S_RECIOOPE;
   }
   *result = lub;
   return 0;
@@ -247,7 +243,7 @@ bool walk_direct(int first, LUB** result, std::int32_t* position, std::int32_t s
       // there is no unit there yet.
       if (__atomic_load_n(&slot.lub, __ATOMIC_ACQUIRE) == nullptr) continue;
       *position = s;
-      *code = FOR_S_RECIO_OPE;
+      *code = FOR_S_RECIOOPE;
       return true;
     }
     if (slot.lub == nullptr) {
@@ -276,7 +272,7 @@ bool walk_hashed(int bucket, std::int32_t after, LUB** result, std::int32_t* pos
     bool won = try_mark_busy(&lub->busy);
     for__unlock_word(&slot.busy);
     *position = lub->unit + 5;
-    *code = won ? finish_acquire(lub, result, stmt_type, false) : FOR_S_RECIO_OPE;
+    *code = won ? finish_acquire(lub, result, stmt_type, false) : FOR_S_RECIOOPE;
     return true;
   }
   return false;
@@ -362,7 +358,7 @@ for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32
   LUB* lub = nullptr;
   for_cond_t code = unit <= FOR_UNIT_MAX_DIRECT ? get_direct(unit, &lub, &created)
                                                 : get_hashed(unit, &lub, &created);
-  if (code == FOR_S_RECIO_OPE && unit <= FOR_UNIT_MAX_DIRECT) return code;  // *result unchanged
+  if (code == FOR_S_RECIOOPE && unit <= FOR_UNIT_MAX_DIRECT) return code;  // *result unchanged
   if (code != 0) {
     *result = nullptr;
     return code;
@@ -385,7 +381,7 @@ for_cond_t lub_release(std::int32_t unit, std::int32_t free_option) {
 for_cond_t lub_delete(std::int32_t unit) {
   LUB* lub = nullptr;
   for_cond_t code = lub_get(unit, &lub, nullptr, FOR_STMT_RELEASE);
-  if (code != 0 && code != FOR_S_RECIO_OPE) return code;
+  if (code != 0 && code != FOR_S_RECIOOPE) return code;
   return lub_release(unit, 1);
 }
 
