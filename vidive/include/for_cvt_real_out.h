@@ -8,9 +8,8 @@
 #include "for_cvt.h"
 #include "for_types.h"
 
-// Conversion statuses of the real output routines. (The shared status names
-// of the cvt_ family are to live in for_cvt.h; these carry their own prefix
-// until then.)
+// Conversion statuses of the real output routines, with a prefix of their
+// own; they have the values of the shared statuses in for_cvt.h.
 enum : int {
   CVT_RO_NORMAL = 0,
   CVT_RO_OUTPUT_OVERFLOW = 2,  // does not fit, invalid d and k, or no digits: asterisks

@@ -44,9 +44,9 @@ extern for_last_error_record for__last_error;
 // line when the system has no text for it.
 void for__system_error_line(std::uint32_t os_error);
 
-// Seams to layers that arrive later: the record layer's raw write (used for
-// the newline before a report) and CLOSE's per-unit close with the default
-// disposition. The owning layer replaces each definition.
+// What the dispatcher calls in the layers below it: the record layer's raw
+// write (the newline before a report) and CLOSE's per-unit close with the
+// default disposition (both defined in for_close_unit.cpp).
 for_cond_t for__raw_write(LUB* lub, const void* data, std::uint32_t len);
 for_cond_t for__close_default(LUB* lub);
 

@@ -476,17 +476,16 @@ for_cond_t lub_create(std::int32_t unit, LUB** result);
 for_cond_t lub_flush_shared(LUB* lub, std::int32_t stmt_type);
 
 // Implicit OPEN of an unconnected unit with ACCESS, STATUS and FORM codes of
-// the open block. (Implemented by the OPEN layer; until then a seam that
-// answers "not implemented".)
+// the open block (defined by the open layer, for_open_default.cpp).
 for_cond_t lub_connect_default(LUB* lub, std::int32_t access, std::int32_t status, std::int32_t form);
 
 // ---------------------------------------------------------------------------
-// Seams to layers that arrive later (vidive/units/for_lub_seams.cpp holds
-// stand-ins; the owning layer replaces each definition).
+// Calls the unit table makes into the layers above it (defined with the
+// record output layer and the open layer).
 
 // Writes the pending formatted record of `pending` (the record output
 // layer's put_formatted_record).
 for_cond_t lub_write_pending_record(LUB* pending);
 // Hands a failure of that write to the error dispatcher for the pending unit
-// (for__io_error with action 1) and returns its result.
+// (for__io_error with action 1) and returns the condition code.
 for_cond_t lub_pending_write_failed(LUB* pending, for_cond_t code);
