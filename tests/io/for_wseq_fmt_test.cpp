@@ -204,6 +204,28 @@ TEST(FormattedWrite, ErrorWithoutIostatIsReportedWithTheFileName) {
   EXPECT_EQ(r.status, 61);
 }
 
+// WRITE (20, '(A)', ADVANCE=ADV) 'ab' and then WRITE (S, '(A)') 'cd': the
+// internal WRITE has no ADVANCE= and must not see the earlier statement's.
+TEST(FormattedWrite, InternalWriteAfterAdvanceTakesNoAdvanceValue) {
+  Result r = on_unit20([] {
+    Format f("(A)");
+    char adv[3] = {'N', 'O', ' '};
+    for_stmt_block blk{};
+    Items items;
+    items.chars(adv, 3).chars("ab", 2).end();
+    std::printf("%d;", for_write_seq_fmt(&blk, 20, TEXT | for_cw::ADVANCE, items.desc(),
+                                         items.args(), &f.desc));
+    std::memcpy(adv, "XYZ", 3);   // the ADVANCE= value is gone with its statement
+    char s[2];
+    Items internal;
+    internal.chars(s, 2).chars("cd", 2).end();
+    for_stmt_block iblk{};
+    std::printf("%d;%.2s;", for_write_int_fmt(&iblk, TEXT | IOSTAT, internal.desc(),
+                                              internal.args(), &f.desc), s);
+  });
+  EXPECT_EQ(r.out, "0;0;cd;");
+}
+
 // CHARACTER*2 C(1); WRITE (C, '(I2/I2)') 1, 2
 TEST(InternalFormattedWrite, RecordsAndErrors) {
   struct IntCase { const char* format; std::uint32_t n; std::int32_t result; const char* text; };

@@ -422,6 +422,8 @@ void set_entry(for_stmt_block* block, std::uint32_t cw, const void* format, File
   t_entry.control_word = cw;
   t_entry.kind = kind;
   t_entry.recno = recno;
+  t_entry.advance = nullptr;   // internal files have no ADVANCE=
+  t_entry.advance_len = 0;
   t_entry.expr_list = static_cast<const std::uint32_t*>(block->expr_args);
 }
 
