@@ -88,13 +88,13 @@ constexpr for_cond_t FOR_S_ERRDURWRI    = 0xC0000026;  // error during write, un
 constexpr for_cond_t FOR_S_ERRDURREA    = 0xC0000027;  // error during read, unit %d, file %s
 constexpr for_cond_t FOR_S_RECIOOPE     = 0xC0000028;  // recursive I/O operation, unit %d, file %s
 constexpr for_cond_t FOR_S_NOSUCDEV     = 0xC000002A;  // no such device, unit %d, file %s
-constexpr for_cond_t FOR_S_FILNAMSPE    = 0xC000002B;  // file name specification error, unit %d, file %s
+constexpr for_cond_t FOR_S_FILNAMSPE    = 0xC000002B;  // a file name that cannot be used
 constexpr for_cond_t FOR_S_INCRECTYP    = 0xC000002C;  // inconsistent record type, unit %d, file %s
 constexpr for_cond_t FOR_S_KEYVALERR    = 0xC000002D;  // keyword value error in OPEN statement, unit %d, file %s
 constexpr for_cond_t FOR_S_INCOPECLO    = 0xC000002E;  // inconsistent OPEN/CLOSE parameters, unit %d, file %s
 constexpr for_cond_t FOR_S_WRIREAFIL    = 0xC000002F;  // write to READONLY file, unit %d, file %s
 constexpr for_cond_t FOR_S_INVARGFOR    = 0xC0000030;  // invalid argument to FORTRAN Run-Time Library
-constexpr for_cond_t FOR_S_INVKEYSPE    = 0xC0000031;  // invalid key specification, unit %d, file %s
+constexpr for_cond_t FOR_S_INVKEYSPE    = 0xC0000031;  // a KEY= given wrongly
 constexpr for_cond_t FOR_S_INCKEYCHG    = 0xC0000032;  // inconsistent key change or duplicate key, unit %d, file %s
 constexpr for_cond_t FOR_S_INCFILORG    = 0xC0000033;  // inconsistent file organization, unit %d, file %s
 constexpr for_cond_t FOR_S_SPERECLOC    = 0xC0000034;  // specified record locked, unit %d, file %s
