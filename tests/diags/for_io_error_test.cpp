@@ -12,6 +12,7 @@
 #include "for_alloc.h"
 #include "for_catalog.h"
 #include "for_desc_item.h"
+#include "for_diags.h"
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "platform/plat_file.h"
@@ -280,6 +281,82 @@ TEST(LastError, GerrorTexts) {
   for__gerror(small, sizeof small);
   EXPECT_EQ(std::string(small, sizeof small), "end-of-fil");
   EXPECT_EQ(small[9], 'l');
+}
+
+// What a template reads once each conversion has a value of its own kind:
+// integer conversions take the number, text conversions the text, each
+// once; conversions beyond them show 0 and nothing. %c shows a question
+// mark for a number that is not a printable character.
+std::string filled(const char* tmpl, std::int32_t number, const std::string& text) {
+  std::string out;
+  int ints = 0, texts = 0;
+  for (const char* p = tmpl; *p; ++p) {
+    if (*p != '%') {
+      out += *p;
+      continue;
+    }
+    const char* q = p + 1;
+    while (*q == '.' || *q == '*' || *q == 'l') ++q;
+    const std::int32_t n = ints++ == 0 ? number : 0;
+    char buf[32];
+    switch (*q) {
+      case 'd': std::snprintf(buf, sizeof buf, "%d", n); out += buf; break;
+      case 'x': std::snprintf(buf, sizeof buf, "%x", static_cast<unsigned>(n)); out += buf; break;
+      case 'c': out += n >= 0x20 && n < 0x7F ? static_cast<char>(n) : '?'; break;
+      case 's': --ints; if (texts++ == 0) out += text; break;
+      default: ADD_FAILURE() << "conversion %" << *q << " in " << tmpl;
+    }
+    p = q;
+  }
+  return out;
+}
+
+bool has_inserts(const for_msg_row& row) { return std::strchr(row.text, '%') != nullptr; }
+
+// Every row with inserts, reported by the dispatcher for unit 10 on in.dat:
+// the unit rows read the unit and its file, the consistency-check row the
+// module and line where the failure was found, and no row takes a value of
+// the wrong kind.
+TEST(IoErrorInserts, EveryRowIsReportedWithTheInsertsItsConversionsAsk) {
+  int rows = 0;
+  for (const for_msg_row& row : for__msg_catalog) {
+    if (!has_inserts(row)) continue;
+    ++rows;
+    const bool bug = row.code == FOR_S_BUG_CHECK;
+    auto r = zt::run_child([&] {
+      for__bug_check_code("for_probe", 77);
+      UnitInStatement u(10);
+      u.lub->name = const_cast<char*>("in.dat");
+      for__io_error(FOR_IOACT_NONE, row.code, row.code, u.lub);
+      u.lub->name = nullptr;
+    });
+    const std::uint32_t sev = for__diag_severity_index(for_cond_severity(row.code));
+    const std::string expected = std::string(for__diag_prefix(sev)) + " (" +
+                                 std::to_string(for_cond_number(row.code)) + "): " +
+                                 (bug ? filled(row.text, 77, "for_probe") : filled(row.text, 10, "in.dat"));
+    EXPECT_TRUE(r.exited()) << std::hex << row.code << " signal " << std::dec << r.signal;
+    EXPECT_EQ(r.err, expected) << std::hex << row.code;
+  }
+  EXPECT_GT(rows, 100);
+}
+
+// The same rows as GERROR describes them from the last-error record.
+TEST(IoErrorInserts, EveryRowIsDescribedByGerrorWithItsOwnInserts) {
+  UnitInStatement u(18);
+  u.lub->name = const_cast<char*>("in.dat");
+  lub_release(18, 0);
+  for__bug_check_code("for_probe", 77);
+  for (const for_msg_row& row : for__msg_catalog) {
+    if (!has_inserts(row)) continue;
+    for__last_error = {row.code, 0, 0, 18, 0};
+    char buf[400];
+    std::memset(buf, 'x', sizeof buf);
+    for__gerror(buf, sizeof buf);
+    const bool bug = row.code == FOR_S_BUG_CHECK;
+    EXPECT_EQ(std::string(buf), bug ? filled(row.text, 77, "for_probe") : filled(row.text, 18, "in.dat"))
+        << std::hex << row.code;
+  }
+  u.lub->name = nullptr;
 }
 
 TEST(LookupFailure, ReturnedWithIostatReportedWithout) {

@@ -21,7 +21,7 @@ void close_at_exit(LUB* lub) {
     for_cond_t c = for__close_default(lub);   // as CLOSE does, with the default disposition
     if (c != FOR_S_SUCCESS) {
       lub->status_flags &= ~lub_status::CONNECTED;
-      for__report_error(c, 2, unit, lub->name ? lub->name : "");
+      for__report_unit_error(c, unit, lub->name ? lub->name : "");
     }
   }
   lub_release(unit, 0);

@@ -159,13 +159,13 @@ std::int32_t for__io_error(int action, for_cond_t reported, for_cond_t returned,
   }
   const std::int32_t unit = lub->unit;
   clean_up(action, lub);
-  if (!to_caller) for__report_error(reported, 2, unit, name);
+  if (!to_caller) for__report_unit_error(reported, unit, name);
   return result;
 }
 
 std::int32_t for__lookup_error(for_cond_t code, std::int32_t unit, std::uint32_t control_word) {
   if (control_word & 1u) return static_cast<std::int32_t>(code & 0xFFFFu);
-  for__report_error(code, 2, unit, "unknown");
+  for__report_unit_error(code, unit, "unknown");
   return static_cast<std::int32_t>(code & 0xFFFFu);
 }
 
@@ -236,7 +236,7 @@ FOR_EXPORT void for__gerror(char* buf, std::int32_t len) {
   } else {
     char name[kMaxReportName + 1];
     unit_name_for_gerror(r.unit, name, sizeof name);
-    std::snprintf(text, sizeof text, for__msg_lookup(r.code), r.unit, name);
+    for__unit_message(r.code, r.unit, name, text, sizeof text);
   }
   std::strncpy(buf, text, size);
 }

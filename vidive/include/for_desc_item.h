@@ -9,6 +9,7 @@
 #pragma once
 
 #include "for_catalog.h"
+#include "for_diags.h"
 #include "for_types.h"
 
 struct LUB;
@@ -168,7 +169,7 @@ class for_item_reader {
     if (code >= 64) return FOR_S_INVARGFOR;
     const for_type_info& t = for__type_table[code];
     if (t.cls == FOR_CLASS_END_STMT || t.cls == FOR_CLASS_END_CALL) return end_marker(item);
-    if (t.cls == FOR_CLASS_UNUSED) return FOR_S_BUG_CHECK;
+    if (t.cls == FOR_CLASS_UNUSED) return FOR_BUG_CHECK_CODE("for_desc_item");
     if (form == 0 || form > 10) return FOR_S_INVARGFOR;
     for_cond_t st = decode_form(form, t, item);
     if (st != FOR_S_SUCCESS) return st;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_diags.h"
 #include "for_open_stmt.h"
 
 namespace {
@@ -132,7 +133,7 @@ for_cond_t translate_keyword_value(const char* text, std::uint32_t len, std::uin
                                    std::int32_t* code) {
   const keyword_row* r = row_of(keyword);
   if (r == nullptr) return FOR_S_INVARGFOR;
-  if (r->words == nullptr) return FOR_S_BUG_CHECK;
+  if (r->words == nullptr) return FOR_BUG_CHECK_CODE("for_open_keywords");
   while (len > 1 && text[len - 1] == ' ') --len;
   for (std::uint8_t i = 0; i < r->word_count; ++i) {
     const char* w = r->words[i].word;
@@ -218,7 +219,7 @@ for_cond_t take_number(const keyword_row& r, std::uint8_t kw, const for_item& it
 
 for_cond_t take_special(const keyword_row& r, std::uint8_t kw, const for_item& it,
                         for_open_block* b) {
-  if (is_text(it)) return FOR_S_BUG_CHECK;
+  if (is_text(it)) return FOR_BUG_CHECK_CODE("for_open_keywords");
   std::int32_t v = 0;
   switch (r.kind) {
     case kw_kind::kAssocAddr:
