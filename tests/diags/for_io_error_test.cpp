@@ -359,6 +359,26 @@ TEST(IoErrorInserts, EveryRowIsDescribedByGerrorWithItsOwnInserts) {
   u.lub->name = nullptr;
 }
 
+// The system error word holds the platform's own error numbers: GERROR
+// describes it with the text the report's system-error line shows, and
+// falls back to the catalog text when the system has none.
+TEST(LastError, GerrorTakesSystemTextFromThePlatformTable) {
+  struct Case { std::uint32_t os_error; const char* text; };
+  const Case cases[] = {
+      {112, "There is not enough space on the disk.\r\n"},
+      {5, "Access is denied.\r\n"},
+      {109, "The pipe has been ended.\r\n"},
+      {0x20000000u | 77, "error during write, unit 99, file \r\n"},
+      {0, "error during write, unit 99, file \r\n"},
+  };
+  for (const Case& c : cases) {
+    for__last_error = {FOR_S_ERRDURWRI, c.os_error, 0, 99, 0};
+    char buf[120];
+    for__gerror(buf, sizeof buf);
+    EXPECT_STREQ(buf, c.text) << c.os_error;
+  }
+}
+
 TEST(LookupFailure, ReturnedWithIostatReportedWithout) {
   EXPECT_EQ(for__lookup_error(FOR_S_INVLOGUNI, -6, 1), 32);
   auto r = zt::run_child([] { for__lookup_error(FOR_S_INVLOGUNI, -6, 0); });

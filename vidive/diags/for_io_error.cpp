@@ -9,7 +9,6 @@
 #include "for_catalog.h"
 #include "for_diags.h"
 #include "for_lub.h"
-#include "platform/plat_crt.h"
 #include "platform/plat_errno.h"
 #include "platform/plat_file.h"
 #include "platform/platform.h"
@@ -230,9 +229,11 @@ FOR_EXPORT void for__gerror(char* buf, std::int32_t len) {
     return;
   }
   char text[FOR_DIAG_MESSAGE_SIZE + 1024];
-  const char* crt = plat::crt_error_text(r.os_error);
-  if (crt != nullptr) {
-    std::snprintf(text, sizeof text, "%s", crt);
+  // The system error word holds the platform's error number: its text is
+  // the one the report's system-error line shows.
+  const char* system = r.os_error != 0 ? plat::system_message(r.os_error) : nullptr;
+  if (system != nullptr) {
+    std::snprintf(text, sizeof text, "%s", system);
   } else {
     char name[kMaxReportName + 1];
     unit_name_for_gerror(r.unit, name, sizeof name);
