@@ -3,6 +3,8 @@
 // then says about the error.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -80,6 +82,46 @@ TEST(ConsistencyFailure, IostatGetsEightAndGerrorNamesModuleAndLine) {
     EXPECT_EQ(r.out.substr(0, head.size()), head) << c.what;
     EXPECT_EQ(r.out.substr(r.out.size() - 2), "\r\n") << c.what;
   }
+}
+
+// WRITE (unit, '(A)') text
+std::int32_t write_text(std::int32_t unit, const char* text, std::uint32_t cw) {
+  for_fmt_text f{3, "(A)"};
+  zt::Items it;
+  it.chars(text, static_cast<std::uint32_t>(std::strlen(text))).end();
+  for_stmt_block blk{};
+  return for_write_seq_fmt(&blk, unit, for_cw::FORMAT_TEXT | cw, it.desc(), it.args(), &f);
+}
+
+// Standard output becomes a pipe whose reader has gone.
+void close_reader_of_standard_output() {
+  int fds[2];
+  if (pipe(fds) != 0) _exit(90);
+  close(fds[0]);
+  dup2(fds[1], 1);
+  close(fds[1]);
+}
+
+// WRITE (6, '(A)') 'lost' on a closed pipe: the write fails with error 38
+// instead of the broken-pipe signal ending the program.
+TEST(BrokenPipe, WriteFailsWithErrorThirtyEight) {
+  auto with_iostat = zt::run_child([] {
+    close_reader_of_standard_output();
+    const std::int32_t iostat = write_text(6, "lost", kIostat);
+    std::fprintf(stderr, "iostat %d|%s", iostat, gerror_text().c_str());
+  });
+  EXPECT_TRUE(with_iostat.exited()) << "signal " << with_iostat.signal;
+  EXPECT_EQ(with_iostat.err, "iostat 38|The pipe has been ended.\r\n");
+
+  auto reported = zt::run_child([] {
+    close_reader_of_standard_output();
+    write_text(6, "lost", 0);
+  });
+  EXPECT_TRUE(reported.exited()) << "signal " << reported.signal;
+  EXPECT_NE(reported.err.find("vidive: severe (38): error during write, unit 6, file "),
+            std::string::npos)
+      << reported.err;
+  EXPECT_EQ(reported.status, 38);
 }
 
 }  // namespace
