@@ -11,6 +11,7 @@
 #include "io/io_files.h"
 #include "support/child.h"
 #include "support/items.h"
+#include "units/open_stmt_calls.h"
 
 extern "C" {
 std::int32_t for_stop(const char* code, std::int32_t len);
@@ -94,6 +95,53 @@ TEST(Stop, SevereReportClosesUnitsFirst) {
   }, "", {"FORT20=" + path});
   EXPECT_EQ(r.status, 61);
   EXPECT_EQ(zt::slurp(path), "kept\r\n");
+}
+
+// OPEN (0, FILE=path, FORM='UNFORMATTED', RECORDTYPE='SEGMENTED'), then
+// STOP 'done': the inconsistent record type is a FORMATTED unit's error
+// only; the message goes into the file as an unformatted record.
+TEST(Stop, UnformattedSegmentedUnitTakesTheMessage) {
+  zt::TempDir dir;
+  const std::string path = dir.file("seg.dat");
+  auto r = zt::run_child([&] {
+    zt::Keys k;
+    k.text(FOR_KW_FILE, path).text(FOR_KW_FORM, "UNFORMATTED").text(FOR_KW_RECORDTYPE, "SEGMENTED");
+    if (zt::open_unit_stmt(0, k) != 0) _exit(90);
+    for_stop("done", 4);
+  });
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(zt::slurp(path).find("done"), std::string::npos);
+}
+
+// OPEN (0, FILE=path, ACTION='READ'), then STOP 'done' whose message
+// cannot be written: with control-word bit 0 the error comes back to the
+// caller, without it the error is reported.
+TEST(Stop, FailedMessageWriteOnAConnectedUnitIsReturnedUnderBitZero) {
+  zt::TempDir dir;
+  const std::string path = dir.file("in.dat");
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  auto open_read_only = [&] {
+    zt::Keys k;
+    k.text(FOR_KW_FILE, path).text(FOR_KW_ACTION, "READ");
+    if (zt::open_unit_stmt(0, k) != 0) _exit(90);
+  };
+  auto returned = zt::run_child([&] {
+    open_read_only();
+    std::printf("returned %d", for_stop_core("done", 4, 1, 0, 0, 0));
+  });
+  EXPECT_EQ(returned.out, "returned 38");
+  EXPECT_EQ(returned.status, 0);
+  auto reported = zt::run_child([&] {
+    open_read_only();
+    for_stop_core("done", 4, 0, 0, 0, 0);
+  });
+  EXPECT_NE(reported.err.find("vidive: severe (38): error during write, unit 0, file "),
+            std::string::npos)
+      << reported.err;
+  EXPECT_EQ(reported.status, 38);
 }
 
 TEST(Pause, PromptCommandAndEmptyLine) {
