@@ -17,6 +17,9 @@ extern "C" {
 std::int32_t for_write_seq_lis(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
                                const std::uint32_t*, ...);
 void for__gerror(char* buf, std::int32_t len);
+std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
+                               const std::uint32_t*, const void*, ...);
+std::int32_t for_rtl_finish_();
 }
 
 namespace {
@@ -91,6 +94,46 @@ std::int32_t write_text(std::int32_t unit, const char* text, std::uint32_t cw) {
   it.chars(text, static_cast<std::uint32_t>(std::strlen(text))).end();
   for_stmt_block blk{};
   return for_write_seq_fmt(&blk, unit, for_cw::FORMAT_TEXT | cw, it.desc(), it.args(), &f);
+}
+
+// WRITE (6, fmt, IOSTAT=...) with one INTEGER(4) item
+std::int32_t write_int(std::int32_t unit, const char* fmt, std::int32_t v) {
+  for_fmt_text f{static_cast<std::int32_t>(std::strlen(fmt)), fmt};
+  zt::Items it;
+  it.value(9, {static_cast<std::uint32_t>(v)}).end();
+  for_stmt_block blk{};
+  return for_write_seq_fmt(&blk, unit, for_cw::FORMAT_TEXT | kIostat, it.desc(), it.args(), &f);
+}
+
+// WRITE (6, '(A)', ADVANCE='NO') 'abc', a console statement that fails
+// under IOSTAT=, then WRITE (6, '(A)') 'def': the failure takes nothing of
+// the line the first WRITE left open.
+TEST(ConsoleError, KeepsTheLineANonAdvancingWriteLeftOpen) {
+  struct Case {
+    const char* what;
+    std::int32_t (*failing)();
+    std::int32_t iostat;
+  };
+  const Case cases[] = {
+      {"format syntax error", [] { return write_int(6, "(I2", 1); }, 62},
+      {"format does not fit the item", [] { return write_int(6, "(F8.3)", 1); }, 61},
+      {"bad descriptor on PRINT", [] { return write_unused_type(kIostat); }, 8},
+  };
+  for (const Case& c : cases) {
+    auto r = zt::run_child([&] {
+      for_fmt_text f{3, "(A)"};
+      zt::Items it;
+      it.chars("NO", 2).chars("abc", 3).end();
+      for_stmt_block blk{};
+      for_write_seq_fmt(&blk, 6, for_cw::FORMAT_TEXT | for_cw::ADVANCE, it.desc(), it.args(), &f);
+      std::fprintf(stderr, "%d", c.failing());
+      write_text(6, "def", 0);
+      for_rtl_finish_();
+    });
+    EXPECT_EQ(r.out, "abcdef\r\n") << c.what;
+    const std::string iostat = std::to_string(c.iostat);
+    EXPECT_EQ(r.err.substr(r.err.size() - iostat.size()), iostat) << c.what;
+  }
 }
 
 // Standard output becomes a pipe whose reader has gone.

@@ -155,16 +155,35 @@ TEST(IoErrorDispatch, EndOfFileSetsAtEofUnlessAltCompatWithoutEndfile) {
   }
 }
 
-TEST(IoErrorDispatch, FormattedErrorClearsOutPendingExceptForConversion) {
-  for_shared_file sf{};
+// An error never drops a record that a non-advancing WRITE left open: the
+// pending record stays pending, and one the failing statement had taken
+// over to continue is handed back.
+TEST(IoErrorDispatch, FormattedErrorKeepsTheOpenRecordPending) {
+  struct Case {
+    const char* what;
+    std::uint8_t pending_before;
+    std::uint32_t status;
+    std::uint8_t pending_after;
+  };
+  const Case cases[] = {
+      {"pending record of the unit", 1, 0, 1},
+      {"record taken over by the failing statement", 0, lub_status::CONTINUES_RECORD, 1},
+      {"no open record", 0, 0, 0},
+  };
   for (for_cond_t code : {kReadErr, kConv}) {
-    UnitInStatement u(13);
-    u.lub->status_flags |= UHE | lub_status::FORMATTED;
-    u.lub->share = &sf;
-    sf.out_pending = 1;
-    for__io_error(FOR_IOACT_NONE, code, code, u.lub);
-    EXPECT_EQ(sf.out_pending, code == kConv ? 1 : 0);
-    u.lub->share = nullptr;
+    for (const Case& c : cases) {
+      for_shared_file sf{};
+      UnitInStatement u(13);
+      u.lub->status_flags |= UHE | lub_status::FORMATTED | c.status;
+      u.lub->share = &sf;
+      sf.out_pending = c.pending_before;
+      if (c.pending_before) sf.pending_lub = u.lub;
+      for__io_error(FOR_IOACT_NONE, code, code, u.lub);
+      EXPECT_EQ(sf.out_pending, c.pending_after) << c.what << " " << std::hex << code;
+      EXPECT_EQ(sf.pending_lub, c.pending_after ? u.lub : nullptr) << c.what;
+      EXPECT_EQ(u.lub->status_flags & lub_status::CONTINUES_RECORD, 0u) << c.what;
+      u.lub->share = nullptr;
+    }
   }
 }
 

@@ -109,6 +109,17 @@ void discard_connection(LUB* lub) {
   lub_release(unit, 0);
 }
 
+// A statement that failed while it continued a record an earlier
+// non-advancing WRITE left open gives that record back as pending, so that
+// the next WRITE or the close still writes what the earlier one placed.
+void keep_open_record(LUB* lub) {
+  if (!(lub->status_flags & lub_status::CONTINUES_RECORD)) return;
+  lub->status_flags &= ~lub_status::CONTINUES_RECORD;
+  if (lub->share == nullptr) return;
+  lub->share->out_pending = 1;
+  lub->share->pending_lub = lub;
+}
+
 void close_and_delete(LUB* lub) {
   const std::int32_t unit = lub->unit;
   lub->mode_flags |= lub_mode::CLOSING;
@@ -135,8 +146,7 @@ void clean_up(int action, LUB* lub) {
 std::int32_t for__io_error(int action, for_cond_t reported, for_cond_t returned, LUB* lub) {
   char name[kMaxReportName + 1];
   report_name(lub, name);
-  if ((lub->status_flags & lub_status::FORMATTED) && reported != FOR_S_OUTCONERR && lub->share)
-    lub->share->out_pending = 0;
+  keep_open_record(lub);
   for__last_error = {returned, lub->os_error, 0, lub->unit, 0};
 
   std::int32_t result;
