@@ -21,6 +21,7 @@ void for_exit(const std::int32_t* status);
 std::int32_t for_pause(const char* code, std::int32_t len);
 std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
                                const std::uint32_t*, const void*, ...);
+std::int32_t for_write_seq_fmt_xmit(for_stmt_block*, const std::uint8_t*, const std::uint32_t*);
 std::int32_t for_write_seq_lis(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
                                const std::uint32_t*, ...);
 }
@@ -74,6 +75,71 @@ TEST(Stop, BufferedRecordsReachTheFile) {
   }, "", {"FORT20=" + path});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(zt::slurp(path), "one\r\ntwo\r\n");
+}
+
+// WRITE (20, '(A)') F(X), where F ends the program while the WRITE holds
+// unit 20: the records written before, still in the unit's buffer, reach
+// the file whichever way the program ends.
+TEST(Stop, BufferedRecordsOfAUnitInAStatementReachTheFile) {
+  struct Case {
+    const char* what;
+    void (*end)();
+  };
+  const Case cases[] = {
+      {"STOP", [] { for_stop("", 0); }},
+      {"EXIT", [] { for_exit(nullptr); }},
+      {"end of the main program", [] { for_rtl_finish_(); }},
+  };
+  for (const Case& c : cases) {
+    zt::TempDir dir;
+    const std::string path = dir.file("out.txt");
+    auto r = zt::run_child([&] {
+      const for_fmt_text f = {3, "(A)"};
+      for (const char* s : {"one", "two"}) {
+        for_stmt_block blk{};
+        zt::Items it;
+        it.chars(s, 3).end();
+        for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT | for_cw::EXTRA_BYTE, it.desc(),
+                          it.args(), &f, 2u);
+      }
+      for_stmt_block blk{};
+      zt::Items it;
+      it.chars("par", 3).end_call();   // the statement waits for its next items
+      for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT, it.desc(), it.args(), &f);
+      c.end();
+    }, "", {"FORT20=" + path});
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(zt::slurp(path), "one\r\ntwo\r\n") << c.what;
+  }
+}
+
+// The same WRITE on another thread, which goes on after the main program
+// has ended: its record follows the others, and the next end closes the
+// unit it skipped.
+TEST(Stop, StatementThatOutlivesTheEndOfTheMainProgramKeepsItsRecord) {
+  zt::TempDir dir;
+  const std::string path = dir.file("out.txt");
+  auto r = zt::run_child([&] {
+    const for_fmt_text f = {3, "(A)"};
+    for (const char* s : {"one", "two"}) {
+      for_stmt_block blk{};
+      zt::Items it;
+      it.chars(s, 3).end();
+      for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT | for_cw::EXTRA_BYTE, it.desc(), it.args(),
+                        &f, 2u);
+    }
+    for_stmt_block blk{};
+    zt::Items it;
+    it.chars("par", 3).end_call();
+    for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT, it.desc(), it.args(), &f);
+    for_rtl_finish_();
+    zt::Items rest;
+    rest.chars("t", 1).end();
+    for_write_seq_fmt_xmit(&blk, rest.desc(), rest.args());
+    for_rtl_finish_();
+  }, "", {"FORT20=" + path});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(zt::slurp(path), "one\r\ntwo\r\npar\r\nt\r\n");
 }
 
 // A severe error ends the program only after its units are closed.
