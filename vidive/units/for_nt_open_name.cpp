@@ -54,7 +54,7 @@ void trim(char* name) {
 
 const char* const kConsoleEnv[] = {"FOR_READ", "FOR_ACCEPT", "FOR_TYPE", "FOR_PRINT"};
 
-// Step 2: units -4 to -1 take their logical name or the console.
+// Units -4 to -1 take their logical name or the console.
 std_choice console_unit_name(std::int32_t unit, char* name) {
   const char* v = plat::env_value(kConsoleEnv[unit + 4]);
   if (v != nullptr) {
@@ -66,7 +66,7 @@ std_choice console_unit_name(std::int32_t unit, char* name) {
   return input ? std_choice::kInput : std_choice::kOutput;
 }
 
-// Step 3: FILE=, "FORT%d", the console defaults, the prompt, the name of a
+// FILE=, "FORT%d", the console defaults, the prompt, the name of a
 // connected unit, "fort.%d".
 std_choice unit_name(LUB* lub, std::int32_t* status, const char* file, std::int32_t file_len,
                      char* name) {
@@ -117,7 +117,7 @@ bool handle_valid(plat::Handle h) {
   return plat::file_type(h) != plat::kFileTypeUnknown || plat::last_error() == 0;
 }
 
-// Step 7: DEFAULTFILE joined with the name, or the full path.
+// DEFAULTFILE joined with the name, or the full path.
 for_cond_t expand_name(const char* defaultfile, std::int32_t df_len, char* name) {
   char out[2 * FOR_NAME_MAX + 2];
   if (defaultfile != nullptr) {
@@ -142,7 +142,7 @@ for_cond_t expand_name(const char* defaultfile, std::int32_t df_len, char* name)
   return FOR_S_SUCCESS;
 }
 
-// Step 8: the name of a new scratch file.
+// The name of a new scratch file.
 for_cond_t scratch_name(const LUB* lub, const char* defaultfile, std::int32_t df_len, char* name) {
   char dir[FOR_NAME_MAX + 1];
   const bool here = defaultfile == nullptr && (lub->option_flags & lub_option::NO_FULL_PATH);
@@ -164,7 +164,7 @@ for_cond_t scratch_name(const LUB* lub, const char* defaultfile, std::int32_t df
   return FOR_S_SUCCESS;
 }
 
-// Steps 6 and 9: a device name of the console takes the standard handle.
+// A device name of the console takes the standard handle.
 std_choice device_choice(char* name) {
   switch (device_code(name)) {
     case FOR_DEV_CONOUT:
