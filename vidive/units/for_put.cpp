@@ -375,7 +375,13 @@ void begin_output_record(LUB* lub) {
   if ((lub->cc == FOR_CC_LIST || lub->cc == FOR_CC_FORTRAN) && lub->rectype != FOR_RT_STREAM_LF &&
       lub->rectype != FOR_RT_STREAM_CR)
     lub->rec_end -= 1;
-  if (lub->cc == FOR_CC_FORTRAN) lub->cur += 5;
+  if (lub->cc == FOR_CC_FORTRAN) {
+    // The control character's place holds a blank until the record's first
+    // byte replaces it: an empty record has the blank control, never the
+    // control byte of whatever record was built here before.
+    lub->cur += 5;
+    *lub->cur = SP;
+  }
 }
 
 // ---- Putting records ------------------------------------------------------------
