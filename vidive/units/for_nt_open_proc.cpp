@@ -713,6 +713,12 @@ for_cond_t open_unit(const for_open_block* b, LUB* u) {
   if (compat(u) && !b->implicit && b->file == nullptr && b->status == 0) c.status = FOR_OPEN_SCRATCH;
   for_cond_t r = resolve_file_name(u, &c.status, b->file, b->file_len, b->defaultfile,
                                    b->defaultfile_len, c.name, &c.name_len, &c.needs_open);
+  if (r == FOR_S_FILNAMSPE) {
+    // The report names what was refused.
+    c.name_len = static_cast<std::int32_t>(std::strlen(c.name));
+    store_name(&c);
+    return r;
+  }
   if (r == FOR_S_SUCCESS) r = store_name(&c);
   if (r != FOR_S_SUCCESS) return r;
   if (u->recno == 0) u->recno = 1;
