@@ -410,4 +410,38 @@ TEST(DirectFormattedWrite, RecordNumbersAndPositions) {
   EXPECT_EQ(data.substr(20, 10), "  33      ");
 }
 
+// DEFINE FILE 21 (2, 4, E, IV), then WRITE (21, fmt, REC=r): a record
+// number above MAXREC is error 25, at the statement's start or when "/"
+// moves to it.
+TEST(DirectFormattedWrite, RecordNumberAboveMaxrecIsError25) {
+  zt::TempDir dir;
+  const std::string path = dir.file("direct.dat");
+  auto r = zt::run_child([&] {
+    LUB* lub = nullptr;
+    if (lub_get(21, &lub, nullptr, FOR_STMT_DEFINE_FILE) != 0) std::_Exit(3);
+    lub->status_flags |= lub_status::DEFINED;
+    lub->recl = 4;
+    lub->maxrec = 2;
+    lub_release(21, 0);
+    const struct {
+      const char* format;
+      std::int32_t rec;
+    } steps[] = {{"(I4)", 2}, {"(I4)", 3}, {"(I4/I4)", 1}, {"(I4/I4)", 2}};
+    for (const auto& s : steps) {
+      Format f(s.format);
+      for_stmt_block blk{};
+      Items items;
+      items.value(FOR_TYPE_INT4, {static_cast<std::uint32_t>(s.rec)});
+      if (std::strchr(s.format, '/'))
+        items.value(FOR_TYPE_INT4, {static_cast<std::uint32_t>(s.rec + 1)});
+      items.end();
+      std::printf("%d;", for_write_dir_fmt(&blk, 21, TEXT | IOSTAT, items.desc(), items.args(),
+                                           s.rec, &f.desc));
+    }
+    for_rtl_finish_();
+  }, "", {"FORT21=" + path});
+  EXPECT_EQ(r.out, "0;25;0;25;") << r.err;
+  EXPECT_EQ(zt::slurp(path), "   1   2");
+}
+
 }  // namespace

@@ -234,6 +234,30 @@ TEST_F(RecordLayout, DirectRecordThreeAtOffset160) {
   EXPECT_EQ(got.substr(160), "XYZ" + std::string(77, ' '));
 }
 
+TEST_F(RecordLayout, DirectRecordUnderListEndsWithALineFeed) {
+  // OPEN (25, ACCESS='DIRECT', FORM='FORMATTED', RECL=6, CARRIAGECONTROL='LIST'):
+  // the line feed takes the record's last byte, even from a full record.
+  std::string name = path("direct_list");
+  for_open_block b = file_block(name);
+  b.access = FOR_OPEN_DIRECT;
+  b.form = FOR_OPEN_FORMATTED;
+  b.recl = 6;
+  b.carriagecontrol = FOR_OPEN_CC_LIST;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(25, b, &u), 0u);
+  ASSERT_EQ(u->rec_bytes, 6u);
+  const char* records[] = {"XYZ", "ABCDEF"};
+  for (int rec = 1; rec <= 2; ++rec) {
+    u->recno = rec;
+    u->cur = u->buf;
+    std::memcpy(u->cur, records[rec - 1], std::strlen(records[rec - 1]));
+    u->cur += std::strlen(records[rec - 1]);
+    ASSERT_EQ(put_direct_record(u), 0u);
+  }
+  close(25);
+  EXPECT_EQ(slurp(name), "XYZ  \nABCDE\n");
+}
+
 TEST_F(RecordLayout, UnformattedDirectRecordsArePaddedWithZeros) {
   // RECL=5 in 4-byte units: 20-byte records.
   std::string name = path("direct_unf");
