@@ -389,6 +389,69 @@ TEST_F(RecordLayout, WriteFailureIsError38WithTheSystemError) {
   close(33);
 }
 
+// A disk that fills up while records are written: the system takes part
+// of a write. The records already handed to the layer reach the file once
+// each and whole; the record whose write failed is not in the file.
+struct DiskFullCase {
+  const char* what;
+  bool buffered;
+  std::int32_t cc;
+  std::vector<std::string> before;   // records written while there is room
+  std::int64_t room;                 // bytes the disk then takes
+  std::string failing;               // the record that meets the full disk
+  bool flush_fails;                  // the failure comes at the flush, not at a record
+  std::vector<std::string> after;    // records written once there is room again
+  std::string bytes;
+};
+
+TEST_F(RecordLayout, DiskFullInTheMiddleOfAWrite) {
+  const std::string ten = "0123456789";
+  const std::vector<std::string> sixty_two(62, ten);
+  std::string all62;
+  for (int i = 0; i < 62; ++i) all62 += ten + "\r\n";
+  const DiskFullCase cases[] = {
+      // OPEN (.., BUFFERED='YES', BLOCKSIZE=1024): 62 records wait in the
+      // buffer and go out with the 63rd.
+      {"buffered block taken in part", true, 0, sixty_two, 100, ten, false, {"abc"},
+       all62 + "abc\r\n"},
+      {"buffered block taken, its last record in part", true, 0, sixty_two, 750, ten, false,
+       {"abc"}, all62 + "abc\r\n"},
+      {"buffered block taken in part at the flush", true, 0, {"a", "b", "c"}, 4, "", true, {"d"},
+       "a\r\nb\r\nc\r\nd\r\n"},
+      {"unbuffered record taken in part", false, 0, {"first"}, 3, "second", false, {"third"},
+       "first\r\nthird\r\n"},
+      {"FORTRAN record taken in part", false, FOR_OPEN_CC_FORTRAN, {" A", "$B? "}, 2, " C",
+       false, {" D"}, "A\r\nB? \nD\r\n"},
+      {"FORTRAN first record taken in part: no line feed owed", false, FOR_OPEN_CC_FORTRAN, {},
+       1, " C", false, {" D"}, "D\r\n"},
+  };
+  int n = 0;
+  for (const DiskFullCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = path(("full" + std::to_string(n++)).c_str());
+    for_open_block b = file_block(name);
+    b.carriagecontrol = c.cc;
+    if (c.buffered) {
+      b.buffered = FOR_OPEN_BUFFERED_YES;
+      b.blocksize = 1024;
+    }
+    LUB* u = nullptr;
+    ASSERT_EQ(open(37, b, &u), 0u);
+    for (const std::string& r : c.before) ASSERT_EQ(put_text(u, r), 0u);
+    plat::test_disk_room = c.room;
+    if (c.flush_fails) {
+      EXPECT_EQ(raw_write(u, nullptr, 0), -1);
+    } else {
+      EXPECT_EQ(put_text(u, c.failing), FOR_S_ERRDURWRI);
+    }
+    EXPECT_EQ(plat::last_error(), 112u) << "disk full";
+    plat::test_disk_room = -1;
+    for (const std::string& r : c.after) ASSERT_EQ(put_text(u, r), 0u);
+    close(37);
+    EXPECT_EQ(slurp(name), c.bytes);
+  }
+}
+
 TEST_F(RecordLayout, SegmentedFormattedRecordIsAConsistencyCheckFailure) {
   std::string name = path("bad_rectype");
   auto r = zt::run_child([&] {
