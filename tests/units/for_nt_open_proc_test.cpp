@@ -406,7 +406,8 @@ TEST_F(Open, Fort9NameLongerThan256CharactersIsError43) {
   auto r = zt::run_child([&] {
     LUB* u = nullptr;
     if (lub_get(9, &u, nullptr, FOR_STMT_WRITE_SEQ_FMT) != 0) std::_Exit(3);
-    for_cond_t c = lub_connect_default(u, FOR_OPEN_SEQUENTIAL, FOR_OPEN_UNKNOWN, FOR_OPEN_FORMATTED);
+    for_cond_t c =
+        lub_connect_default(u, FOR_OPEN_SEQUENTIAL, FOR_OPEN_UNKNOWN, FOR_OPEN_FORMATTED);
     for__io_error(FOR_IOACT_DISCARD, c, c, u);
   }, "", {"FORT9=" + too_long});
   EXPECT_EQ(r.status, 43);

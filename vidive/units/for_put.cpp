@@ -52,7 +52,8 @@ void keep_untaken(LUB* lub, std::uint32_t taken) {
 void drop_fragment(LUB* lub, std::uint32_t taken) {
   if (taken == 0 || (lub->status_flags & lub_status::DIRECT)) return;  // a record slot: never cut
   if (lub->status_flags & lub_status::DISK) {
-    if (plat::seek_file(lub->handle, -static_cast<std::int64_t>(taken), plat::kFileCurrent, nullptr))
+    const std::int64_t back = -static_cast<std::int64_t>(taken);
+    if (plat::seek_file(lub->handle, back, plat::kFileCurrent, nullptr))
       plat::set_end_of_file(lub->handle);
   } else if (lub->status_flags & lub_status::FORMATTED) {
     const std::uint8_t end = lub->rectype == FOR_RT_STREAM_CR ? CR : LF;
@@ -135,12 +136,8 @@ for_cond_t ensure_room(LUB* lub, std::uint32_t n, bool may_grow) {
   return FOR_S_SUCCESS;
 }
 
-// Writes a range and carries out the first-write truncation.
-for_cond_t write_range(LUB* lub, const std::uint8_t* p, std::uint32_t n) {
-  if (raw_write(lub, p, n) < 0) {
-    lub->os_error = plat::last_error();
-    return FOR_S_ERRDURWRI;
-  }
+// After a record's physical write: the first-write truncation.
+for_cond_t after_write(LUB* lub) {
   lub->status_flags &= ~lub_status::AFTER_ENDFILE;
   if (lub->status_flags & lub_status::TRUNCATE) {
     lub->status_flags &= ~lub_status::TRUNCATE;
@@ -150,6 +147,15 @@ for_cond_t write_range(LUB* lub, const std::uint8_t* p, std::uint32_t n) {
     }
   }
   return FOR_S_SUCCESS;
+}
+
+// Writes a range and carries out the first-write truncation.
+for_cond_t write_range(LUB* lub, const std::uint8_t* p, std::uint32_t n) {
+  if (raw_write(lub, p, n) < 0) {
+    lub->os_error = plat::last_error();
+    return FOR_S_ERRDURWRI;
+  }
+  return after_write(lub);
 }
 
 // ---- FORTRAN carriage control ------------------------------------------------
@@ -506,10 +512,13 @@ for_cond_t put_formatted_record(LUB* lub) {
   }
   lub->rec_high = nullptr;
   lub->cur = from + n;
-  c = write_range(lub, from, n);
-  // A record that failed is not in the file: the line stands where it stood.
-  if (c != FOR_S_SUCCESS) restore_line_state(lub->share, before);
-  return c;
+  if (raw_write(lub, from, n) < 0) {
+    lub->os_error = plat::last_error();
+    // A record that failed is not in the file: the line stands where it stood.
+    restore_line_state(lub->share, before);
+    return FOR_S_ERRDURWRI;
+  }
+  return after_write(lub);
 }
 
 for_cond_t put_direct_record(LUB* lub) {
