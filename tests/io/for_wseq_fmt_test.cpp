@@ -13,6 +13,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "for_desc_item.h"
 #include "for_fmt.h"
@@ -112,6 +113,14 @@ TEST(FormattedWrite, RecordsByteForByte) {
        0, "  -0.5000000000000000E+00\r\n", "0;"},
       {"I of an INTEGER(2) without w", "(I,'|')",
        [&] { Items it; it.ref(FOR_TYPE_INT2, &i2).end(); return it; }, 0, "      5|\r\n", "0;"},
+      {"I of an INTEGER(4) without w", "(I,'|')", [] { return ints({5}); }, 0,
+       "           5|\r\n", "0;"},
+      {"reversion into a group that holds a group", "(I1,(I2,(I3)))",
+       [] { return ints({1, 2, 3, 4, 5, 6}); }, 0, "1 2  3\r\n 4  5\r\n 6\r\n", "0;"},
+      {"a group of moves repeats them", "(5X,3(TL1),I1)", [] { return ints({7}); }, 0,
+       "  7  \r\n", "0;"},
+      {"a group that moves on each pass: blanks up to its farthest column", "(4(5X,TL3),I1)",
+       [] { return ints({7}); }, 0, "        7  \r\n", "0;"},
       {"F of an INTEGER is a mismatch", "(F8.3)", [] { return ints({1}); }, IOSTAT, "", "61;"},
       {"F of an INTEGER with bit 24 reinterprets", "(F8.3)",
        [&] { Items it; it.ref(FOR_TYPE_INT4, &bits_of_one).end(); return it; }, 1u << 24,
@@ -249,6 +258,43 @@ TEST(InternalFormattedWrite, RecordsAndErrors) {
         << c.format << " " << c.n;
     EXPECT_EQ(std::string(var, c.n), c.text) << c.format << " " << c.n;
   }
+}
+
+// Widths, tab positions and repeat counts near 2**31 on records of 200000
+// characters: an internal CHARACTER*200000 variable and units opened with
+// RECL=200000, whose buffers lie high in the address space. None fits the
+// record: error 66, with nothing written outside it.
+TEST(FormattedWrite, HugeWidthsAndTabsOverflowTheRecord) {
+  const char* formats[] = {"(I1000000000)", "(T2147483647,I1)", "(A2147483647)",
+                           "(2147483647X,I1)", "(TR2147483647,I1)", "(I1,T2147483647,TL5,I1)"};
+  constexpr std::uint32_t kLen = 200000;
+  zt::TempDir dir;
+  const std::string seq = dir.file("seq.txt"), direct = dir.file("direct.dat");
+  auto r = zt::run_child([&] {
+    std::printf("%d%d;", zt::open_formatted(22, seq, kLen, FOR_OPEN_SEQUENTIAL),
+                zt::open_direct_formatted(23, direct, kLen));
+    std::vector<char> var(kLen, '.');
+    for (const char* text : formats) {
+      Format f(text);
+      Items items;
+      items.value(FOR_TYPE_INT4, {7}).end();
+      for_stmt_block b1{}, b2{}, b3{};
+      Items internal;
+      internal.chars(var.data(), kLen).value(FOR_TYPE_INT4, {7}).end();
+      std::printf("%d,%d,%d;",
+                  for_write_int_fmt(&b1, TEXT | IOSTAT, internal.desc(), internal.args(), &f.desc),
+                  for_write_seq_fmt(&b2, 22, TEXT | IOSTAT, items.desc(), items.args(), &f.desc),
+                  for_write_dir_fmt(&b3, 23, TEXT | IOSTAT, items.desc(), items.args(), 1, &f.desc));
+    }
+    Format f("(I1)");
+    for_stmt_block blk{};
+    Items five = ints({5});
+    std::printf("%d;", for_write_seq_fmt(&blk, 22, TEXT | IOSTAT, five.desc(), five.args(), &f.desc));
+    for_rtl_finish_();
+  });
+  EXPECT_TRUE(r.exited()) << "signal " << r.signal << " " << r.err;
+  EXPECT_EQ(r.out, "00;66,66,66;66,66,66;66,66,66;66,66,66;66,66,66;66,66,66;0;") << r.err;
+  EXPECT_EQ(zt::slurp(seq), "5\r\n");
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ for_cond_t move_left(LUB* lub, std::int32_t n) {
   return FOR_S_SUCCESS;
 }
 
-const for_fmt_positioner kInputPositions = {move_right, move_to_column, move_left};
+const for_fmt_positioner kInputPositions = {move_right, move_to_column, move_left, position};
 
 // ---- Fields ------------------------------------------------------------------
 

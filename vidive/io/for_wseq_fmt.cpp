@@ -124,12 +124,15 @@ for_io_fail end_record(LUB* lub, bool more) {
 // ---- Position and room -------------------------------------------------------
 
 // Makes room for n more bytes at cur: a sequential record with a defaulted
-// RECL grows by at least 512 bytes, every other record is full.
+// RECL grows by at least 512 bytes, every other record is full. Widths and
+// counts come from the format and may be near 2**31: they are compared with
+// the room left, never added to a pointer first.
 for_cond_t room_for(LUB* lub, std::int32_t n) {
-  if (lub->cur + n <= lub->rec_end) return FOR_S_SUCCESS;
+  const std::int64_t left = lub->rec_end - lub->cur;
+  if (n <= left) return FOR_S_SUCCESS;
   out_state& st = state_of(block_of(lub));
   if (static_cast<FileKind>(st.kind) != FileKind::SEQUENTIAL) return FOR_S_OUTSTAOVE;
-  const std::uint32_t need = static_cast<std::uint32_t>(lub->cur + n - lub->rec_end);
+  const auto need = static_cast<std::uint32_t>(n - left);
   const std::uint8_t* old_buf = lub->buf;
   if (grow_record(lub, need > 512 ? need : 512) != FOR_S_SUCCESS) return FOR_S_OUTSTAOVE;
   st.rec_begin = lub->buf + (st.rec_begin - old_buf);
@@ -150,12 +153,14 @@ for_cond_t move_right(LUB* lub, std::int32_t n) {
   return FOR_S_SUCCESS;
 }
 
+std::int64_t position(LUB* lub) { return lub->cur - state_of(block_of(lub)).rec_begin; }
+
 for_cond_t move_to_column(LUB* lub, std::int32_t n) {
-  std::uint8_t* begin = state_of(block_of(lub)).rec_begin;
   const std::int64_t target = (n < 1 ? 1 : n) - 1;
-  if (begin + target >= lub->cur) return move_right(lub, static_cast<std::int32_t>(begin + target - lub->cur));
+  const std::int64_t here = position(lub);
+  if (target >= here) return move_right(lub, static_cast<std::int32_t>(target - here));
   note_high(lub);
-  lub->cur = begin + target;
+  lub->cur -= here - target;
   return FOR_S_SUCCESS;
 }
 
@@ -166,7 +171,7 @@ for_cond_t move_left(LUB* lub, std::int32_t n) {
   return FOR_S_SUCCESS;
 }
 
-const for_fmt_positioner kOutputPositions = {move_right, move_to_column, move_left};
+const for_fmt_positioner kOutputPositions = {move_right, move_to_column, move_left, position};
 
 // Places bytes at cur, growing the record when it may.
 for_io_fail put_bytes(LUB* lub, const char* text, std::int32_t n) {
