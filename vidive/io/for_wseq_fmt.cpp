@@ -29,6 +29,8 @@ struct out_state {
   std::uint32_t record;      // internal files: index of the current record
   std::uint32_t nonadvancing;
   std::uint8_t* compiled;    // a format compiled at statement start, freed at its end
+  std::uint32_t values;      // values transferred since the start or the last reversion
+  std::uint32_t empty_items; // zero-length arrays met since then
 };
 static_assert(sizeof(out_state) <= sizeof(for_fmt_block::work));
 
@@ -268,6 +270,9 @@ for_io_fail next_data_descriptor(LUB* lub, for_fmt_block* blk) {
     if (blk->op == FOR_FMT_CLOSE) {
       if (!(blk->flags & fmt_flag::DATA_SEEN)) return for_io_failure(FOR_S_INFFORLOO);
       blk->flags &= ~fmt_flag::DATA_SEEN;
+      out_state& st = state_of(blk);
+      st.values = 0;
+      st.empty_items = 0;
       for_io_fail f = end_record(lub, true);
       if (f.failed()) return f;
       continue;
@@ -280,6 +285,7 @@ for_io_fail next_data_descriptor(LUB* lub, for_fmt_block* blk) {
 for_io_fail transfer_value(LUB* lub, const for_value& v) {
   for_fmt_block* blk = block_of(lub);
   for_io_fail f = next_data_descriptor(lub, blk);
+  state_of(blk).values = 1;
   if (f.failed() || blk->op == FOR_FMT_Q) return f;
   return put_field(lub, blk, v);
 }
@@ -287,6 +293,7 @@ for_io_fail transfer_value(LUB* lub, const for_value& v) {
 // ---- Protocol routines ---------------------------------------------------------
 
 for_io_fail item_values(LUB* lub, const for_item& it) {
+  if (it.count == 0) state_of(block_of(lub)).empty_items = 1;
   const bool complex = for_type(it.type).cls == FOR_CLASS_COMPLEX;
   const std::uint32_t part = complex ? it.elem_len / 2 : it.elem_len;
   for_item_elements elems(it);
@@ -333,6 +340,14 @@ for_io_fail item(LUB* lub, const for_item& it) {
   return f;
 }
 
+// The last record is not written when all the statement transferred since
+// the last reversion was zero-length arrays and nothing stands in it: a
+// WRITE of an empty array section writes no record (one with no items at
+// all still writes an empty record).
+bool only_empty_arrays(const LUB* lub, const out_state& st) {
+  return st.empty_items && !st.values && lub->cur == st.rec_begin && lub->rec_high == nullptr;
+}
+
 for_io_fail finish(LUB* lub) {
   for_fmt_block* blk = block_of(lub);
   for_io_fail f = finish_format(lub, blk);
@@ -341,7 +356,7 @@ for_io_fail finish(LUB* lub) {
     if (st.nonadvancing && lub->share) {
       lub->share->out_pending = 1;
       lub->share->pending_lub = lub;
-    } else {
+    } else if (!only_empty_arrays(lub, st)) {
       f = end_record(lub, false);
     }
   }
