@@ -161,18 +161,21 @@ for_cond_t edit_radix(const for_fmt_block* blk, const for_value& v, std::int32_t
 std::uint32_t real_options(Edit edit, bool has_e, const LUB* lub, const for_fmt_block* blk) {
   std::uint32_t o = 0;
   switch (edit) {
-    case Edit::E: o = has_e ? 0x41 : 0x1; break;
-    case Edit::D: o = 0x5; break;
-    case Edit::F: o = 0x2; break;
-    case Edit::G: o = has_e ? 0x40 : 0; break;
-    case Edit::EN: o = has_e ? 0x240 : 0x200; break;
-    default: o = has_e ? 0x440 : 0x400; break;   // ES
+    case Edit::E: o = CVT_RO_E_FORM; break;
+    case Edit::D: o = CVT_RO_E_FORM | CVT_RO_D_LETTER; break;
+    case Edit::F: o = CVT_RO_F_FORM; break;
+    case Edit::G: o = 0; break;   // neither form bit: the G form
+    case Edit::EN: o = CVT_RO_EN_FORM; break;
+    default: o = CVT_RO_ES_FORM; break;
   }
-  if (blk->flags & fmt_flag::SP) o |= 0x10;
-  if ((edit == Edit::F || edit == Edit::G) && (blk->flags & fmt_flag::LEFT_JUSTIFY)) o |= 0x100;
+  // Ew.dEe, Gw.dEe, ENw.dEe, ESw.dEe: an exponent wider than e overflows.
+  if (has_e) o |= CVT_RO_FIXED_EXP;
+  if (blk->flags & fmt_flag::SP) o |= CVT_RO_PLUS;
+  if ((edit == Edit::F || edit == Edit::G) && (blk->flags & fmt_flag::LEFT_JUSTIFY))
+    o |= CVT_RO_MINIMAL;
   if (edit == Edit::G && (lub->mode_flags & lub_mode::CW_BIT18) &&
       !(blk->flags & fmt_flag::LIST_DIRECTED))
-    o |= 0x100000;
+    o |= CVT_RO_G_F90_ZERO;
   return o;
 }
 
@@ -183,8 +186,8 @@ for_cond_t edit_real(const LUB* lub, const for_fmt_block* blk, const OpEdit& oe,
   if (oe.edit == Edit::F) e = 0;
   const std::int32_t fmax = (oe.edit == Edit::F || oe.edit == Edit::G) ? w : 0;
   std::uint32_t extra = 0;
-  if (lub->option_flags & lub_option::EXTRA_BIT0) extra |= 0x2;
-  if (oe.edit == Edit::G && (lub->option_flags & lub_option::LIST_COMPAT)) extra |= 0x1;
+  if (lub->option_flags & lub_option::EXTRA_BIT0) extra |= CVT_RO2_MINUS_ZERO;
+  if (oe.edit == Edit::G && (lub->option_flags & lub_option::LIST_COMPAT)) extra |= CVT_RO2_SIMPLE_G;
   const std::uint32_t opts = real_options(oe.edit, oe.has_e, lub, blk);
   std::int32_t st;
   if (v.size == 4)
