@@ -142,11 +142,12 @@ TEST(FormattedReadFuzz, PaddedFieldsPastAShortRecord) {
 // blanks in the record: a width of 2**31 - 1 costs no more memory than the
 // record and the item, and gives what 100000 explicit blanks give.
 TEST(FormattedReadFuzz, PaddingIsTheSameAsBlanksInTheRecord) {
-  const char* const texts[] = {"12", "-7", "1.5", "15", "1.5E1", "2E", "T", ".F", "7F", "abc", " ",
-                               ""};
+  const char* const texts[] = {"12", "-7", "1.5", "15", "1.5E1", "2E", "2E-", "0", "-", "+1D+",
+                               "T", ".F", "7F", "abc", "1 2", "Inf", " ", ""};
   const char* const formats[] = {"(I%d)", "(BZ,I%d)", "(F%d.3)", "(BZ,F%d.0)", "(BZ,E%d.2)",
                                  "(Z%d)", "(BZ,Z%d)", "(BZ,B%d)", "(BZ,O%d)", "(L%d)", "(A%d)",
-                                 "(G%d.3)", "(BZ,G%d.3)"};
+                                 "(G%d.3)", "(BZ,G%d.3)", "(E%d.2E3)", "(BZ,E%d.2E3)",
+                                 "(BZ,3P,F%d.2)"};
   const std::uint8_t types[] = {FOR_TYPE_INT1, FOR_TYPE_INT4, FOR_TYPE_INT8, FOR_TYPE_LOGICAL4,
                                 FOR_TYPE_REAL4, FOR_TYPE_REAL8, FOR_TYPE_CHARACTER};
   constexpr int kExplicit = 100000;

@@ -5,6 +5,8 @@
 // that) or a run time that grows with the repeat counts.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -109,6 +111,51 @@ TEST(FormattedWriteFuzz, NestedGroupsOfMovesWithHugeCounts) {
     std::memset(var, '.', sizeof var);
     EXPECT_EQ(write_internal(var, sizeof var, c.format), c.result) << c.format;
     EXPECT_EQ(std::string(var, sizeof var), c.text) << c.format;
+  }
+}
+
+// Default widths that grow with a character item's length: B of a
+// CHARACTER*300000000 item is 2.4 billion characters wide, more than any
+// record holds. (The item is mapped, never touched.)
+TEST(FormattedWriteFuzz, DefaultWidthsOfHugeCharacterItems) {
+  constexpr std::uint32_t kHuge = 300000000;
+  void* big = mmap(nullptr, kHuge, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(big, MAP_FAILED);
+  for (const char* fmt : {"(B)", "(O)", "(Z)", "(A)", "(G)"}) {
+    char var[10];
+    std::memset(var, '.', sizeof var);
+    Format f(fmt);
+    Items items;
+    items.chars(var, sizeof var).chars(big, kHuge).end();
+    for_stmt_block blk{};
+    EXPECT_EQ(for_write_int_fmt(&blk, TEXT | IOSTAT, items.desc(), items.args(), &f.desc), 66) << fmt;
+    EXPECT_EQ(std::string(var, sizeof var), "          ") << fmt;
+  }
+  munmap(big, kHuge);
+}
+
+// Compiled formats come from the caller: a negative width is an empty field.
+TEST(FormattedWriteFuzz, NegativeWidthsInACompiledFormat) {
+  struct Case { std::uint8_t op; std::int32_t result; };
+  for (const Case& c : {Case{FOR_FMT_AW, 0}, Case{FOR_FMT_IW, 0}, Case{FOR_FMT_FWD, 63},
+                        Case{FOR_FMT_ZW, 0}, Case{FOR_FMT_LW, 0}}) {
+    std::uint8_t fmt[64];
+    std::uint32_t at = 0;
+    at += for_fmt_put_long(fmt + at, FOR_FMT_OPEN, 0, 0, 0, 0);
+    at += for_fmt_put_long(fmt + at, FOR_FMT_X, 2, 0, 0, 0);
+    at += for_fmt_put_long(fmt + at, c.op, 1, -5, 1, 0);
+    at += for_fmt_put_long(fmt + at, FOR_FMT_CLOSE, 0, 0, 0, 0);
+    char var[4];
+    std::memset(var, '.', sizeof var);
+    float x = 1.5f;
+    Items items;
+    items.chars(var, sizeof var);
+    if (c.op == FOR_FMT_FWD) items.ref(FOR_TYPE_REAL4, &x);
+    else items.value(FOR_TYPE_INT4, {7});
+    items.end();
+    for_stmt_block blk{};
+    EXPECT_EQ(for_write_int_fmt(&blk, IOSTAT, items.desc(), items.args(), fmt), c.result) << int(c.op);
+    EXPECT_EQ(std::string(var, sizeof var), "    ") << int(c.op);
   }
 }
 

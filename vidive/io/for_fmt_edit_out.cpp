@@ -67,18 +67,25 @@ std::int32_t by_size(std::uint32_t size, std::int32_t w12, std::int32_t w4, std:
   return size <= 2 ? w12 : size <= 4 ? w4 : size <= 8 ? w8 : w16;
 }
 
+// A width that grows with a character item's length, cut at the largest
+// width a field can have.
+std::int32_t chars_width(std::uint32_t length, std::int64_t per_char, std::int64_t least) {
+  std::int64_t w = per_char * length;
+  if (w < least) w = least;
+  return w > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(w);
+}
+
 std::int32_t default_width(Edit edit, const for_value& v) {
   const bool chars = class_of(v) == FOR_CLASS_CHARACTER;
-  const std::int32_t n = static_cast<std::int32_t>(v.size);
   switch (edit) {
-    case Edit::A: return n;
+    case Edit::A: return chars_width(v.size, 1, 0);
     case Edit::I: return by_size(v.size, 7, 12, 23, 23);
     case Edit::L: return 2;
-    case Edit::O: case Edit::Z: return chars ? (3 * n > 7 ? 3 * n : 7) : by_size(v.size, 7, 12, 23, 44);
-    case Edit::B: return chars ? (8 * n > 17 ? 8 * n : 17) : by_size(v.size, 17, 33, 65, 129);
+    case Edit::O: case Edit::Z: return chars ? chars_width(v.size, 3, 7) : by_size(v.size, 7, 12, 23, 44);
+    case Edit::B: return chars ? chars_width(v.size, 8, 17) : by_size(v.size, 17, 33, 65, 129);
     case Edit::G:
       if (integral(class_of(v))) return class_of(v) == FOR_CLASS_LOGICAL ? 2 : by_size(v.size, 7, 12, 23, 23);
-      if (chars) return n;
+      if (chars) return chars_width(v.size, 1, 0);
       return by_size(v.size, 15, 15, 25, 42);
     default: return by_size(v.size, 15, 15, 25, 42);   // D, E, F, EN, ES
   }

@@ -220,7 +220,8 @@ for_io_fail put_min_width_field(LUB* lub, for_fmt_block* blk, const for_value& v
 }
 
 for_io_fail put_field(LUB* lub, for_fmt_block* blk, const for_value& v) {
-  const std::int32_t w = for__fmt_field_width(blk, v);
+  std::int32_t w = for__fmt_field_width(blk, v);
+  if (w < 0) w = 0;   // a compiled format from the caller may hold a negative width
   if (for__fmt_min_width(blk)) return put_min_width_field(lub, blk, v, w);
   for_cond_t c = room_for(lub, w);
   if (c != FOR_S_SUCCESS) return for_io_failure(c);
