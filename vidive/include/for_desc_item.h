@@ -188,6 +188,10 @@ class for_item_reader {
   static char* address(std::uint32_t word) {
     return reinterpret_cast<char*>(static_cast<std::uintptr_t>(word));
   }
+  // A length word of a descriptor: a negative length counts as 0.
+  static std::uint32_t length_word(std::uint32_t word) {
+    return static_cast<std::int32_t>(word) < 0 ? 0 : word;
+  }
   static for_cond_t end_marker(for_item* item) {
     item->count = 0;
     item->elem_len = 0;
@@ -205,7 +209,7 @@ class for_item_reader {
       return FOR_S_SUCCESS;
     }
     if (form == FOR_FORM_CHAR) {
-      item->elem_len = args_[0];
+      item->elem_len = length_word(args_[0]);
       item->addr = address(args_[1]);
       args_ += 2;
       return FOR_S_SUCCESS;
