@@ -222,6 +222,46 @@ TEST_F(UnfSeq, BigArrayWrittenWithoutCopy) {
   EXPECT_EQ(f.substr(4 + (8u << 17)), le32(8u << 17));
 }
 
+// Compatible unformatted files: "K", records as chains of blocks of at
+// most 128 bytes, the end byte 130 after the last record.
+TEST_F(UnfSeq, CompatibleFileBlocks) {
+  ASSERT_EQ(open(1, unf("c.dat"), nullptr, 0, lub_option::UNFORMATTED_IS_COMPAT), 0u);
+  std::string three = "xyz", big(200, 'b'), huge(5000, 'h');
+  for (std::size_t i = 0; i < huge.size(); ++i) huge[i] = static_cast<char>('a' + i % 26);
+  for (std::string* s : {&three, &big, &huge}) {
+    Items it;
+    it.chars(s->data(), static_cast<std::uint32_t>(s->size()));
+    ASSERT_EQ(zt::wseq(1, it), 0);
+  }
+  ASSERT_EQ(zt::wseq(1, Items()), 0);
+  close(1);
+  std::string want = "K\x03xyz\x03"s + "\x81" + big.substr(0, 128) + "\x81" + "\x48" +
+                     big.substr(128) + "\x48";
+  std::size_t p = 0;
+  for (; p + 128 < huge.size(); p += 128) want += "\x81" + huge.substr(p, 128) + "\x81";
+  const std::string tail = huge.substr(p);
+  want += std::string(1, static_cast<char>(tail.size())) + tail +
+          std::string(1, static_cast<char>(tail.size()));
+  want += "\0\0\x82"s;
+  EXPECT_EQ(bytes("c.dat"), want);
+
+  ASSERT_EQ(open(1, unf("c.dat"), nullptr, 0, lub_option::UNFORMATTED_IS_COMPAT), 0u);
+  std::string a(3, ' '), b(200, ' '), h(5000, ' ');
+  for (std::string* s : {&a, &b, &h}) {
+    Items it;
+    it.chars(s->data(), static_cast<std::uint32_t>(s->size()));
+    ASSERT_EQ(zt::rseq(1, it), 0);
+  }
+  EXPECT_EQ(a, three);
+  EXPECT_EQ(b, big);
+  EXPECT_EQ(h, huge);
+  char one;
+  Items it;
+  it.chars(&one, 1);
+  EXPECT_EQ(zt::rseq(1, it), 620);  // the empty record has no byte
+  EXPECT_EQ(zt::rseq(1, Items()), -1);
+}
+
 // The checks of the statement against the connection.
 TEST_F(UnfSeq, StatementMustFitTheConnection) {
   for_open_block fmt = file_block(path("fmt.txt"));
