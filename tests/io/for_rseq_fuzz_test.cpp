@@ -72,6 +72,30 @@ TEST_F(DamagedFiles, EachDamageGetsItsError) {
   }
 }
 
+// The same damage under an item larger than the buffer, which is read
+// straight from the file into the variable.
+TEST_F(DamagedFiles, BigItemOfADamagedRecord) {
+  struct {
+    const char* what;
+    std::string bytes;
+    std::int32_t result;
+  } cases[] = {
+      {"length word of 2 GB", le32(0x7FFFFFF0) + "12345678" + le32(8), 39},
+      {"record cut short", le32(20000) + std::string(12000, 'x'), 39},
+      {"trailing length cut short", le32(20000) + std::string(20000, 'x') + "\1", 39},
+      {"length word cut short", "\x08\x00"s, -1},
+      {"record shorter than the item", le32(100) + std::string(100, 'y') + le32(100), 67},
+  };
+  int unit = 50;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(read_file(unit, c.bytes, 0, 20000), c.result);
+    EXPECT_LT(for__lub_table[lub_slot_of(unit)].lub->buf_size, 1u << 20);
+    close(unit);
+    ++unit;
+  }
+}
+
 // Random files of every record type read with IOSTAT=: whatever the bytes,
 // each READ ends with a result and the variables around the item stay.
 TEST_F(DamagedFiles, RandomBytes) {

@@ -9,6 +9,7 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_get.h"
 #include "for_put.h"
 #include "io/unf_calls.h"
 
@@ -220,6 +221,29 @@ TEST_F(UnfSeq, BigArrayWrittenWithoutCopy) {
   EXPECT_EQ(f.substr(0, 4), le32(8u << 17));
   EXPECT_EQ(f.substr(4, 8u << 17), raw(v.data(), 1u << 17));
   EXPECT_EQ(f.substr(4 + (8u << 17)), le32(8u << 17));
+
+  // Read back straight into the variable, with a record after it; an item
+  // longer than the record gets error 67 and the record after it follows.
+  ASSERT_EQ(zt::write_int(1, 77), 0);
+  ASSERT_EQ(zt::rewind(1), 0);
+  std::vector<double> back(1 << 17);
+  Items rb;
+  rb.block(FOR_TYPE_REAL8, back.data(), 8u << 17);
+  const std::uint32_t reads = for__get_read_calls;
+  ASSERT_EQ(zt::rseq(1, rb), 0);
+  EXPECT_LE(for__get_read_calls - reads, 3u);
+  EXPECT_LT(u->buf_size, 1u << 16);
+  EXPECT_EQ(back, v);
+  std::int32_t n = 0;
+  ASSERT_EQ(zt::read_int(1, &n), 0);
+  EXPECT_EQ(n, 77);
+  ASSERT_EQ(zt::rewind(1), 0);
+  std::vector<double> longer((1 << 17) + 1);
+  Items rl;
+  rl.block(FOR_TYPE_REAL8, longer.data(), (8u << 17) + 8);
+  EXPECT_EQ(zt::rseq(1, rl), 67);
+  ASSERT_EQ(zt::read_int(1, &n), 0);
+  EXPECT_EQ(n, 77);
 }
 
 // Compatible unformatted files: "K", records as chains of blocks of at

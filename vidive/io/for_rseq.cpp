@@ -15,6 +15,9 @@
 #include "for_lub.h"
 #include "for_stmt.h"
 #include "for_unf_item.h"
+#include "platform/plat_errno.h"
+#include "platform/plat_file.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -174,8 +177,100 @@ for_io_fail copy_element(LUB* lub, std::uint8_t* a, std::uint32_t n) {
   }
 }
 
+// ---- A VARIABLE record read straight into its only item --------------------------
+//
+// A record larger than the buffer would otherwise be read into a buffer
+// grown to its size and copied from there: its data go from the file into
+// the variable instead, and only the length words pass through the LUB.
+
+bool variable(const LUB* lub) {
+  return lub->rectype == FOR_RT_VARIABLE || lub->rectype == FOR_RT_VARIABLE_2;
+}
+
+// The bytes read ahead and not yet used.
+std::uint32_t waiting_bytes(const LUB* lub) {
+  return ((lub->status_flags & lub_status::READ_AHEAD) && lub->ra_pos) ? lub->readahead : 0;
+}
+
+// Takes n bytes (to may be null: passed over) from those waiting in the
+// buffer, then from the file. *got receives the count taken.
+for_cond_t take_bytes(LUB* lub, std::uint8_t* to, std::uint32_t n, std::uint32_t* got) {
+  *got = 0;
+  std::uint32_t have = waiting_bytes(lub);
+  const std::uint32_t k = have < n ? have : n;
+  if (k) {
+    if (to) std::memcpy(to, lub->ra_pos, k);
+    lub->ra_pos += k;
+    lub->readahead -= static_cast<std::int32_t>(k);
+    *got = k;
+  }
+  while (*got < n) {
+    std::uint8_t* dst = to ? to + *got : lub->buf;
+    std::uint32_t ask = n - *got;
+    if (!to && ask > lub->buf_size) ask = lub->buf_size;
+    std::uint32_t r = 0;
+    if (!raw_read(lub->handle, dst, ask, &r)) {
+      if (plat::last_error() == plat::kErrorHandleEof) return FOR_S_SUCCESS;
+      lub->os_error = plat::last_error();
+      return FOR_S_ERRDURREA;
+    }
+    if (r == 0) break;
+    *got += r;
+  }
+  return FOR_S_SUCCESS;
+}
+
+// The rest of the file from the current record on is at least `need` bytes.
+bool file_holds(LUB* lub, std::uint64_t need) {
+  if (!(lub->status_flags & lub_status::DISK)) return true;
+  std::int64_t here = 0, size = 0;
+  if (!plat::seek_file(lub->handle, 0, plat::kFileCurrent, &here) ||
+      !plat::file_size(lub->handle, &size))
+    return true;
+  return need <= waiting_bytes(lub) + static_cast<std::uint64_t>(size > here ? size - here : 0);
+}
+
+for_cond_t read_variable_straight(LUB* lub, std::uint8_t* a, std::uint32_t n) {
+  std::uint8_t head[4];
+  std::uint32_t got = 0;
+  for_cond_t c = for__unf_flush(lub);
+  if (c == FOR_S_SUCCESS) c = take_bytes(lub, head, 4, &got);
+  if (c != FOR_S_SUCCESS) return c;
+  if (got < 4) return FOR_S_ENDDURREA;
+  const std::uint32_t len = for__unf_load_length(lub, head);
+  if (!file_holds(lub, std::uint64_t{len} + 4)) return FOR_S_ERRDURREA;
+  const std::uint32_t take = len < n ? len : n;
+  c = take_bytes(lub, a, take, &got);
+  if (c == FOR_S_SUCCESS && got < take) c = FOR_S_ERRDURREA;
+  if (c == FOR_S_SUCCESS) c = take_bytes(lub, nullptr, len - take + 4, &got);
+  if (c == FOR_S_SUCCESS && got < len - take + 4) c = FOR_S_ERRDURREA;
+  if (waiting_bytes(lub) == 0) {
+    lub->ra_pos = nullptr;
+    lub->readahead = 0;
+    lub->status_flags &= ~lub_status::READ_AHEAD;
+  }
+  lub->cur = lub->rec_end = lub->buf;
+  if (c != FOR_S_SUCCESS) return c;
+  ++lub->recno;
+  lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
+  if (len == 1 && a[0] == 26) return FOR_S_ENDDURREA;  // the end-of-file record
+  return len < n ? FOR_S_INPSTAREQ : FOR_S_SUCCESS;
+}
+
+// Whether the statement's only element takes that path: it is larger than
+// the buffer and the length word is not split between buffer and file.
+bool reads_straight(const LUB* lub, std::uint32_t n) {
+  const std::uint32_t have = waiting_bytes(lub);
+  return variable(lub) && !compat_file(lub) && n >= lub->buf_size && (have == 0 || have >= 4);
+}
+
 for_io_fail get_element(LUB* lub, std::uint8_t* a, std::uint32_t n, bool only) {
   if (has_mode(lub, lub_mode::FIRST_ITEM)) {
+    if (only && reads_straight(lub, n)) {
+      lub->mode_flags &= ~lub_mode::FIRST_ITEM;
+      const for_cond_t c = read_variable_straight(lub, a, n);
+      return c != FOR_S_SUCCESS ? for_io_failure(c) : FOR_IO_OK;
+    }
     if (only) {
       lub->item_addr = a;
       lub->item_len = n;
@@ -201,10 +296,13 @@ for_io_fail rseq_check(LUB* lub) {
   return FOR_IO_OK;
 }
 
-// FIXED records are read when the first element is moved, so that a
-// single item of exactly one record can be read straight into the variable.
+// FIXED and VARIABLE records are read when the first element is moved, so
+// that a single item of one whole record (FIXED) or of a record larger
+// than the buffer (VARIABLE) can be read straight into the variable.
 bool read_deferred(const LUB* lub) {
-  return lub->rectype == FOR_RT_FIXED && !compat_file(lub) &&
+  if (compat_file(lub)) return false;
+  if (variable(lub)) return true;
+  return lub->rectype == FOR_RT_FIXED &&
          !(lub->org == FOR_ORG_RELATIVE && (lub->status_flags & lub_status::ALT_COMPAT));
 }
 
