@@ -148,3 +148,40 @@ for_io_fail for__unf_get_item(LUB* lub, const for_item& item, Get&& get) {
     return f;
   });
 }
+
+// A scalar whose only conversion is the byte order (an integer, logical or
+// real of 2, 4 or 8 bytes on a big-endian unit without a foreign format):
+// its size, or 0 for any other item. Such items take the short path of
+// the statements, a single byte swap.
+inline std::uint32_t for__unf_swapped_scalar(const LUB* lub, const for_item& item) {
+  constexpr std::uint32_t kBits = lub_mode::CONVERT_ACTIVE | lub_mode::BIG_ENDIAN_DATA;
+  if ((lub->mode_flags & kBits) != kBits || lub->convert != FOR_CONV_BYTE_ORDER ||
+      item.rank != 0 || item.count != 1)
+    return 0;
+  const for_type_class cls = for_type(item.type).cls;
+  if (cls != FOR_CLASS_INTEGER && cls != FOR_CLASS_UNSIGNED && cls != FOR_CLASS_LOGICAL &&
+      !(cls == FOR_CLASS_REAL && (item.type == FOR_TYPE_REAL4 || item.type == FOR_TYPE_REAL8)))
+    return 0;
+  const std::uint32_t n = item.elem_len;
+  return (n == 2 || n == 4 || n == 8) ? n : 0;
+}
+
+// Copies an element of 2, 4 or 8 bytes with its bytes reversed.
+inline void for__unf_copy_swapped(void* to, const void* from, std::uint32_t n) {
+  if (n == 8) {
+    std::uint64_t v;
+    std::memcpy(&v, from, 8);
+    v = __builtin_bswap64(v);
+    std::memcpy(to, &v, 8);
+  } else if (n == 4) {
+    std::uint32_t v;
+    std::memcpy(&v, from, 4);
+    v = __builtin_bswap32(v);
+    std::memcpy(to, &v, 4);
+  } else {
+    std::uint16_t v;
+    std::memcpy(&v, from, 2);
+    v = __builtin_bswap16(v);
+    std::memcpy(to, &v, 2);
+  }
+}

@@ -64,8 +64,36 @@ for_cond_t skip_compat_mark(LUB* lub) {
   return FOR_S_SUCCESS;
 }
 
+bool variable(const LUB* lub) {
+  return lub->rectype == FOR_RT_VARIABLE || lub->rectype == FOR_RT_VARIABLE_2;
+}
+
+// The common case of the record layer's reader, without the call: a
+// VARIABLE record that lies whole among the bytes read ahead (and is not
+// the end-of-file record, a single byte 26).
+bool take_waiting_record(LUB* lub) {
+  if (!variable(lub) || !(lub->status_flags & lub_status::READ_AHEAD) || lub->ra_pos == nullptr ||
+      lub->readahead < 8 || (lub->status_flags & lub_status::OUT_PENDING))
+    return false;
+  std::uint8_t* p = lub->ra_pos;
+  const std::uint32_t len = for__unf_load_length(lub, p);
+  if (len > static_cast<std::uint32_t>(lub->readahead) - 8 || (len == 1 && p[4] == 26)) return false;
+  lub->cur = p + 4;
+  lub->rec_end = p + 4 + len;
+  lub->ra_pos = lub->rec_end + 4;
+  lub->readahead -= static_cast<std::int32_t>(len + 8);
+  return true;
+}
+
 for_io_fail read_record(LUB* lub) {
   lub->mode_flags &= ~lub_mode::FIRST_ITEM;
+  if (take_waiting_record(lub)) {
+    lub->item_pos = lub->cur;
+    ++lub->recno;
+    lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
+    lub->block_left = 0;
+    return FOR_IO_OK;
+  }
   for_cond_t c = get_record(lub);
   if (c == FOR_S_SUCCESS && compat_file(lub)) c = skip_compat_mark(lub);
   if (c != FOR_S_SUCCESS) return for_io_failure(c);
@@ -183,10 +211,6 @@ for_io_fail copy_element(LUB* lub, std::uint8_t* a, std::uint32_t n) {
 // grown to its size and copied from there: its data go from the file into
 // the variable instead, and only the length words pass through the LUB.
 
-bool variable(const LUB* lub) {
-  return lub->rectype == FOR_RT_VARIABLE || lub->rectype == FOR_RT_VARIABLE_2;
-}
-
 // The bytes read ahead and not yet used.
 std::uint32_t waiting_bytes(const LUB* lub) {
   return ((lub->status_flags & lub_status::READ_AHEAD) && lub->ra_pos) ? lub->readahead : 0;
@@ -271,7 +295,7 @@ for_io_fail get_element(LUB* lub, std::uint8_t* a, std::uint32_t n, bool only) {
       const for_cond_t c = read_variable_straight(lub, a, n);
       return c != FOR_S_SUCCESS ? for_io_failure(c) : FOR_IO_OK;
     }
-    if (only) {
+    if (only && lub->rectype == FOR_RT_FIXED) {
       lub->item_addr = a;
       lub->item_len = n;
       lub->mode_flags |= lub_mode::DIRECT_READ_ITEM;
@@ -317,7 +341,26 @@ for_io_fail rseq_prepare(LUB* lub) {
   return read_record(lub);
 }
 
+// A contiguous item without conversion, of a record that is read in full
+// into the buffer, is copied at once; everything else goes element by
+// element.
 for_io_fail rseq_item(LUB* lub, const for_item& item) {
+  const std::uint32_t swapped = for__unf_swapped_scalar(lub, item);
+  const std::uint64_t n = swapped ? swapped : item.count * item.elem_len;
+  if (item.rank == 0 && (swapped || !(lub->mode_flags & lub_mode::CONVERT_ACTIVE)) &&
+      !compat_file(lub) && n < lub->buf_size) {
+    if (lub->mode_flags & lub_mode::FIRST_ITEM) {
+      if (!variable(lub)) return for__unf_get_item(lub, item, get_element);
+      for_io_fail f = read_record(lub);
+      if (f.failed()) return f;
+    }
+    if (n <= static_cast<std::uint64_t>(lub->rec_end - lub->cur)) {
+      if (swapped) for__unf_copy_swapped(item.addr, lub->cur, swapped);
+      else for__unf_copy(item.addr, lub->cur, static_cast<std::uint32_t>(n));
+      lub->cur += n;
+      return FOR_IO_OK;
+    }
+  }
   return for__unf_get_item(lub, item, get_element);
 }
 

@@ -294,7 +294,28 @@ for_io_fail wseq_prepare(LUB* lub) {
   return FOR_IO_OK;
 }
 
+// A contiguous item without conversion that fits in the record is copied
+// at once; everything else goes element by element.
 for_io_fail wseq_item(LUB* lub, const for_item& item) {
+  if (item.rank == 0 && !(lub->mode_flags & lub_mode::CONVERT_ACTIVE) &&
+      lub->rectype != FOR_RT_FIXED && lub->io_kind != FOR_IO_COMPAT_SEQ) {
+    const std::uint64_t n = item.count * item.elem_len;
+    if (n <= static_cast<std::uint64_t>(lub->rec_end - lub->cur)) {
+      lub->mode_flags &= ~lub_mode::FIRST_ITEM;
+      for__unf_copy(lub->cur, item.addr, static_cast<std::uint32_t>(n));
+      lub->cur += n;
+      return FOR_IO_OK;
+    }
+  }
+  if (const std::uint32_t n = for__unf_swapped_scalar(lub, item)) {
+    if (lub->rectype != FOR_RT_FIXED && lub->io_kind != FOR_IO_COMPAT_SEQ &&
+        n <= static_cast<std::uint32_t>(lub->rec_end - lub->cur)) {
+      lub->mode_flags &= ~lub_mode::FIRST_ITEM;
+      for__unf_copy_swapped(lub->cur, item.addr, n);
+      lub->cur += n;
+      return FOR_IO_OK;
+    }
+  }
   return for__unf_put_item(lub, item, put_element);
 }
 
