@@ -286,6 +286,24 @@ TEST_F(UnfSeq, CompatibleFileBlocks) {
   EXPECT_EQ(zt::rseq(1, Items()), -1);
 }
 
+// On a BUFFERED unit the records waiting in the buffer go to the file
+// before a record written straight from its variable, and in order.
+TEST_F(UnfSeq, BufferedRecordsAroundARecordWrittenStraight) {
+  ASSERT_EQ(open(1, unf("bf.dat"), nullptr, 0, lub_option::BUFFERED_DEFAULT), 0u);
+  std::vector<double> v = ramp(5000);
+  ASSERT_EQ(zt::write_int(1, 5), 0);
+  EXPECT_EQ(bytes("bf.dat"), "");  // still waiting in the buffer
+  Items it;
+  it.block(FOR_TYPE_REAL8, v.data(), 40000);
+  ASSERT_EQ(zt::wseq(1, it), 0);
+  ASSERT_EQ(zt::write_int(1, 6), 0);
+  close(1);
+  std::int32_t five = 5, six = 6;
+  EXPECT_EQ(bytes("bf.dat"), le32(4) + raw(&five, 1) + le32(4) + le32(40000) +
+                                 raw(v.data(), 5000) + le32(40000) + le32(4) + raw(&six, 1) +
+                                 le32(4));
+}
+
 // The checks of the statement against the connection.
 TEST_F(UnfSeq, StatementMustFitTheConnection) {
   for_open_block fmt = file_block(path("fmt.txt"));

@@ -51,6 +51,8 @@ const TypeCase kTypes[] = {
     {"STREAM_LF", FOR_OPEN_RT_STREAM_LF, 0, 0, 33},
     {"STREAM_CR", FOR_OPEN_RT_STREAM_CR, 0, 0, 33},
     {"compatible unformatted", 0, 0, lub_option::UNFORMATTED_IS_COMPAT, 0},
+    {"VARIABLE, BUFFERED", 0, 0, lub_option::BUFFERED_DEFAULT, 0},
+    {"SEGMENTED, BUFFERED", FOR_OPEN_RT_SEGMENTED, 1, lub_option::BUFFERED_DEFAULT, 0},
 };
 
 // WRITE 1..5, BACKSPACE twice, READ (4), WRITE 9 over 5, ENDFILE, REWIND,
@@ -157,6 +159,51 @@ TEST_F(Positioning, EofBeforeAndAfterTheLastRecord) {
   EXPECT_EQ(zt::eof(1), -1);
   EXPECT_EQ(read_rec(1), -1);
   EXPECT_EQ(zt::eof(1), -1);
+}
+
+// A SEGMENTED file of many records of several segments each: BACKSPACE
+// reads the file again from its start and counts whole records.
+TEST_F(Positioning, SegmentedFileOfManyRecords) {
+  ASSERT_EQ(open(1, unf("m.dat", FOR_OPEN_RT_SEGMENTED, 2)), 0u);
+  std::vector<std::int32_t> rec(50);
+  for (int i = 1; i <= 300; ++i) {
+    for (int k = 0; k < 50; ++k) rec[k] = i * 1000 + k;
+    Items it;
+    it.block(FOR_TYPE_INT4, rec.data(), 200);  // 25 segments
+    ASSERT_EQ(zt::wseq(1, it), 0);
+  }
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(zt::backspace(1), 0);
+  std::int32_t first = 0;
+  Items one;
+  one.ref(FOR_TYPE_INT4, &first);
+  ASSERT_EQ(zt::rseq(1, one), 0);
+  EXPECT_EQ(first, 298000);
+  ASSERT_EQ(zt::rseq(1, one), 0);
+  EXPECT_EQ(first, 299000);
+}
+
+// The second compatibility mode: ENDFILE writes an end-of-file record (the
+// byte 26), which a later READ reports as the end of the file.
+TEST_F(Positioning, EndfileRecordInTheSecondCompatibilityMode) {
+  for_open_block b = file_block(path("z.txt"));
+  b.form = FOR_OPEN_FORMATTED;
+  ASSERT_EQ(open(1, b, nullptr, 0, 0, lub_status::ALT_COMPAT), 0u);
+  ASSERT_EQ(zt::write_line(1, "ab"), 0);
+  ASSERT_EQ(zt::endfile(1), 0);
+  EXPECT_EQ(bytes("z.txt"), "ab\r\n\x1a\r\n");
+  ASSERT_EQ(open(2, unf("z.dat", FOR_OPEN_RT_SEGMENTED), nullptr, 0, 0, lub_status::ALT_COMPAT), 0u);
+  ASSERT_EQ(write_rec(2, 1), 0);
+  ASSERT_EQ(zt::endfile(2), 0);
+  const std::string f = bytes("z.dat");
+  EXPECT_EQ(f.substr(f.size() - 4), std::string("\x01\x00\x1a\x00", 4));
+  ASSERT_EQ(zt::rewind(2), 0);
+  EXPECT_EQ(read_rec(2), 1);
+  EXPECT_EQ(read_rec(2), -1);
+  ASSERT_EQ(zt::rewind(1), 0);
+  std::string s;
+  ASSERT_EQ(zt::read_line(1, &s), 0);
+  EXPECT_EQ(s, "ab");
+  EXPECT_EQ(zt::read_line(1, &s), -1);
 }
 
 TEST_F(Positioning, StatementsOnOtherUnits) {
