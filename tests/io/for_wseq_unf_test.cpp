@@ -304,6 +304,89 @@ TEST_F(UnfSeq, BufferedRecordsAroundARecordWrittenStraight) {
                                  le32(4));
 }
 
+// Every record type: three records of 16 bytes written, the file byte for
+// byte, and the records read back value for value.
+TEST_F(UnfSeq, EveryRecordTypeByteForByte) {
+  struct {
+    const char* what;
+    std::int32_t form, rectype, recl;
+    std::uint32_t options;
+    std::string (*frame)(const std::string& data);
+    const char* tail;  // what the file ends with after its last record
+  } cases[] = {
+      {"VARIABLE", FOR_OPEN_UNFORMATTED, 0, 0, 0,
+       [](const std::string& d) { return le32(16) + d + le32(16); }, ""},
+      {"SEGMENTED of two segments", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_SEGMENTED, 3, 0,
+       [](const std::string& d) {
+         return "\x0e\0\x01\0"s + d.substr(0, 12) + "\x06\0\x02\0"s + d.substr(12);
+       }, ""},
+      {"FIXED", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_FIXED, 4, 0,
+       [](const std::string& d) { return d; }, ""},
+      {"STREAM_LF", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_STREAM_LF, 0, 0,
+       [](const std::string& d) { return d + "\r\n"; }, ""},
+      {"STREAM_CR", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_STREAM_CR, 0, 0,
+       [](const std::string& d) { return d + "\r"; }, ""},
+      {"BINARY stream", FOR_OPEN_BINARY, 0, 0, 0, [](const std::string& d) { return d; }, ""},
+      {"compatible unformatted", FOR_OPEN_UNFORMATTED, 0, 0, lub_option::UNFORMATTED_IS_COMPAT,
+       [](const std::string& d) { return "\x10"s + d + "\x10"; }, "\x82"},
+  };
+  int unit = 30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string leaf = "t" + std::to_string(unit);
+    for_open_block b = unf(leaf.c_str(), c.rectype, c.recl);
+    b.form = c.form;
+    ASSERT_EQ(open(unit, b, nullptr, 0, c.options), 0u);
+    std::string want = c.options ? "K" : "";
+    for (int r = 0; r < 3; ++r) {
+      std::int32_t v[4] = {0x41424344 + r, 0x45464748, 0x494A4B4C, 0x4D4E4F50 + r};
+      Items it;
+      it.block(FOR_TYPE_INT4, v, 16);
+      ASSERT_EQ(zt::wseq(unit, it), 0);
+      want += c.frame(raw(v, 4));
+    }
+    close(unit);
+    EXPECT_EQ(bytes(leaf.c_str()), want + c.tail);
+    ASSERT_EQ(open(unit, b, nullptr, 0, c.options), 0u);
+    for (int r = 0; r < 3; ++r) {
+      std::int32_t v[4] = {};
+      Items it;
+      it.block(FOR_TYPE_INT4, v, 16);
+      ASSERT_EQ(zt::rseq(unit, it), 0);
+      EXPECT_EQ(v[0], 0x41424344 + r);
+      EXPECT_EQ(v[3], 0x4D4E4F50 + r);
+    }
+    std::int32_t more = 0;
+    EXPECT_EQ(zt::read_int(unit, &more), -1);
+    ++unit;
+  }
+}
+
+// A BINARY file is a stream: items read across the buffer's blocks, and a
+// READ takes only what its items need.
+TEST_F(UnfSeq, BinaryStreamAcrossBlocks) {
+  for_open_block b = unf("bin.dat");
+  b.form = FOR_OPEN_BINARY;
+  b.blocksize = 512;
+  ASSERT_EQ(open(1, b), 0u);
+  std::vector<double> v = ramp(1000);
+  Items it;
+  it.block(FOR_TYPE_REAL8, v.data(), 8000);
+  ASSERT_EQ(zt::wseq(1, it), 0);
+  EXPECT_EQ(bytes("bin.dat"), raw(v.data(), 1000));
+  ASSERT_EQ(zt::rewind(1), 0);
+  std::vector<double> a(3), rest(997);
+  Items ra, rr;
+  ra.block(FOR_TYPE_REAL8, a.data(), 24);
+  rr.block(FOR_TYPE_REAL8, rest.data(), 997 * 8);
+  ASSERT_EQ(zt::rseq(1, ra), 0);
+  ASSERT_EQ(zt::rseq(1, rr), 0);
+  EXPECT_EQ(a[2], v[2]);
+  EXPECT_EQ(rest.back(), v.back());
+  EXPECT_EQ(rest.front(), v[3]);
+  EXPECT_EQ(zt::rseq(1, ra), -1);
+}
+
 // The checks of the statement against the connection.
 TEST_F(UnfSeq, StatementMustFitTheConnection) {
   for_open_block fmt = file_block(path("fmt.txt"));

@@ -182,6 +182,41 @@ TEST_F(Positioning, SegmentedFileOfManyRecords) {
   EXPECT_EQ(first, 299000);
 }
 
+// Compatible unformatted records of several blocks: BACKSPACE follows the
+// full blocks (129) back to the record's first one.
+TEST_F(Positioning, CompatibleRecordsOfSeveralBlocks) {
+  ASSERT_EQ(open(1, unf("k.dat"), nullptr, 0, lub_option::UNFORMATTED_IS_COMPAT), 0u);
+  std::string recs[3] = {std::string(300, 'a'), std::string(256, 'b'), std::string(129, 'c')};
+  for (std::string& r : recs) {
+    Items it;
+    it.chars(r.data(), static_cast<std::uint32_t>(r.size()));
+    ASSERT_EQ(zt::wseq(1, it), 0);
+  }
+  ASSERT_EQ(zt::backspace(1), 0);
+  ASSERT_EQ(zt::backspace(1), 0);
+  std::string got(256, ' ');
+  Items it;
+  it.chars(got.data(), 256);
+  ASSERT_EQ(zt::rseq(1, it), 0);
+  EXPECT_EQ(got, recs[1]);
+  ASSERT_EQ(zt::backspace(1), 0);
+  ASSERT_EQ(zt::backspace(1), 0);
+  std::string first(300, ' ');
+  Items f;
+  f.chars(first.data(), 300);
+  ASSERT_EQ(zt::rseq(1, f), 0);
+  EXPECT_EQ(first, recs[0]);
+}
+
+// EOF and BACKSPACE on the console.
+TEST_F(Positioning, ConsoleUnits) {
+  for_open_block con = file_block("CON");
+  con.form = FOR_OPEN_FORMATTED;
+  ASSERT_EQ(open(5, con), 0u);
+  EXPECT_EQ(zt::eof(5), 587);        // EOF illegal on terminal device
+  EXPECT_EQ(zt::backspace(5), 264);  // reported as 23: the file is not on disk
+}
+
 // The second compatibility mode: ENDFILE writes an end-of-file record (the
 // byte 26), which a later READ reports as the end of the file.
 TEST_F(Positioning, EndfileRecordInTheSecondCompatibilityMode) {
