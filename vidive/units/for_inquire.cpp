@@ -60,8 +60,9 @@ for_cond_t check_item(const for_item& it, inquire_list* list) {
         return FOR_S_INVARGFOR;
       break;
     case for_iq_kind::kNumber:
-      if (!by_reference(it) || it.addr == nullptr) return FOR_S_INVARGFOR;
+      if (it.form == FOR_FORM_VALUE) return FOR_S_INVARGFOR;
       if (result_width(it.type) == 0) return FOR_S_BUG_CHECK;
+      if (!by_reference(it) || it.addr == nullptr) return FOR_S_INVARGFOR;
       break;
     default: return FOR_S_INVARGFOR;
   }
