@@ -54,6 +54,7 @@ void add_item(std::mt19937& rng, zt::Items& it, Arena& a, int i) {
     std::memcpy(var, n, std::strlen(n));
     a.len[i] = static_cast<std::uint32_t>(std::strlen(n));  // the name is not a guard
     if (rng() % 8 == 0) it.value(9, {0}).keyword(code);
+    else if (rng() % 8 == 0) it.chars(nullptr, rng() % 300).keyword(code);
     else it.chars(var, static_cast<std::uint32_t>(std::strlen(n))).keyword(code);
     return;
   }

@@ -537,6 +537,12 @@ TEST(Inquire, BadKeywordListsAreRefusedBeforeAnythingIsStored) {
        [](zt::Items& it, std::int32_t*, char*) { it.value(9, {0}).keyword(FOR_IQ_NUMBER); }, 48},
       {"FILE by value",
        [](zt::Items& it, std::int32_t*, char*) { it.value(9, {0}).keyword(FOR_IQ_FILE); }, 48},
+      {"FILE at a null address",
+       [](zt::Items& it, std::int32_t*, char*) { it.chars(nullptr, 40).keyword(FOR_IQ_FILE); }, 48},
+      {"DEFAULTFILE at a null address",
+       [](zt::Items& it, std::int32_t*, char*) {
+         it.chars(nullptr, 40).keyword(FOR_IQ_DEFAULTFILE);
+       }, 48},
       {"null result address",
        [](zt::Items& it, std::int32_t*, char*) { it.ref(9, nullptr).keyword(FOR_IQ_RECL); }, 48},
       {"null text address",

@@ -47,13 +47,13 @@ bool by_reference(const for_item& it) {
 for_cond_t check_item(const for_item& it, inquire_list* list) {
   const std::uint8_t kw = it.keyword;
   switch (for__inquire_kind(kw)) {
-    case for_iq_kind::kInput:
-      if (it.form == FOR_FORM_VALUE) return FOR_S_INVARGFOR;
-      keyword_text(it, kw == FOR_IQ_FILE ? &list->file : &list->defaultfile,
-                   kw == FOR_IQ_FILE ? &list->file_len : &list->defaultfile_len);
-      if (kw == FOR_IQ_FILE && list->file == nullptr) list->file = "";
-      if (kw == FOR_IQ_DEFAULTFILE && list->defaultfile == nullptr) list->defaultfile = "";
+    case for_iq_kind::kInput: {
+      if (it.form == FOR_FORM_VALUE || it.addr == nullptr) return FOR_S_INVARGFOR;
+      const bool file = kw == FOR_IQ_FILE;
+      keyword_text(it, file ? &list->file : &list->defaultfile,
+                   file ? &list->file_len : &list->defaultfile_len);
       return FOR_S_SUCCESS;
+    }
     case for_iq_kind::kText:
       if (it.type != FOR_TYPE_CHARACTER || it.form != FOR_FORM_CHAR ||
           (it.addr == nullptr && it.elem_len != 0))
