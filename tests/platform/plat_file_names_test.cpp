@@ -438,8 +438,9 @@ TEST_F(FileNames, IdentityIsTheFileWhateverTheSpelling) {
   ASSERT_EQ(link("f.dat", "hard.dat"), 0);
   plat::FileIdentity f{}, other{};
   ASSERT_TRUE(plat::file_identity("f.dat", &f));
-  for (const std::string& name : std::vector<std::string>{"./f.dat", "d/../f.dat", "d\\..\\f.dat", "link.dat", "hard.dat",
-                                 dir_ + "/f.dat"}) {
+  const std::vector<std::string> spellings = {"./f.dat",  "d/../f.dat", "d\\..\\f.dat",
+                                              "link.dat", "hard.dat",   dir_ + "/f.dat"};
+  for (const std::string& name : spellings) {
     ASSERT_TRUE(plat::file_identity(name.c_str(), &other)) << name;
     EXPECT_TRUE(other == f) << name;
   }
