@@ -148,6 +148,20 @@ for_cond_t translate_keyword_value(const char* text, std::uint32_t len, std::uin
   return FOR_S_KEYVALERR;
 }
 
+void keyword_text(const for_item& it, const char** text, std::int32_t* len) {
+  const char* p = it.addr;
+  std::int32_t n = 0;
+  if (it.type == FOR_TYPE_CHARACTER) {
+    n = static_cast<std::int32_t>(it.elem_len);
+  } else if (p != nullptr) {
+    std::uint64_t room = it.contiguous() ? it.total_bytes() : it.elem_len;
+    if (room > FOR_NAME_MAX + 1) room = FOR_NAME_MAX + 1;
+    n = static_cast<std::int32_t>(strnlen(p, static_cast<std::size_t>(room)));
+  }
+  *text = p;
+  *len = n;
+}
+
 namespace {
 
 // An integer or logical scalar as a 32-bit value; anything else (a real,
@@ -184,19 +198,10 @@ for_cond_t integer_value(const for_item& it, std::int32_t* v) {
 
 bool is_text(const for_item& it) { return it.type == FOR_TYPE_CHARACTER; }
 
-// A file-name text: a character item keeps its address and length; any
-// other item is a NUL-terminated string at its address, read no further
-// than the item's own storage.
 void take_text(const keyword_row& r, const for_item& it, for_open_block* b) {
-  const char* p = it.addr;
+  const char* p = nullptr;
   std::int32_t n = 0;
-  if (is_text(it)) {
-    n = static_cast<std::int32_t>(it.elem_len);
-  } else if (p != nullptr) {
-    std::uint64_t room = it.contiguous() ? it.total_bytes() : it.elem_len;
-    if (room > FOR_NAME_MAX + 1) room = FOR_NAME_MAX + 1;
-    n = static_cast<std::int32_t>(strnlen(p, static_cast<std::size_t>(room)));
-  }
+  keyword_text(it, &p, &n);
   b->*r.text = p;
   b->*r.text_len = n;
 }
