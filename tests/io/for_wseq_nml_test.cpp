@@ -9,6 +9,7 @@
 #include "for_catalog.h"
 #include "for_lub.h"
 #include "for_nml.h"
+#include "io/nml_group.h"
 #include "support/items.h"
 #include "units/open_fixture.h"
 
@@ -17,30 +18,13 @@ namespace {
 using zt::Dim;
 using zt::Items;
 using zt::word;
+using zt::Group;
 
 constexpr std::uint32_t kIostat = 1u << 0;
 constexpr std::uint32_t kAsGiven = 1u << 5;
 constexpr std::uint32_t kNamesOnly = 1u << 6;
 constexpr std::uint32_t kF90 = 1u << 18;
 constexpr std::uint32_t kCompat = 1u << 27;
-
-// A group under construction: NAMELIST /name/ ...
-struct Group {
-  explicit Group(const char* name) { items.chars(name, static_cast<std::uint32_t>(std::strlen(name))); }
-  Group& var(const char* name) {
-    items.chars(name, static_cast<std::uint32_t>(std::strlen(name)));
-    return *this;
-  }
-  Group& ref(const char* name, std::uint8_t type, const void* p) { var(name).items.ref(type, p); return *this; }
-  Group& chars(const char* name, const void* p, std::uint32_t len) { var(name).items.chars(p, len); return *this; }
-  Group& block(const char* name, std::uint8_t type, const void* p, std::uint32_t bytes) {
-    var(name).items.block(type, p, bytes);
-    return *this;
-  }
-  Group& open_struct(const char* name, const void* p) { var(name).items.raw(60, 3, {word(p)}); return *this; }
-  Group& close_struct() { items.raw(61, 0); return *this; }
-  Items items;
-};
 
 class NmlWrite : public zt_units::UnitFiles {
  protected:
