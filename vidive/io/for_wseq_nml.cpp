@@ -240,7 +240,9 @@ for_io_fail put_string(nml_out* o, const char* text, std::uint32_t n, std::uint6
   const std::uint64_t whole = static_cast<std::uint64_t>(plen) + delimited_length(o, text, n);
   const bool sep = more && o->delim != 0;
   // The whole string moves to the next line when it fits there.
-  if (whole + sep > static_cast<std::uint64_t>(room(o)) && !at_line_start(o)) {
+  const std::int32_t line = room(o) + static_cast<std::int32_t>(o->lub->cur - o->line_start);
+  if (whole + sep > static_cast<std::uint64_t>(room(o)) && !at_line_start(o) &&
+      whole + sep <= static_cast<std::uint64_t>(line)) {
     for_io_fail f = next_record(o);
     if (f.failed()) return f;
   }
