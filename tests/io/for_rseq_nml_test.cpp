@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "for_catalog.h"
 #include "for_io_error.h"
@@ -82,7 +83,7 @@ const std::string kUntouched = Vars().dump();
 class NmlRead : public zt_units::UnitFiles {
  protected:
   // READ (10, NML=NML) from a file holding `text`.
-  std::int32_t read(const std::string& text, std::uint32_t cw = kIostat) {
+  std::int32_t read(const std::string& text, std::uint32_t cw = kIostat, bool keep_open = false) {
     const std::string name = path("in.txt");
     zt_units::spill(name, text);
     for_open_block b = file_block(name);
@@ -92,7 +93,7 @@ class NmlRead : public zt_units::UnitFiles {
     for_stmt_block blk{};
     std::int32_t r = for_read_seq_nml(&blk, 10, cw, g.items.desc(), g.items.args());
     EXPECT_EQ(blk.lub, nullptr) << "the statement is over";
-    close(10);
+    if (!keep_open) close(10);
     return r;
   }
   Vars vars;
@@ -224,13 +225,35 @@ TEST_F(NmlRead, Errors) {
       {"", kIostat, -1, ""},
       {" $OTHER A=1 $END\n", kIostat, -1, ""},
       {"$NML A=1 $END\n", kIostat, -1, ""},   // column 1 is the carriage-control column
-      {" $NML A=1 $END\n", kEnd, -1 + 1, "A=1,7,7,7,7"},
+      {" $NML A=1 $END\n", kEnd, 0, "A=1,7,7,7,7"},
+      {" $NML B=2 $END\n", kEnd | kIostat, 0, "B=2"},
+      {" $OTHER A=1 $END\n", kEnd, -1, ""},
   };
   for (const Case& c : cases) {
     vars.reset();
     EXPECT_EQ(read(c.input, c.cw), c.result) << c.input;
     EXPECT_EQ(vars.dump(), with(c.changed)) << c.input;
   }
+}
+
+TEST_F(NmlRead, DirectAndUnformattedUnitsAreMixedAccess) {
+  Group g = vars.group();
+  for (std::int32_t form : {FOR_OPEN_UNFORMATTED, FOR_OPEN_FORMATTED}) {
+    const std::string name = path("other.txt");
+    zt_units::spill(name, " $NML A=1 $END\n");
+    for_open_block b = file_block(name);
+    b.form = form;
+    if (form == FOR_OPEN_FORMATTED) {
+      b.access = FOR_OPEN_DIRECT;
+      b.recl = 20;
+    }
+    ASSERT_EQ(open(10, b), 0u);
+    for_stmt_block blk{};
+    EXPECT_EQ(for_read_seq_nml(&blk, 10, kIostat, g.items.desc(), g.items.args()), 31);
+    EXPECT_EQ(for__last_error.code, FOR_S_MIXFILACC);
+    close(10);
+  }
+  EXPECT_EQ(vars.dump(), kUntouched);
 }
 
 TEST_F(NmlRead, NameLongerThanTheTokenBuffer) {
@@ -241,11 +264,53 @@ TEST_F(NmlRead, NameLongerThanTheTokenBuffer) {
 }
 
 TEST_F(NmlRead, OffendingTextIsKeptForTheReport) {
-  EXPECT_EQ(read(" $NML A=1 ZZZ=1 $END"), 19);
-  LUB* u = nullptr;
-  // The unit is closed after the statement: look at the last error only.
-  EXPECT_EQ(for__last_error.code, FOR_S_INVREFVAR);
-  (void)u;
+  const struct {
+    const char* input;
+    std::int32_t result;
+    const char* text;
+  } cases[] = {
+      {" $NML A=1 ZZZ=1 $END", 19, "ZZZ=1 $END"},
+      {" $NML A=1,2,3,4,5,6,7,8,9,10,11,12,13 $END", 18, "6,7,8,9,10,11,12,13 "},
+      {" $NML A=1 # $END", 17, "# $END"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read(c.input, kIostat, true), c.result);
+    LUB* u = nullptr;
+    ASSERT_EQ(lub_get(10, &u, nullptr, FOR_STMT_INQUIRE), 0u);
+    lub_release(10, 0);
+    EXPECT_EQ(std::string(u->nml_bad_text, u->nml_bad_len), c.text) << c.input;
+    close(10);
+  }
+}
+
+// Under the F90 form the reference being read is kept in the name buffer,
+// which grows past its first 5000 characters up to its limit of 20000.
+TEST_F(NmlRead, NameBufferGrowsUpToItsLimit) {
+  std::int32_t deep = 0;
+  std::vector<std::string> names;
+  for (int k = 0; k < 12; ++k) names.push_back(std::string(1998, static_cast<char>('A' + k)));
+  auto read_deep = [&](int levels) {
+    Group g("G");
+    for (int k = 0; k < levels; ++k) g.open_struct(names[k].c_str(), &deep);
+    g.ref("X", FOR_TYPE_INT4, &deep);
+    for (int k = 0; k < levels; ++k) g.close_struct();
+    g.end();
+    std::string ref;
+    for (int k = 0; k < levels; ++k) ref += names[k] + "%";
+    const std::string name = path("deep.txt");
+    zt_units::spill(name, " &G " + ref + "X=5 /");
+    for_open_block b = file_block(name);
+    b.form = FOR_OPEN_FORMATTED;
+    EXPECT_EQ(open(10, b), 0u);
+    for_stmt_block blk{};
+    std::int32_t r = for_read_seq_nml(&blk, 10, kIostat | kF90, g.items.desc(), g.items.args());
+    close(10);
+    return r;
+  };
+  EXPECT_EQ(read_deep(4), 0) << "about 8000 characters";
+  EXPECT_EQ(deep, 5);
+  EXPECT_EQ(read_deep(10), 0) << "just under 20000 characters";
+  EXPECT_EQ(read_deep(11), 19) << "past the limit";
 }
 
 TEST_F(NmlRead, WithoutIostatTheErrorIsReported) {

@@ -177,6 +177,23 @@ TEST_F(NmlWrite, LongStringsGoOnOverRecordsAndReadBackTheSame) {
   EXPECT_EQ(joined, " S       ='" + doubled + "' $END");
 }
 
+// The composite names of components are built in the name buffer, which
+// grows past its first 5000 characters up to its limit of 20000.
+TEST_F(NmlWrite, NameBufferGrowsUpToItsLimit) {
+  std::int32_t x = 4;
+  auto write_named = [&](size_t length, std::int32_t expect) {
+    const std::string comp(length, 'C');
+    Group g("G");
+    g.open_struct("S", &x).ref(comp.c_str(), FOR_TYPE_INT4, &x).close_struct();
+    return write(g, kIostat | kF90, expect, [](for_open_block& b) { b.recl = 30000; });
+  };
+  EXPECT_NE(write_named(7000, 0).find(" S%" + std::string(7000, 'C') + "      =           4\r\n"),
+            std::string::npos);
+  EXPECT_NE(write_named(19998, 0).find(" S%" + std::string(19998, 'C') + "        =           4\r\n"),
+            std::string::npos);
+  EXPECT_EQ(bars(write_named(19999, 66)), " &G|");
+}
+
 TEST_F(NmlWrite, Errors) {
   std::int32_t a = 1;
   std::uint32_t vax[2] = {0, 0};
