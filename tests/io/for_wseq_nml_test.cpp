@@ -119,6 +119,16 @@ TEST_F(NmlWrite, FormsOfTheControlWord) {
       << "DELIM is NONE unless OPEN gives it";
 }
 
+// Under FORTRAN carriage control each record's control character is a
+// blank (single spacing) and the text begins after one more blank, so the
+// lines look as they do under LIST.
+TEST_F(NmlWrite, FortranCarriageControl) {
+  std::int32_t a = 1;
+  auto fortran = [](for_open_block& b) { b.carriagecontrol = FOR_OPEN_CC_FORTRAN; };
+  const std::string plain = write(Group("G").ref("A", FOR_TYPE_INT4, &a), kIostat, 0, fortran);
+  EXPECT_EQ(bars(plain), " $G| A       =           1| $END|");
+}
+
 TEST_F(NmlWrite, ZeroSizedArraysAndEmptyGroups) {
   std::int32_t a = 3, none[1] = {0};
   EXPECT_EQ(bars(write(Group("E"))), " $E| $END|");
