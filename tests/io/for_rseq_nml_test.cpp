@@ -256,6 +256,56 @@ TEST_F(NmlRead, DirectAndUnformattedUnitsAreMixedAccess) {
   EXPECT_EQ(vars.dump(), kUntouched);
 }
 
+// TYPE T; INTEGER I; REAL R(2); END TYPE; TYPE(T) :: Y(2)
+TEST_F(NmlRead, ComponentsOfAnArrayOfStructures) {
+  struct T {
+    std::int32_t i;
+    float r[2];
+  } y[2];
+  const struct {
+    const char* input;
+    std::int32_t result;
+    std::int32_t i1, i2;
+    float r11, r12, r21, r22;
+  } cases[] = {
+      {" &G Y%I = 4, 5 /", 0, 4, 5, 0, 0, 0, 0},
+      {" &G Y(2)%I=9 Y(1)%R=2*1.5 /", 0, 0, 9, 1.5f, 1.5f, 0, 0},
+      {" &G Y%R(2) = 3, 4 /", 0, 0, 0, 0, 3, 0, 4},
+      {" &G Y(1)%R(2) = 3, 4 /", 18, 0, 0, 0, 3, 0, 0},
+      {" &G Y%I = 1,2,3 /", 18, 1, 2, 0, 0, 0, 0},
+      {" &G Y%R = 1 /", 19, 0, 0, 0, 0, 0, 0},
+      {" &G Y(3)%I = 1 /", 19, 0, 0, 0, 0, 0, 0},
+      {" &G Y(1)%I(1) = 1 /", 19, 0, 0, 0, 0, 0, 0},
+      {" &G Y%Q = 1 /", 19, 0, 0, 0, 0, 0, 0},
+      {" &G Y% = 1 /", 17, 0, 0, 0, 0, 0, 0},
+      {" &G Y%%I = 1 /", 17, 0, 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::memset(y, 0, sizeof y);
+    Group g("G");
+    g.open_struct_array("Y", y, sizeof(T), {1, 2, sizeof(T)})
+        .ref("I", FOR_TYPE_INT4, &y[0].i)
+        .block("R", FOR_TYPE_REAL4, y[0].r, 8)
+        .close_struct()
+        .end();
+    const std::string name = path("y.txt");
+    zt_units::spill(name, c.input);
+    for_open_block b = file_block(name);
+    b.form = FOR_OPEN_FORMATTED;
+    ASSERT_EQ(open(10, b), 0u);
+    for_stmt_block blk{};
+    EXPECT_EQ(for_read_seq_nml(&blk, 10, kIostat | kF90, g.items.desc(), g.items.args()), c.result)
+        << c.input;
+    close(10);
+    EXPECT_EQ(y[0].i, c.i1) << c.input;
+    EXPECT_EQ(y[1].i, c.i2) << c.input;
+    EXPECT_EQ(y[0].r[0], c.r11) << c.input;
+    EXPECT_EQ(y[0].r[1], c.r12) << c.input;
+    EXPECT_EQ(y[1].r[0], c.r21) << c.input;
+    EXPECT_EQ(y[1].r[1], c.r22) << c.input;
+  }
+}
+
 TEST_F(NmlRead, NameLongerThanTheTokenBuffer) {
   EXPECT_EQ(read(" $NML " + std::string(5000, 'A') + "=1 $END"), 17);
   EXPECT_EQ(read(" &NML T%" + std::string(2001, 'I') + "=1 /", kIostat | kF90), 17);

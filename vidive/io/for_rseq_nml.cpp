@@ -406,6 +406,7 @@ for_cond_t prepare(nml_in* in, LUB* lub, std::uint32_t cw) {
   std::memset(&in->s, 0, sizeof in->s);
   in->s.lub = lub;
   in->s.f90 = cw & for_nml_cw::F90_FORM;
+  in->s.delim = ' ';   // no group delimiter seen yet
   in->lub = lub;
   in->cw = cw;
   in->exact = cw & for_nml_cw::NAMES_AS_GIVEN;
