@@ -368,7 +368,11 @@ struct LUB {
   std::uint32_t fin_size_type;  // its data-type code
   std::uint8_t* fin_rec_begin;  // first byte of the input record a non-advancing READ left open
   std::uint32_t fin_flags;      // bit 0: that record is open
-  std::uint32_t reserved_work[16];
+  // Namelist input: the offending text of a syntax error, too many values
+  // or an invalid reference (at most 20 characters) for the report.
+  const char* nml_bad_text;
+  std::uint32_t nml_bad_len;
+  std::uint32_t reserved_work[14];
   // Internal files: the variable that the statement's scratch copy in `buf`
   // came from, and its size; a WRITE copies the buffer back into it.
   char* int_var;
