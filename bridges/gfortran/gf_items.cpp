@@ -38,7 +38,7 @@ zz_u8 gf_type_code(int bt, int kind) {
 }
 
 zz_u32 gf_error_bits(std::uint32_t flags) {
-  zz_u32 cw = zz_cw::EXTRA_BYTE;
+  zz_u32 cw = zz_cw::EXTRA_BYTE | zz_cw::STANDARD_LAYOUT;
   if (flags & (gf_flag::ERR | gf_flag::IOSTAT)) cw |= zz_cw::ERR_OR_IOSTAT;
   if (flags & gf_flag::END) cw |= zz_cw::END;
   if (flags & gf_flag::EOR) cw |= zz_cw::EOR;

@@ -65,8 +65,8 @@ class gf_batch {
 // with "invalid argument".
 zz_u8 gf_type_code(int bt, int kind);
 
-// The control-word bits of the error specifiers in a block's flags, with
-// the extra option byte announced.
+// The control word of a statement: the error specifiers in the block's
+// flags, the standard layout option, and the extra option byte announced.
 zz_u32 gf_error_bits(std::uint32_t flags);
 
 // Hands the result of a library call to the compiled code: the flags it

@@ -96,6 +96,10 @@ namespace zz_cw {
 constexpr zz_u32 ERR_OR_IOSTAT = 1u << 0;
 constexpr zz_u32 END = 1u << 1;
 constexpr zz_u32 FORMAT_TEXT = 1u << 3;
+// The standard's rules where the library offers a choice: undelimited
+// strings in list-directed input, PAD='YES' by default, a blank before a
+// character item that starts a list-directed record, and the like.
+constexpr zz_u32 STANDARD_LAYOUT = 1u << 18;
 constexpr zz_u32 ADVANCE = 1u << 19;
 constexpr zz_u32 SIZE = 1u << 20;
 constexpr zz_u32 EOR = 1u << 21;
