@@ -5,7 +5,7 @@
 # on gfortran's own run-time library.
 set -eu
 tests=$1 build=$2
-root=$(cd "$tests/../../.." && pwd)
+root=$(cd "$(dirname "$0")/../../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/uses_matmul.f90" <<'F90'

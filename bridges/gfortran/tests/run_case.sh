@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# run_case.sh TESTS_DIR BUILD_DIR NAME
-# Runs the Fortran program TESTS_DIR/NAME.f90 through zrun in a fresh
+# run_case.sh CASES_DIR BUILD_DIR NAME
+# Runs the Fortran program CASES_DIR/NAME.f90 through zrun in a fresh
 # directory, with NAME.in as standard input when there is one, and checks:
 #  - the program has no gfortran run-time library among its libraries;
 #  - when expected/NAME.out exists: standard output equals it byte for byte,
@@ -12,7 +12,7 @@
 # A line "! zfc-flags: ..." in the source gives compiler options for both.
 set -eu
 tests=$1 build=$2 name=$3
-root=$(cd "$tests/../../.." && pwd)
+root=$(cd "$(dirname "$0")/../../.." && pwd)
 src="$tests/$name.f90"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
