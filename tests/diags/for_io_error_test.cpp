@@ -112,6 +112,20 @@ TEST(IoErrorDispatch, ReportedCodes) {
   }
 }
 
+// A report shows at most the first 259 characters of the unit's file name,
+// so that the longest message still fits its buffer.
+TEST(IoErrorDispatch, ReportCutsALongFileNameAt259Characters) {
+  std::string name(300, 'n');
+  for (std::size_t i = 0; i < name.size(); i += 10) name[i] = static_cast<char>('0' + i / 10 % 10);
+  auto r = zt::run_child([&] {
+    UnitInStatement u(10);
+    u.lub->name = &name[0];
+    for__io_error(FOR_IOACT_NONE, kReadErr, kReadErr, u.lub);
+  });
+  EXPECT_EQ(r.err, "vidive: severe (39): error during read, unit 10, file " + name.substr(0, 259) +
+                       "\r\n");
+}
+
 TEST(IoErrorDispatch, ConversionErrorIsReportedAndExecutionContinues) {
   auto r = zt::run_child([] {
     UnitInStatement u(10);

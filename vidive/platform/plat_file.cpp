@@ -686,6 +686,8 @@ bool read_file(Handle h, void* buf, std::uint32_t len, std::uint32_t* got) {
   }
 }
 
+std::int64_t test_disk_room = -1;
+
 bool write_file(Handle h, const void* data, std::uint32_t len, std::uint32_t* written) {
   int fd = static_cast<int>(h);
   const char* p = static_cast<const char*>(data);
@@ -693,9 +695,18 @@ bool write_file(Handle h, const void* data, std::uint32_t len, std::uint32_t* wr
   bool ok = true;
   while (done < len) {
     std::size_t chunk = len - done > 0x7ffff000u ? 0x7ffff000u : len - done;
+    if (test_disk_room >= 0 && static_cast<std::uint64_t>(test_disk_room) < chunk) {
+      chunk = static_cast<std::size_t>(test_disk_room);
+      if (chunk == 0) {
+        set_last_error(kErrorDiskFull);
+        ok = false;
+        break;
+      }
+    }
     ssize_t r = ::write(fd, p + done, chunk);
     if (r > 0) {
       done += static_cast<std::uint32_t>(r);
+      if (test_disk_room >= 0) test_disk_room -= r;
       continue;
     }
     if (r < 0 && errno == EINTR) continue;

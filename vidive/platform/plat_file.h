@@ -89,8 +89,14 @@ Handle open_file(const char* name, std::uint32_t access, std::uint32_t share,
 // Reads up to len bytes; *got receives the count (0 at the end of a file).
 bool read_file(Handle h, void* buf, std::uint32_t len, std::uint32_t* got);
 
-// Writes all len bytes; *written receives the count written.
+// Writes all len bytes; *written receives the count written, also when
+// the write fails part of the way (112 when the disk is full).
 bool write_file(Handle h, const void* data, std::uint32_t len, std::uint32_t* written);
+
+// Test hook: the bytes that write_file may still write, or -1 (the default)
+// for no limit. A write that needs more writes what fits and fails with
+// disk full (112), as it would on a full disk.
+extern std::int64_t test_disk_room;
 
 // Moves the file pointer by distance from kFileBegin, kFileCurrent or kFileEnd;
 // *new_pos (if not null) receives the new position. A move before the start
