@@ -45,9 +45,24 @@ void each_element(const gf_array* a, Fn fn) {
 
 std::uint32_t element_count(const gf_array* a) {
   std::uint32_t n = 1;
-  for (int d = 0; d < a->rank && d < 7; ++d)
-    n *= a->dim[d].ubound >= a->dim[d].lbound ? static_cast<std::uint32_t>(a->dim[d].ubound - a->dim[d].lbound + 1) : 0;
+  for (int d = 0; d < a->rank && d < 7; ++d) {
+    const gf_dim& g = a->dim[d];
+    n *= g.ubound >= g.lbound ? static_cast<std::uint32_t>(g.ubound - g.lbound + 1) : 0;
+  }
   return n;
+}
+
+// One of the eight DATE_AND_TIME values into an element of VALUES.
+void store_value(char* p, std::int32_t kind, std::int64_t v) {
+  if (kind == 2) {
+    const std::int16_t x = static_cast<std::int16_t>(v);
+    std::memcpy(p, &x, 2);
+  } else if (kind == 4) {
+    const std::int32_t x = static_cast<std::int32_t>(v);
+    std::memcpy(p, &x, 4);
+  } else {
+    std::memcpy(p, &v, 8);
+  }
 }
 
 // The seed is two 32-bit words.
@@ -109,22 +124,20 @@ GF_EXPORT void _gfortran_date_and_time(char* date, char* time, char* zone, const
   if (!values || element_count(values) < 8) return;
   std::uint32_t i = 0;
   each_element(values, [&](char* p) {
-    if (i < 8) {
-      if (kind == 2) { const std::int16_t x = static_cast<std::int16_t>(v[i]); std::memcpy(p, &x, 2); }
-      else if (kind == 4) { const std::int32_t x = static_cast<std::int32_t>(v[i]); std::memcpy(p, &x, 4); }
-      else std::memcpy(p, &v[i], 8);
-    }
+    if (i < 8) store_value(p, kind, v[i]);
     ++i;
   });
 }
 
-GF_EXPORT void _gfortran_system_clock_4(std::int32_t* count, std::int32_t* rate, std::int32_t* max) {
+GF_EXPORT void _gfortran_system_clock_4(std::int32_t* count, std::int32_t* rate,
+                                        std::int32_t* max) {
   if (count) *count = static_cast<std::int32_t>(for_system_clock_count(4));
   if (rate) *rate = static_cast<std::int32_t>(for_system_clock_rate(4));
   if (max) *max = static_cast<std::int32_t>(for_system_clock_max(4));
 }
 
-GF_EXPORT void _gfortran_system_clock_8(std::int64_t* count, std::int64_t* rate, std::int64_t* max) {
+GF_EXPORT void _gfortran_system_clock_8(std::int64_t* count, std::int64_t* rate,
+                                        std::int64_t* max) {
   if (count) *count = for_system_clock_count(8);
   if (rate) *rate = for_system_clock_rate(8);
   if (max) *max = for_system_clock_max(8);

@@ -86,7 +86,8 @@ void add_open_specifiers(gf_batch* b, const gf_open* p) {
   const std::uint32_t f = p->common.flags;
   for (const char_spec& s : kCharSpecs) {
     if (!(f & s.flag)) continue;
-    b->chars(field<const char*>(p, s.text_at), static_cast<std::uint32_t>(field<std::int32_t>(p, s.len_at)));
+    const std::int32_t len = field<std::int32_t>(p, s.len_at);
+    b->chars(field<const char*>(p, s.text_at), static_cast<std::uint32_t>(len));
     b->keyword(s.keyword);
   }
   if (f & gf_open_flag::RECL) {
@@ -131,7 +132,8 @@ GF_EXPORT void _gfortran_st_close(gf_close* p) {
   }
   b.end(ZZ_T_END);
   zz_stmt_block blk{};
-  const zz_i32 r = for_close(&blk, p->common.unit, gf_error_bits(p->common.flags) & ~zz_cw::EXTRA_BYTE,
-                             b.desc(), b.args());
+  // CLOSE takes no extra option byte.
+  const zz_u32 cw = gf_error_bits(p->common.flags) & ~zz_cw::EXTRA_BYTE;
+  const zz_i32 r = for_close(&blk, p->common.unit, cw, b.desc(), b.args());
   gf_set_result(&p->common, r);
 }

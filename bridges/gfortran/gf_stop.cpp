@@ -36,7 +36,8 @@ void write_error_line(const char* text, std::size_t len) {
 // gfortran's bounds and shape checks; the library names these with its
 // subscript-out-of-range condition.
 bool is_bounds_check(const char* format) {
-  static const char* const kPrefixes[] = {"Index '", "Array bound mismatch", "Substring out of bounds",
+  static const char* const kPrefixes[] = {"Index '", "Array bound mismatch",
+                                          "Substring out of bounds",
                                           "Array reference out of bounds"};
   for (const char* p : kPrefixes)
     if (std::strncmp(format, p, std::strlen(p)) == 0) return true;
