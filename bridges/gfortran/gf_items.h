@@ -54,9 +54,10 @@ class gf_batch {
   }
   void word(std::uint32_t w) { args_[na_++] = w; }
 
-  // OPEN has the longest lists: a dozen specifiers of two words and a code.
-  zz_u8 desc_[64] = {};
-  zz_u32 args_[3 + 3 * 7 + 24] = {};
+  // INQUIRE has the longest lists: two dozen specifiers of up to two words
+  // and a keyword code each.
+  zz_u8 desc_[128] = {};
+  zz_u32 args_[64] = {};
   std::uint32_t nd_ = 0, na_ = 0;
 };
 

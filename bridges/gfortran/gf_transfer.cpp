@@ -47,9 +47,9 @@ void add_internal_file(gf_batch* b, const gf_dt* dt) {
   else b->section(ZZ_T_CHAR, a, len);   // the library answers that it takes no sections
 }
 
-// A statement the library has no family for (namelist, unformatted): it
-// ends at once with "invalid argument", returned or reported as the
-// library does for its own calls.
+// A statement the library has no family for (namelist, and unformatted
+// ones in a library without them): it ends at once with "invalid
+// argument", returned or reported as the library does for its own calls.
 constexpr zz_i32 kInvalidArgument = 48;
 
 zz_i32 start_unsupported(gf_dt* dt) {
@@ -86,7 +86,16 @@ zz_i32 start_write(gf_dt* dt, gf_state* st, zz_u32 cw, const gf_batch& b, const 
     st->xmit = for_write_seq_lis_xmit;
     return for_write_seq_lis(&st->blk, unit, cw, b.desc(), b.args(), x);
   }
+#ifdef ZZ_HAVE_UNFORMATTED
+  if (f & gf_dt_flag::REC) {
+    st->xmit = for_write_dir_xmit;
+    return for_write_dir(&st->blk, unit, cw, b.desc(), b.args(), static_cast<zz_i32>(dt->rec), x);
+  }
+  st->xmit = for_write_seq_xmit;
+  return for_write_seq(&st->blk, unit, cw, b.desc(), b.args(), x);
+#else
   return start_unsupported(dt);
+#endif
 }
 
 zz_i32 start_read(gf_dt* dt, gf_state* st, zz_u32 cw, const gf_batch& b, const zz_fmt_text* fmt) {
@@ -114,7 +123,16 @@ zz_i32 start_read(gf_dt* dt, gf_state* st, zz_u32 cw, const gf_batch& b, const z
     st->xmit = for_read_seq_lis_xmit;
     return for_read_seq_lis(&st->blk, unit, cw, b.desc(), b.args(), x);
   }
+#ifdef ZZ_HAVE_UNFORMATTED
+  if (f & gf_dt_flag::REC) {
+    st->xmit = for_read_dir_xmit;
+    return for_read_dir(&st->blk, unit, cw, b.desc(), b.args(), static_cast<zz_i32>(dt->rec), x);
+  }
+  st->xmit = for_read_seq_xmit;
+  return for_read_seq(&st->blk, unit, cw, b.desc(), b.args(), x);
+#else
   return start_unsupported(dt);
+#endif
 }
 
 // A nonzero result ends the statement: the compiled code sees it in the
