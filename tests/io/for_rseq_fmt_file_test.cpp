@@ -14,10 +14,12 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "for_desc_item.h"
 #include "for_fmt.h"
 #include "for_lub.h"
+#include "for_rseq_lis.h"
 #include "for_stmt.h"
 #include "support/child.h"
 #include "support/items.h"
@@ -319,6 +321,56 @@ TEST(FormattedReadFile, StandardInput) {
     }
   }, " 42abcd\n  7x\n");
   EXPECT_EQ(r.out, "0:42:abcd;0:7:x   ;-1:-1:....;") << r.err;
+}
+
+// READ (8, *, IOSTAT=ios) n and READ (8, '(I3)', IOSTAT=ios) n on a unit
+// that is not open, in an empty directory: the implicit connection of a
+// READ wants an existing file, so the answer is error 29 and no file is
+// made, whether the name is fort.8 or comes from FORT8.
+TEST(FormattedReadFile, ImplicitConnectionOfAReadNeedsTheFile) {
+  struct Case {
+    const char* what;
+    std::function<std::int32_t(std::int32_t*)> read;
+    const char* fort8;
+  };
+  const Case cases[] = {
+      {"list-directed, fort.8", [](std::int32_t* n) {
+         Items it;
+         it.ref(FOR_TYPE_INT4, n).end();
+         for_stmt_block blk{};
+         return for_read_seq_lis(&blk, 8, IOSTAT, it.desc(), it.args());
+       }, nullptr},
+      {"formatted, FORT8", [](std::int32_t* n) {
+         Items it;
+         it.ref(FOR_TYPE_INT4, n).end();
+         Format f("(I3)");
+         for_stmt_block blk{};
+         return for_read_seq_fmt(&blk, 8, IOSTAT | TEXT, it.desc(), it.args(), &f.desc);
+       }, "input.dat"},
+      {"direct formatted, DEFINE FILE", [](std::int32_t* n) {
+         LUB* lub = nullptr;
+         if (lub_get(8, &lub, nullptr, FOR_STMT_DEFINE_FILE) != 0) std::_Exit(3);
+         lub->status_flags |= lub_status::DEFINED;
+         lub->recl = 4;
+         lub_release(8, 0);
+         Items it;
+         it.ref(FOR_TYPE_INT4, n).end();
+         Format f("(I3)");
+         for_stmt_block blk{};
+         return for_read_dir_fmt(&blk, 8, IOSTAT | TEXT, it.desc(), it.args(), 1, &f.desc);
+       }, nullptr},
+  };
+  for (const Case& c : cases) {
+    TempFile dir;
+    std::vector<std::string> env = {c.fort8 ? std::string("FORT8=") + c.fort8 : "FORT8"};
+    auto r = zt::run_child([&] {
+      if (::chdir(dir.dir.c_str()) != 0) std::_Exit(2);
+      std::int32_t n = -1;
+      std::printf("%d %d", c.read(&n), n);
+    }, "", env);
+    EXPECT_EQ(r.out, "29 -1") << c.what << " " << r.err;
+    EXPECT_EQ(::rmdir(dir.dir.c_str()), 0) << c.what << ": the directory is still empty";
+  }
 }
 
 // A formatted READ on a unit connected for unformatted transfers.

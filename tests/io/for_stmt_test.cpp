@@ -3,16 +3,35 @@
 // unformatted ones.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "for_catalog.h"
 #include "for_io_error.h"
 #include "for_lub.h"
+#include "for_fmt.h"
+#include "for_rseq_lis.h"
 #include "for_stmt.h"
+#include "for_wseq_lis.h"
 #include "support/child.h"
 #include "support/items.h"
+
+extern "C" {
+std::int32_t for_read_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
+                              const std::uint32_t*, const void*, ...);
+std::int32_t for_read_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
+                              const std::uint32_t*, std::int32_t, const void*, ...);
+std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
+                               const std::uint32_t*, const void*, ...);
+std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
+                               const std::uint32_t*, std::int32_t, const void*, ...);
+}
 
 namespace {
 
@@ -187,6 +206,75 @@ TEST_F(StmtTest, UnitLookupFailures) {
   });
   EXPECT_EQ(r.err, "vidive: severe (32): invalid logical unit number, unit -7, file unknown\r\n");
   EXPECT_EQ(r.status, 32);
+}
+
+// WRITE (-5, ...) and READ (-5, ...) in every external form: unit -5 is
+// the internal-file unit, so each is error 32, returned or reported, and
+// no file fort.-5 appears.
+TEST(ExternalStatement, InternalFileUnitIsError32) {
+  using Entry = std::function<std::int32_t(std::uint32_t cw)>;
+  static const for_fmt_text kFormat = {4, "(I3)"};
+  constexpr std::uint32_t kText = for_cw::FORMAT_TEXT;
+  static std::int32_t n = 0;
+  const Entry entries[] = {
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        Items it;
+        it.value(FOR_TYPE_INT4, {1}).end();
+        return for_write_seq_fmt(&b, -5, cw | kText, it.desc(), it.args(), &kFormat);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        Items it;
+        it.value(FOR_TYPE_INT4, {1}).end();
+        return for_write_seq_lis(&b, -5, cw, it.desc(), it.args());
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        Items it;
+        it.value(FOR_TYPE_INT4, {1}).end();
+        return for_write_dir_fmt(&b, -5, cw | kText, it.desc(), it.args(), 1, &kFormat);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        Items it;
+        it.ref(FOR_TYPE_INT4, &n).end();
+        return for_read_seq_fmt(&b, -5, cw | kText, it.desc(), it.args(), &kFormat);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        Items it;
+        it.ref(FOR_TYPE_INT4, &n).end();
+        return for_read_seq_lis(&b, -5, cw, it.desc(), it.args());
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        Items it;
+        it.ref(FOR_TYPE_INT4, &n).end();
+        return for_read_dir_fmt(&b, -5, cw | kText, it.desc(), it.args(), 1, &kFormat);
+      },
+  };
+  char tmpl[] = "/tmp/zz_stmt_XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  int i = 0;
+  for (const Entry& entry : entries) {
+    auto returned = zt::run_child([&] {
+      if (::chdir(tmpl) != 0) std::_Exit(2);
+      std::printf("%d", entry(for_cw::ERR_OR_IOSTAT));
+      std::printf(" %s", lub_internal_stack_top() == nullptr ? "no internal unit" : "left");
+    });
+    EXPECT_EQ(returned.out, "32 no internal unit") << "entry " << i << returned.err;
+    auto reported = zt::run_child([&] {
+      if (::chdir(tmpl) != 0) std::_Exit(2);
+      entry(0);
+    });
+    EXPECT_EQ(reported.err,
+              "vidive: severe (32): invalid logical unit number, unit -5, file unknown\r\n")
+        << "entry " << i;
+    EXPECT_EQ(reported.status, 32) << "entry " << i;
+    ++i;
+  }
+  EXPECT_EQ(::rmdir(tmpl), 0) << "no file was made";
 }
 
 // WRITE (20, *) F(X) where F itself does WRITE (20, *): error 40 inside,

@@ -4,6 +4,7 @@
 // closes it, so the file holds exactly what the program wrote.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,9 +14,13 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "for_desc_item.h"
 #include "for_fmt.h"
+#include "for_lub.h"
+#include "for_open_block.h"
+#include "for_rseq_lis.h"
 #include "for_stmt.h"
 #include "support/child.h"
 #include "io/io_files.h"
@@ -249,6 +254,131 @@ TEST(FormattedWrite, InternalWriteAfterAdvanceTakesNoAdvanceValue) {
   EXPECT_EQ(r.out, "0;0;cd;");
 }
 
+constexpr std::uint32_t COMPAT = 1u << 27;
+
+// OPEN (20, STATUS='UNKNOWN', CARRIAGECONTROL=cc) on the file FORT20 names
+// (without STATUS= a COMPAT program would get a scratch file), with the
+// option bits of a program compiled with control word cw.
+void open20(std::int32_t cc, std::uint32_t cw) {
+  LUB* u = nullptr;
+  if (lub_get(20, &u, nullptr, FOR_STMT_OPEN) != 0) std::_Exit(3);
+  for__copy_option_bits(u, cw, 0);
+  for_open_block b{};
+  b.carriagecontrol = cc;
+  b.status = FOR_OPEN_UNKNOWN;
+  if (open_unit(&b, u) != 0) std::_Exit(4);
+  lub_release(20, 0);
+}
+
+// WRITE (20, fmt) 'text' for each step.
+struct Step {
+  const char* format;
+  const char* text;
+};
+
+struct RecordCase {
+  const char* what;
+  std::int32_t cc;
+  std::uint32_t cw;
+  std::vector<Step> steps;
+  const char* file;
+};
+
+void write_steps(const RecordCase& c) {
+  open20(c.cc, c.cw);
+  for (const Step& s : c.steps) {
+    Items it;
+    if (s.text) it.chars(s.text, static_cast<std::uint32_t>(std::strlen(s.text)));
+    write20(s.format, it.end(), c.cw);
+  }
+}
+
+// Records are not blank-filled when they begin, so an empty record must
+// still have the blank control character, not the byte an earlier record
+// left where the control character goes.
+TEST(FormattedWrite, EmptyRecordsUnderFortranCarriageControl) {
+  constexpr std::int32_t F = FOR_OPEN_CC_FORTRAN;
+  const RecordCase cases[] = {
+      {"two empty records before a title", F, 0, {{"(//A)", " TITLE"}}, "\r\n\r\nTITLE\r\n"},
+      {"same under COMPAT", F, COMPAT, {{"(//A)", " TITLE"}}, "\r\n\r\nTITLE\r\n"},
+      {"empty record after +", F, 0, {{"(A/)", " A"}, {"(A/)", "+B"}}, "A\r\n\rB\r\n\r\n"},
+      {"empty record after $", F, 0, {{"(A/)", "$Name? "}}, "Name? \n\r\n"},
+      {"empty statement after $", F, 0, {{"(A)", "$X"}, {"()", nullptr}}, "X\n\r\n"},
+  };
+  for (const RecordCase& c : cases) {
+    Result r = on_unit20([&] { write_steps(c); });
+    EXPECT_EQ(r.file, c.file) << c.what << " " << r.err;
+  }
+}
+
+// WRITE (*, '(//'' Title'')') on the console of a COMPAT program, whose
+// carriage control is FORTRAN.
+TEST(FormattedWrite, EmptyConsoleRecordsUnderCompat) {
+  auto r = zt::run_child([] {
+    Format f("(//' Title')");
+    for_stmt_block blk{};
+    Items it;
+    it.end();
+    std::int32_t st = for_write_seq_fmt(&blk, 6, TEXT | COMPAT, it.desc(), it.args(), &f.desc);
+    std::fprintf(stderr, "%d", st);
+    for_rtl_finish_();
+  });
+  EXPECT_EQ(r.err, "0");
+  EXPECT_EQ(r.out, "\r\n\r\nTitle\r\n");
+}
+
+// Under COMPAT a "$" leaves the record pending: the unit's next WRITE goes
+// on in the same line, and the record is written once.
+TEST(FormattedWrite, CompatDollarRecordIsWrittenOnce) {
+  const RecordCase cases[] = {
+      {"prompt, then the rest of the line", 0, COMPAT,
+       {{"(A,$)", " prompt"}, {"(A)", " next"}}, " prompt next\r\n"},
+      {"prompt as the last statement", 0, COMPAT, {{"(A,$)", " prompt"}}, " prompt\r\n"},
+      {"slash after the dollar", 0, COMPAT, {{"(A,$,/,'b')", "a"}}, "a\r\nb\r\n"},
+      {"FORTRAN carriage control", FOR_OPEN_CC_FORTRAN, COMPAT,
+       {{"(A,$)", " prompt"}, {"(A)", " next"}}, "prompt next\r\n"},
+  };
+  for (const RecordCase& c : cases) {
+    Result r = on_unit20([&] { write_steps(c); });
+    EXPECT_EQ(r.file, c.file) << c.what << " " << r.err;
+  }
+}
+
+// Standard input becomes a terminal that has `typed` waiting, so that the
+// console's input and output units share their line state.
+void type_on_terminal(const char* typed) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) std::_Exit(20);
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  if (slave < 0 || ::dup2(slave, 0) < 0) std::_Exit(21);
+  const std::size_t n = std::strlen(typed);
+  if (::write(master, typed, n) != static_cast<ssize_t>(n)) std::_Exit(22);
+}
+
+// WRITE (*, '(A,$)') ' Enter n: ' and READ (*, *) N, twice, under COMPAT:
+// each prompt appears once, before the READ takes its line.
+TEST(FormattedWrite, CompatPromptBeforeATerminalRead) {
+  auto r = zt::run_child([] {
+    type_on_terminal("7\n8\n");
+    for (int round = 0; round < 2; ++round) {
+      Format f("(A,$)");
+      for_stmt_block blk{};
+      Items it;
+      it.chars(" Enter n: ", 10).end();
+      std::int32_t w = for_write_seq_fmt(&blk, 6, TEXT | COMPAT, it.desc(), it.args(), &f.desc);
+      std::int32_t n = 0;
+      Items in;
+      in.ref(FOR_TYPE_INT4, &n).end();
+      for_stmt_block rblk{};
+      std::int32_t rd = for_read_seq_lis(&rblk, 5, COMPAT, in.desc(), in.args());
+      std::fprintf(stderr, "%d %d %d;", w, rd, n);
+    }
+    for_rtl_finish_();
+  });
+  EXPECT_EQ(r.err, "0 0 7;0 0 8;");
+  EXPECT_EQ(r.out, "Enter n: \r\nEnter n: \r\n");
+}
+
 // CHARACTER*2 C(1); WRITE (C, '(I2/I2)') 1, 2
 TEST(InternalFormattedWrite, RecordsAndErrors) {
   struct IntCase { const char* format; std::uint32_t n; std::int32_t result; const char* text; };
@@ -301,6 +431,40 @@ TEST(DirectFormattedWrite, RecordNumbersAndPositions) {
   ASSERT_EQ(data.size(), 30u);
   EXPECT_EQ(data.substr(0, 10), "  11      ");
   EXPECT_EQ(data.substr(20, 10), "  33      ");
+}
+
+// DEFINE FILE 21 (2, 4, E, IV), then WRITE (21, fmt, REC=r): a record
+// number above MAXREC is error 25, at the statement's start or when "/"
+// moves to it.
+TEST(DirectFormattedWrite, RecordNumberAboveMaxrecIsError25) {
+  zt::TempDir dir;
+  const std::string path = dir.file("direct.dat");
+  auto r = zt::run_child([&] {
+    LUB* lub = nullptr;
+    if (lub_get(21, &lub, nullptr, FOR_STMT_DEFINE_FILE) != 0) std::_Exit(3);
+    lub->status_flags |= lub_status::DEFINED;
+    lub->recl = 4;
+    lub->maxrec = 2;
+    lub_release(21, 0);
+    const struct {
+      const char* format;
+      std::int32_t rec;
+    } steps[] = {{"(I4)", 2}, {"(I4)", 3}, {"(I4/I4)", 1}, {"(I4/I4)", 2}};
+    for (const auto& s : steps) {
+      Format f(s.format);
+      for_stmt_block blk{};
+      Items items;
+      items.value(FOR_TYPE_INT4, {static_cast<std::uint32_t>(s.rec)});
+      if (std::strchr(s.format, '/'))
+        items.value(FOR_TYPE_INT4, {static_cast<std::uint32_t>(s.rec + 1)});
+      items.end();
+      std::printf("%d;", for_write_dir_fmt(&blk, 21, TEXT | IOSTAT, items.desc(), items.args(),
+                                           s.rec, &f.desc));
+    }
+    for_rtl_finish_();
+  }, "", {"FORT21=" + path});
+  EXPECT_EQ(r.out, "0;25;0;25;") << r.err;
+  EXPECT_EQ(zt::slurp(path), "   1   2");
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 // end-of-file mark; the checks of the specifiers and the open failures.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <dirent.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include <cstdlib>
 #include <string>
@@ -355,6 +360,60 @@ TEST_F(Open, OpenFailuresBySystemError) {
     b.status = c.status;
     EXPECT_EQ(open(9, b), c.code);
   }
+}
+
+// The files in a directory, sorted.
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// OPEN (9, FILE=name): a name of up to 256 characters (blanks around it
+// do not count) is opened; a longer one is error 43 and no file is made,
+// never the file its first 256 characters would name.
+TEST_F(Open, NameLongerThan256CharactersIsError43) {
+  const std::string fits = path("") + std::string(256 - path("").size(), 'f');
+  const std::string too_long = path("") + std::string(300 - path("").size(), 'x');
+  struct Case {
+    const char* what;
+    std::string file;
+    for_cond_t code;
+  } cases[] = {
+      {"256 characters", fits, FOR_S_SUCCESS},
+      {"300 characters", too_long, FOR_S_FILNAMSPE},
+      {"short name in a long blank field", "  " + path("short") + std::string(300, ' '),
+       FOR_S_SUCCESS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(open(9, file_block(c.file)), c.code);
+    close(9);
+  }
+  EXPECT_EQ(files_in(dir), (std::vector<std::string>{fits.substr(path("").size()), "short"}));
+}
+
+// WRITE (9, ...) with FORT9 set to a 300-character name: error 43,
+// reported with the name's beginning, and nothing made.
+TEST_F(Open, Fort9NameLongerThan256CharactersIsError43) {
+  const std::string too_long = path("") + std::string(300 - path("").size(), 'x');
+  auto r = zt::run_child([&] {
+    LUB* u = nullptr;
+    if (lub_get(9, &u, nullptr, FOR_STMT_WRITE_SEQ_FMT) != 0) std::_Exit(3);
+    for_cond_t c =
+        lub_connect_default(u, FOR_OPEN_SEQUENTIAL, FOR_OPEN_UNKNOWN, FOR_OPEN_FORMATTED);
+    for__io_error(FOR_IOACT_DISCARD, c, c, u);
+  }, "", {"FORT9=" + too_long});
+  EXPECT_EQ(r.status, 43);
+  EXPECT_EQ(r.err, "vidive: severe (43): file name specification error, unit 9, file " +
+                       too_long.substr(0, 256) + "\r\n");
+  EXPECT_TRUE(files_in(dir).empty());
 }
 
 TEST_F(Open, WriteProtectedFileOpensReadOnly) {

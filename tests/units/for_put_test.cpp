@@ -68,6 +68,44 @@ TEST_F(RecordLayout, EachRecordTypeOnDisk) {
   }
 }
 
+// for_set_line_end(1), as programs of the gfortran bridge select it: the
+// formatted records of a STREAM_LF file end in LF alone; STREAM_CR keeps
+// its CR. The setting is process-wide, so the
+// test restores the default.
+TEST_F(RecordLayout, LineFeedAloneSettingEndsFormattedRecordsWithLf) {
+  struct Restore {
+    ~Restore() { for_set_line_end(0); }
+  } restore;
+  for_set_line_end(1);
+  const LayoutCase cases[] = {
+      {"STREAM_LF with LIST", FOR_OPEN_FORMATTED, 0, 0, 0, 0, {"AB", ""}, "AB\n\n"},
+      {"STREAM_CR with NONE", FOR_OPEN_FORMATTED, FOR_OPEN_RT_STREAM_CR, FOR_OPEN_CC_NONE, 0, 0,
+       {"AB", "C"}, "AB\rC\r"},
+  };
+  int n = 0;
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = path(("lf" + std::to_string(n++)).c_str());
+    for_open_block b = file_block(name);
+    b.form = c.form;
+    b.recordtype = c.recordtype;
+    b.carriagecontrol = c.cc;
+    LUB* u = nullptr;
+    ASSERT_EQ(open(20, b, &u), 0u);
+    for (const std::string& r : c.records) ASSERT_EQ(put_text(u, r), 0u);
+    close(20);
+    EXPECT_EQ(slurp(name), c.bytes);
+  }
+  for_set_line_end(0);
+  std::string name = path("crlf");
+  for_open_block b = file_block(name);
+  LUB* u = nullptr;
+  ASSERT_EQ(open(20, b, &u), 0u);
+  ASSERT_EQ(put_text(u, "AB"), 0u);
+  close(20);
+  EXPECT_EQ(slurp(name), "AB\r\n") << "the default is CR LF again";
+}
+
 // Places bytes in segments as the unformatted WRITE does: a full segment
 // is put and the next one begun with control word 0; the last segment gets
 // bit 1 of its control word.
@@ -234,6 +272,30 @@ TEST_F(RecordLayout, DirectRecordThreeAtOffset160) {
   EXPECT_EQ(got.substr(160), "XYZ" + std::string(77, ' '));
 }
 
+TEST_F(RecordLayout, DirectRecordUnderListEndsWithALineFeed) {
+  // OPEN (25, ACCESS='DIRECT', FORM='FORMATTED', RECL=6, CARRIAGECONTROL='LIST'):
+  // the line feed takes the record's last byte, even from a full record.
+  std::string name = path("direct_list");
+  for_open_block b = file_block(name);
+  b.access = FOR_OPEN_DIRECT;
+  b.form = FOR_OPEN_FORMATTED;
+  b.recl = 6;
+  b.carriagecontrol = FOR_OPEN_CC_LIST;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(25, b, &u), 0u);
+  ASSERT_EQ(u->rec_bytes, 6u);
+  const char* records[] = {"XYZ", "ABCDEF"};
+  for (int rec = 1; rec <= 2; ++rec) {
+    u->recno = rec;
+    u->cur = u->buf;
+    std::memcpy(u->cur, records[rec - 1], std::strlen(records[rec - 1]));
+    u->cur += std::strlen(records[rec - 1]);
+    ASSERT_EQ(put_direct_record(u), 0u);
+  }
+  close(25);
+  EXPECT_EQ(slurp(name), "XYZ  \nABCDE\n");
+}
+
 TEST_F(RecordLayout, UnformattedDirectRecordsArePaddedWithZeros) {
   // RECL=5 in 4-byte units: 20-byte records.
   std::string name = path("direct_unf");
@@ -363,6 +425,69 @@ TEST_F(RecordLayout, WriteFailureIsError38WithTheSystemError) {
   EXPECT_EQ(u->os_error, 5u);
   EXPECT_EQ(std::memcmp(u->buf, "lost?", 5), 0);
   close(33);
+}
+
+// A disk that fills up while records are written: the system takes part
+// of a write. The records already handed to the layer reach the file once
+// each and whole; the record whose write failed is not in the file.
+struct DiskFullCase {
+  const char* what;
+  bool buffered;
+  std::int32_t cc;
+  std::vector<std::string> before;   // records written while there is room
+  std::int64_t room;                 // bytes the disk then takes
+  std::string failing;               // the record that meets the full disk
+  bool flush_fails;                  // the failure comes at the flush, not at a record
+  std::vector<std::string> after;    // records written once there is room again
+  std::string bytes;
+};
+
+TEST_F(RecordLayout, DiskFullInTheMiddleOfAWrite) {
+  const std::string ten = "0123456789";
+  const std::vector<std::string> sixty_two(62, ten);
+  std::string all62;
+  for (int i = 0; i < 62; ++i) all62 += ten + "\r\n";
+  const DiskFullCase cases[] = {
+      // OPEN (.., BUFFERED='YES', BLOCKSIZE=1024): 62 records wait in the
+      // buffer and go out with the 63rd.
+      {"buffered block taken in part", true, 0, sixty_two, 100, ten, false, {"abc"},
+       all62 + "abc\r\n"},
+      {"buffered block taken, its last record in part", true, 0, sixty_two, 750, ten, false,
+       {"abc"}, all62 + "abc\r\n"},
+      {"buffered block taken in part at the flush", true, 0, {"a", "b", "c"}, 4, "", true, {"d"},
+       "a\r\nb\r\nc\r\nd\r\n"},
+      {"unbuffered record taken in part", false, 0, {"first"}, 3, "second", false, {"third"},
+       "first\r\nthird\r\n"},
+      {"FORTRAN record taken in part", false, FOR_OPEN_CC_FORTRAN, {" A", "$B? "}, 2, " C",
+       false, {" D"}, "A\r\nB? \nD\r\n"},
+      {"FORTRAN first record taken in part: no line feed owed", false, FOR_OPEN_CC_FORTRAN, {},
+       1, " C", false, {" D"}, "D\r\n"},
+  };
+  int n = 0;
+  for (const DiskFullCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = path(("full" + std::to_string(n++)).c_str());
+    for_open_block b = file_block(name);
+    b.carriagecontrol = c.cc;
+    if (c.buffered) {
+      b.buffered = FOR_OPEN_BUFFERED_YES;
+      b.blocksize = 1024;
+    }
+    LUB* u = nullptr;
+    ASSERT_EQ(open(37, b, &u), 0u);
+    for (const std::string& r : c.before) ASSERT_EQ(put_text(u, r), 0u);
+    plat::test_disk_room = c.room;
+    if (c.flush_fails) {
+      EXPECT_EQ(raw_write(u, nullptr, 0), -1);
+    } else {
+      EXPECT_EQ(put_text(u, c.failing), FOR_S_ERRDURWRI);
+    }
+    EXPECT_EQ(plat::last_error(), 112u) << "disk full";
+    plat::test_disk_room = -1;
+    for (const std::string& r : c.after) ASSERT_EQ(put_text(u, r), 0u);
+    close(37);
+    EXPECT_EQ(slurp(name), c.bytes);
+  }
 }
 
 TEST_F(RecordLayout, SegmentedFormattedRecordIsAConsistencyCheckFailure) {

@@ -128,6 +128,7 @@ for_cond_t open_unit(const for_open_block* b, LUB* lub);
 // and *name_len; *needs_open says whether the name must be opened (by the
 // system or USEROPEN) rather than taken as the standard handle now in
 // lub->handle. *status is reset to 0 when a connected unit keeps its name.
+// A name that does not fit is error 43 (name then holds its beginning).
 for_cond_t resolve_file_name(LUB* lub, std::int32_t* status, const char* file,
                              std::int32_t file_len, const char* defaultfile,
                              std::int32_t defaultfile_len, char* name, std::int32_t* name_len,

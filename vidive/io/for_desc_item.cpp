@@ -106,7 +106,7 @@ for_cond_t for_item_reader::decode_other_form(std::uint8_t form, const for_type_
     case FOR_FORM_SECTION_LEN:
       return decode_section(true, t, item);
     default:  // forms 2 and 9 are never emitted
-      return FOR_S_BUG_CHECK;
+      return FOR_BUG_CHECK_CODE("for_desc_item");
   }
 }
 

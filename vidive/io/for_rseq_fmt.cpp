@@ -637,10 +637,10 @@ for_io_fail check_direct(LUB* lub) {
   return FOR_IO_OK;
 }
 
-const for_stmt_kind kSequential = {FOR_STMT_READ, FOR_ACC_SEQUENTIAL, FOR_STAT_UNKNOWN,
+const for_stmt_kind kSequential = {FOR_STMT_READ, FOR_ACC_SEQUENTIAL, FOR_STAT_OLD,
                                    FOR_FORM_FORMATTED, true, nullptr, false,
                                    check_sequential, prepare, item, finish};
-const for_stmt_kind kDirect = {FOR_STMT_READ, FOR_ACC_DIRECT, FOR_STAT_UNKNOWN, FOR_FORM_FORMATTED,
+const for_stmt_kind kDirect = {FOR_STMT_READ, FOR_ACC_DIRECT, FOR_STAT_OLD, FOR_FORM_FORMATTED,
                                true, nullptr, false, check_direct, prepare, item, finish};
 const for_stmt_kind kInternal = {FOR_STMT_READ, 0, 0, 0, true, "Internal Formatted Read", false,
                                  nullptr, prepare, item, finish};

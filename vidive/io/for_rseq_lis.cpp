@@ -326,7 +326,7 @@ for_io_fail lis_prepare(LUB* lub) {
   return read_external_record(lub, st);
 }
 
-constexpr for_stmt_kind kExternal = {FOR_STMT_READ, FOR_ACC_SEQUENTIAL, FOR_STAT_UNKNOWN,
+constexpr for_stmt_kind kExternal = {FOR_STMT_READ, FOR_ACC_SEQUENTIAL, FOR_STAT_OLD,
                                      FOR_FORM_FORMATTED, true, nullptr, false,
                                      lis_check, lis_prepare, lis_item, nullptr};
 constexpr for_stmt_kind kInternal = {FOR_STMT_READ, 0, 0, 0, true, "Internal List-Directed Read",

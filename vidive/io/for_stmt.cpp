@@ -122,6 +122,9 @@ void for__copy_option_bits(LUB* lub, std::uint32_t cw, std::uint32_t extra) {
 std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
                              std::uint32_t cw, const std::uint8_t* desc, const std::uint32_t* args,
                              std::uint32_t extra) {
+  // Unit -5 stands for an internal file: an external statement never names
+  // it (and must not connect it to a file).
+  if (unit == FOR_UNIT_INTERNAL) return for__lookup_error(FOR_S_INVLOGUNI, unit, cw);
   LUB* lub = nullptr;
   for_cond_t c = lub_get(unit, &lub, block, kind.stmt_type);
   if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, cw);

@@ -98,6 +98,20 @@ for_io_fail count_direct_record(LUB* lub) {
   return for__fmt_store_assoc(lub);
 }
 
+// Under COMPAT a "$" leaves the record pending in the shared-file record
+// instead of marking it a prompt: the unit's next WRITE continues it, and a
+// statement on another unit of the same file writes it out first. Such a
+// record is not written at the end of its statement as well.
+bool left_pending(const LUB* lub) {
+  return lub->share != nullptr && lub->share->out_pending && lub->share->pending_lub == lub;
+}
+
+void drop_pending_mark(LUB* lub) {
+  if (!left_pending(lub)) return;
+  lub->share->out_pending = 0;
+  lub->share->pending_lub = nullptr;
+}
+
 // Writes the current record and, when `more`, begins the next one.
 for_io_fail end_record(LUB* lub, bool more) {
   out_state& st = state_of(block_of(lub));
@@ -115,6 +129,7 @@ for_io_fail end_record(LUB* lub, bool more) {
       return FOR_IO_OK;
     }
     default: {
+      drop_pending_mark(lub);  // "/" after "$": the record goes now, and only now
       for_cond_t c = more ? for__wseq_next_record(lub, false) : for__wseq_put_record(lub);
       if (c != FOR_S_SUCCESS) return for_io_failure(c);
       st.rec_begin = lub->item_pos;
@@ -354,7 +369,7 @@ for_io_fail finish(LUB* lub) {
   for_io_fail f = finish_format(lub, blk);
   if (!f.failed()) {
     out_state& st = state_of(blk);
-    if (st.nonadvancing && lub->share) {
+    if ((st.nonadvancing || left_pending(lub)) && lub->share) {
       lub->share->out_pending = 1;
       lub->share->pending_lub = lub;
     } else if (!only_empty_arrays(lub, st)) {

@@ -686,6 +686,8 @@ bool read_file(Handle h, void* buf, std::uint32_t len, std::uint32_t* got) {
   }
 }
 
+std::int64_t test_disk_room = -1;
+
 bool write_file(Handle h, const void* data, std::uint32_t len, std::uint32_t* written) {
   int fd = static_cast<int>(h);
   const char* p = static_cast<const char*>(data);
@@ -693,9 +695,18 @@ bool write_file(Handle h, const void* data, std::uint32_t len, std::uint32_t* wr
   bool ok = true;
   while (done < len) {
     std::size_t chunk = len - done > 0x7ffff000u ? 0x7ffff000u : len - done;
+    if (test_disk_room >= 0 && static_cast<std::uint64_t>(test_disk_room) < chunk) {
+      chunk = static_cast<std::size_t>(test_disk_room);
+      if (chunk == 0) {
+        set_last_error(kErrorDiskFull);
+        ok = false;
+        break;
+      }
+    }
     ssize_t r = ::write(fd, p + done, chunk);
     if (r > 0) {
       done += static_cast<std::uint32_t>(r);
+      if (test_disk_room >= 0) test_disk_room -= r;
       continue;
     }
     if (r < 0 && errno == EINTR) continue;
@@ -1143,6 +1154,37 @@ std::uint32_t file_attributes(const char* name) {
   for (std::size_t i = 0; i < g_count; ++i)
     if (g_table[i].hidden && same_file(g_table[i], st.st_dev, st.st_ino)) attrs |= kAttrHidden;
   return attrs;
+}
+
+bool file_identity(const char* name, FileIdentity* id) {
+  Device dev;
+  if (!name || match_device(name, &dev)) {
+    set_last_error(name ? kErrorFileNotFound : kErrorInvalidParameter);
+    return false;
+  }
+  char* path = host_path_copy(name);
+  if (!path) return false;
+  struct stat st;
+  const bool ok = ::stat(path, &st) == 0;
+  if (ok) {
+    id->device = static_cast<std::uint64_t>(st.st_dev);
+    id->inode = static_cast<std::uint64_t>(st.st_ino);
+  } else {
+    set_name_error(errno, path);
+  }
+  std::free(path);
+  return ok;
+}
+
+bool handle_identity(Handle h, FileIdentity* id) {
+  struct stat st;
+  if (::fstat(static_cast<int>(h), &st) != 0) {
+    set_last_error_from_errno(errno);
+    return false;
+  }
+  id->device = static_cast<std::uint64_t>(st.st_dev);
+  id->inode = static_cast<std::uint64_t>(st.st_ino);
+  return true;
 }
 
 bool set_file_attributes(const char* name, std::uint32_t attributes) {

@@ -89,8 +89,14 @@ Handle open_file(const char* name, std::uint32_t access, std::uint32_t share,
 // Reads up to len bytes; *got receives the count (0 at the end of a file).
 bool read_file(Handle h, void* buf, std::uint32_t len, std::uint32_t* got);
 
-// Writes all len bytes; *written receives the count written.
+// Writes all len bytes; *written receives the count written, also when
+// the write fails part of the way (112 when the disk is full).
 bool write_file(Handle h, const void* data, std::uint32_t len, std::uint32_t* written);
+
+// Test hook: the bytes that write_file may still write, or -1 (the default)
+// for no limit. A write that needs more writes what fits and fails with
+// disk full (112), as it would on a full disk.
+extern std::int64_t test_disk_room;
 
 // Moves the file pointer by distance from kFileBegin, kFileCurrent or kFileEnd;
 // *new_pos (if not null) receives the new position. A move before the start
@@ -152,6 +158,23 @@ bool move_file(const char* from, const char* to);
 // file this process holds open with kAttrHidden have kAttrHidden. An existing
 // device answers kAttrArchive.
 std::uint32_t file_attributes(const char* name);
+
+// What identifies a file apart from its name: two names, or a name and a
+// handle, reach the same file exactly when their identities are equal
+// (whatever the spelling: relative, with "." or "..", through links).
+struct FileIdentity {
+  std::uint64_t device;
+  std::uint64_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file a name reaches, or false with the last error set
+// (a missing file, or a device name: devices go by their names).
+bool file_identity(const char* name, FileIdentity* id);
+
+// The identity of the file a handle is open on, or false with the last
+// error set.
+bool handle_identity(Handle h, FileIdentity* id);
 
 // Sets or clears the read-only attribute (the other bits are accepted and not
 // kept). Devices are access denied.

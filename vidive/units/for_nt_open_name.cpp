@@ -44,6 +44,21 @@ void take(char* name, const char* text, std::size_t len) {
   name[len] = '\0';
 }
 
+// Copies a name the program gave (FILE=, "FORT%d", a logical name) into
+// name without its leading blanks and trailing blanks and NULs; the name
+// ends at its first NUL. A name longer than FOR_NAME_MAX is error 43, never
+// cut into the name of another file: name then holds its first
+// FOR_NAME_MAX characters, for the report.
+for_cond_t take_given(char* name, const char* text, std::size_t len) {
+  if (const void* nul = std::memchr(text, '\0', len))
+    len = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+  std::size_t i = 0;
+  while (i < len && text[i] == ' ') ++i;
+  while (len > i && text[len - 1] == ' ') --len;
+  take(name, text + i, len - i);
+  return len - i > FOR_NAME_MAX ? FOR_S_FILNAMSPE : FOR_S_SUCCESS;
+}
+
 void trim(char* name) {
   std::size_t n = std::strlen(name), i = 0;
   while (i < n && name[i] == ' ') ++i;
@@ -54,46 +69,38 @@ void trim(char* name) {
 
 const char* const kConsoleEnv[] = {"FOR_READ", "FOR_ACCEPT", "FOR_TYPE", "FOR_PRINT"};
 
-// Step 2: units -4 to -1 take their logical name or the console.
-std_choice console_unit_name(std::int32_t unit, char* name) {
+// Units -4 to -1 take their logical name or the console.
+for_cond_t console_unit_name(std::int32_t unit, char* name, std_choice* choice) {
+  *choice = std_choice::kNone;
   const char* v = plat::env_value(kConsoleEnv[unit + 4]);
-  if (v != nullptr) {
-    take(name, v, std::strlen(v));
-    return std_choice::kNone;
-  }
+  if (v != nullptr) return take_given(name, v, std::strlen(v));
   const bool input = unit <= FOR_UNIT_ACCEPT;
   take(name, input ? "CONIN$" : "CONOUT$", input ? 6 : 7);
-  return input ? std_choice::kInput : std_choice::kOutput;
+  *choice = input ? std_choice::kInput : std_choice::kOutput;
+  return FOR_S_SUCCESS;
 }
 
-// Step 3: FILE=, "FORT%d", the console defaults, the prompt, the name of a
+// FILE=, "FORT%d", the console defaults, the prompt, the name of a
 // connected unit, "fort.%d".
-std_choice unit_name(LUB* lub, std::int32_t* status, const char* file, std::int32_t file_len,
-                     char* name) {
+for_cond_t unit_name(LUB* lub, std::int32_t* status, const char* file, std::int32_t file_len,
+                     char* name, std_choice* choice) {
   const std::int32_t unit = lub->unit;
-  if (file != nullptr) {
-    take(name, file, file_len > 0 ? static_cast<std::size_t>(file_len) : 0);
-    return std_choice::kNone;
-  }
+  *choice = std_choice::kNone;
+  if (file != nullptr)
+    return take_given(name, file, file_len > 0 ? static_cast<std::size_t>(file_len) : 0);
   char var[24];
   std::snprintf(var, sizeof var, "FORT%d", unit);
-  if (const char* v = plat::env_value(var)) {
-    take(name, v, std::strlen(v));
-    return std_choice::kNone;
-  }
+  if (const char* v = plat::env_value(var)) return take_given(name, v, std::strlen(v));
   if (unit == 0) {
     take(name, "CONOUT$", 7);
-    return std_choice::kError;
-  }
-  if (unit == 5 || unit == FOR_UNIT_READ || unit == FOR_UNIT_ACCEPT) {
+    *choice = std_choice::kError;
+  } else if (unit == 5 || unit == FOR_UNIT_READ || unit == FOR_UNIT_ACCEPT) {
     take(name, "CONIN$", 6);
-    return std_choice::kInput;
-  }
-  if (unit == 6 || unit == FOR_UNIT_TYPE || unit == FOR_UNIT_PRINT) {
+    *choice = std_choice::kInput;
+  } else if (unit == 6 || unit == FOR_UNIT_TYPE || unit == FOR_UNIT_PRINT) {
     take(name, "CONOUT$", 7);
-    return std_choice::kOutput;
-  }
-  if (lub->option_flags & lub_option::NAME_PROMPT) {
+    *choice = std_choice::kOutput;
+  } else if (lub->option_flags & lub_option::NAME_PROMPT) {
     name[0] = '\0';
   } else if ((lub->status_flags & lub_status::CONNECTED) && lub->name != nullptr) {
     take(name, lub->name, std::strlen(lub->name));
@@ -101,7 +108,7 @@ std_choice unit_name(LUB* lub, std::int32_t* status, const char* file, std::int3
   } else {
     std::snprintf(name, FOR_NAME_MAX + 1, "fort.%d", unit);
   }
-  return std_choice::kNone;
+  return FOR_S_SUCCESS;
 }
 
 plat::Handle handle_of(std_choice c) {
@@ -117,7 +124,7 @@ bool handle_valid(plat::Handle h) {
   return plat::file_type(h) != plat::kFileTypeUnknown || plat::last_error() == 0;
 }
 
-// Step 7: DEFAULTFILE joined with the name, or the full path.
+// DEFAULTFILE joined with the name, or the full path.
 for_cond_t expand_name(const char* defaultfile, std::int32_t df_len, char* name) {
   char out[2 * FOR_NAME_MAX + 2];
   if (defaultfile != nullptr) {
@@ -142,7 +149,7 @@ for_cond_t expand_name(const char* defaultfile, std::int32_t df_len, char* name)
   return FOR_S_SUCCESS;
 }
 
-// Step 8: the name of a new scratch file.
+// The name of a new scratch file.
 for_cond_t scratch_name(const LUB* lub, const char* defaultfile, std::int32_t df_len, char* name) {
   char dir[FOR_NAME_MAX + 1];
   const bool here = defaultfile == nullptr && (lub->option_flags & lub_option::NO_FULL_PATH);
@@ -164,7 +171,7 @@ for_cond_t scratch_name(const LUB* lub, const char* defaultfile, std::int32_t df
   return FOR_S_SUCCESS;
 }
 
-// Steps 6 and 9: a device name of the console takes the standard handle.
+// A device name of the console takes the standard handle.
 std_choice device_choice(char* name) {
   switch (device_code(name)) {
     case FOR_DEV_CONOUT:
@@ -206,12 +213,17 @@ for_cond_t resolve_file_name(LUB* lub, std::int32_t* status, const char* file,
   const bool prompt_mode = (lub->option_flags & lub_option::NAME_PROMPT) &&
                            !(lub->status_flags & lub_status::ALT_COMPAT);
   std_choice choice = std_choice::kNone;
+  for_cond_t given = FOR_S_SUCCESS;
   if (new_scratch)
     take(name, "SCRATCH", 7);
   else if (lub->unit >= FOR_UNIT_READ && lub->unit <= FOR_UNIT_PRINT && !prompt_mode)
-    choice = console_unit_name(lub->unit, name);
+    given = console_unit_name(lub->unit, name, &choice);
   else
-    choice = unit_name(lub, status, file, file_len, name);
+    given = unit_name(lub, status, file, file_len, name, &choice);
+  if (given != FOR_S_SUCCESS) {
+    *name_len = static_cast<std::int32_t>(std::strlen(name));
+    return given;
+  }
   trim(name);
   if (name[0] == '\0' && (lub->option_flags & lub_option::NAME_PROMPT)) {
     std::int32_t len = 0;

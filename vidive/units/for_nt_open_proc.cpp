@@ -70,7 +70,7 @@ for_cond_t rename_to(open_ctx* c, const char* text) {
   return store_name(c);
 }
 
-// ---- Step 3: access rights ------------------------------------------------------
+// ---- Access rights ------------------------------------------------------------------
 
 for_cond_t apply_action(open_ctx* c, std::int32_t v, for_cond_t compat_code) {
   LUB* u = c->u;
@@ -109,7 +109,7 @@ for_cond_t settle_access_rights(open_ctx* c) {
   return apply_action(c, c->b->mode, FOR_S_ILLMODVAL);
 }
 
-// ---- Steps 4 to 6: access, status, dispose -----------------------------------------
+// ---- Access, status, dispose --------------------------------------------------------
 
 for_cond_t settle_access(open_ctx* c) {
   LUB* u = c->u;
@@ -199,7 +199,7 @@ for_cond_t settle_dispose(open_ctx* c) {
   }
 }
 
-// ---- Steps 7 to 9: form, record type, carriage control, organization ------------
+// ---- Form, record type, carriage control, organization ------------------------------
 
 void set_unformatted(LUB* u) {
   u->status_flags |= lub_status::UNFORMATTED;
@@ -285,7 +285,7 @@ for_cond_t settle_organization(open_ctx* c) {
   return FOR_S_SUCCESS;
 }
 
-// ---- Step 10: sharing, blanks, record length and the other specifiers ------------
+// ---- Sharing, blanks, record length and the other specifiers ------------------------
 
 for_cond_t settle_blank(open_ctx* c) {
   LUB* u = c->u;
@@ -450,7 +450,7 @@ for_cond_t settle_other_specifiers(open_ctx* c) {
   }
 }
 
-// ---- Steps 11 and 12: opening ----------------------------------------------------
+// ---- Opening ------------------------------------------------------------------------
 
 for_cond_t open_error_code(const LUB* u, std::uint32_t err, std::uint32_t* os_error) {
   const bool errnums = mode(u, lub_mode::COMPAT_ERRNUMS);
@@ -538,7 +538,7 @@ for_cond_t check_device_and_open(open_ctx* c) {
   return open_by_name(c);
 }
 
-// ---- Steps 13 to 15: file type, carriage control, shared record ------------------
+// ---- File type, carriage control, shared record -------------------------------------
 
 void settle_after_open(open_ctx* c) {
   LUB* u = c->u;
@@ -570,7 +570,7 @@ for_cond_t link_shared_record(LUB* u) {
   return FOR_S_SUCCESS;
 }
 
-// ---- Step 16: positioning ----------------------------------------------------------
+// ---- Positioning --------------------------------------------------------------------
 
 constexpr std::int32_t kAtEnd = static_cast<std::int32_t>(0x80000000u);
 
@@ -616,7 +616,7 @@ for_cond_t position_file(open_ctx* c) {
   return FOR_S_SUCCESS;
 }
 
-// ---- Steps 17 to 20: widths, buffer, statement block -------------------------------
+// ---- Widths, buffer, statement block ------------------------------------------------
 
 void settle_list_width(open_ctx* c) {
   LUB* u = c->u;
@@ -713,6 +713,12 @@ for_cond_t open_unit(const for_open_block* b, LUB* u) {
   if (compat(u) && !b->implicit && b->file == nullptr && b->status == 0) c.status = FOR_OPEN_SCRATCH;
   for_cond_t r = resolve_file_name(u, &c.status, b->file, b->file_len, b->defaultfile,
                                    b->defaultfile_len, c.name, &c.name_len, &c.needs_open);
+  if (r == FOR_S_FILNAMSPE) {
+    // The report names what was refused.
+    c.name_len = static_cast<std::int32_t>(std::strlen(c.name));
+    store_name(&c);
+    return r;
+  }
   if (r == FOR_S_SUCCESS) r = store_name(&c);
   if (r != FOR_S_SUCCESS) return r;
   if (u->recno == 0) u->recno = 1;

@@ -35,7 +35,7 @@ void trim_copy(const char* text, std::size_t len, char* name) {
   name[len - i] = '\0';
 }
 
-// Step 1: the next unused command-line argument.
+// The next unused command-line argument.
 bool next_argument(char* name) {
   const std::int32_t count = for__name_args ? for__name_arg_count : plat::arg_count();
   while (for__name_arg_next < count) {

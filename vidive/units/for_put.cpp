@@ -16,28 +16,83 @@
 
 std::uint32_t for__put_write_calls = 0;
 
+// Formatted STREAM_LF records end in CR LF unless a program asked for line
+// feeds alone (for_set_line_end). Input takes either ending.
+bool for__lf_line_end = false;
+
+FOR_EXPORT void for_set_line_end(std::int32_t lf_only) { for__lf_line_end = lf_only != 0; }
+
 namespace {
 
 constexpr char kModule[] = "for_put";
 constexpr std::uint8_t LF = 10, CR = 13, FF = 12, SP = ' ';
 
-bool os_write(plat::Handle h, const std::uint8_t* p, std::uint32_t n) {
+bool os_write(plat::Handle h, const std::uint8_t* p, std::uint32_t n, std::uint32_t* done) {
   ++for__put_write_calls;
-  std::uint32_t done = 0;
-  return plat::write_file(h, p, n, &done);
-}
-
-// Writes the records BUFFERED output collected, from buf to pend_end.
-bool write_waiting(LUB* lub) {
-  std::uint32_t n = static_cast<std::uint32_t>(lub->pend_end - lub->buf);
-  if (!os_write(lub->handle, lub->buf, n)) return false;
-  return true;
+  *done = 0;
+  return plat::write_file(h, p, n, done);
 }
 
 void reset_waiting(LUB* lub) {
   lub->pend_end = nullptr;
   lub->rec_end = lub->buf + lub->rec_bytes;
   lub->status_flags &= ~lub_status::OUT_PENDING;
+}
+
+// After a write that the system took only in part (a full disk): the
+// first `taken` bytes of the waiting BUFFERED records are in the file, so
+// only the rest waits, moved to the buffer's start, for the next flush.
+void keep_untaken(LUB* lub, std::uint32_t taken) {
+  if (taken == 0) return;
+  const std::uint32_t left = static_cast<std::uint32_t>(lub->pend_end - lub->buf) - taken;
+  std::memmove(lub->buf, lub->buf + taken, left);
+  lub->pend_end = lub->buf + left;
+  lub->rec_end = lub->pend_end + lub->rec_bytes;
+}
+
+// The failed record's first `taken` bytes reached the file. A sequential
+// file on disk is cut back to the record's start, so that every record in
+// it is whole; elsewhere (a pipe, a device) a formatted fragment gets a
+// line end, so that the next record does not join it. A direct-access
+// record has its place in the file, and later records may follow it.
+void drop_fragment(LUB* lub, std::uint32_t taken) {
+  if (taken == 0 || (lub->status_flags & lub_status::DIRECT)) return;  // a record slot: never cut
+  if (lub->status_flags & lub_status::DISK) {
+    const std::int64_t back = -static_cast<std::int64_t>(taken);
+    if (plat::seek_file(lub->handle, back, plat::kFileCurrent, nullptr))
+      plat::set_end_of_file(lub->handle);
+  } else if (lub->status_flags & lub_status::FORMATTED) {
+    const std::uint8_t end = lub->rectype == FOR_RT_STREAM_CR ? CR : LF;
+    std::uint32_t done = 0;
+    os_write(lub->handle, &end, 1, &done);
+  }
+}
+
+// Writes `waiting` bytes of BUFFERED records from buf and, after them, n
+// bytes of the record being written (at a, which then follows them). On a
+// failure whatever the system took is accounted for; the system error
+// stays the last error for the caller's report.
+bool write_out(LUB* lub, std::uint32_t waiting, const std::uint8_t* a, std::uint32_t n) {
+  const std::uint8_t* from = waiting ? lub->buf : a;
+  std::uint32_t done = 0;
+  if (os_write(lub->handle, from, waiting + n, &done)) {
+    reset_waiting(lub);
+    return true;
+  }
+  const std::uint32_t error = plat::last_error();
+  if (done < waiting) {
+    keep_untaken(lub, done);
+  } else {
+    reset_waiting(lub);
+    drop_fragment(lub, done - waiting);
+  }
+  plat::set_last_error(error);
+  return false;
+}
+
+// Writes the records BUFFERED output collected, from buf to pend_end.
+bool write_waiting(LUB* lub) {
+  return write_out(lub, static_cast<std::uint32_t>(lub->pend_end - lub->buf), nullptr, 0);
 }
 
 bool formatted_direct(const LUB* lub) {
@@ -87,12 +142,8 @@ for_cond_t ensure_room(LUB* lub, std::uint32_t n, bool may_grow) {
   return FOR_S_SUCCESS;
 }
 
-// Writes a range and carries out the first-write truncation.
-for_cond_t write_range(LUB* lub, const std::uint8_t* p, std::uint32_t n) {
-  if (raw_write(lub, p, n) < 0) {
-    lub->os_error = plat::last_error();
-    return FOR_S_ERRDURWRI;
-  }
+// After a record's physical write: the first-write truncation.
+for_cond_t after_write(LUB* lub) {
   lub->status_flags &= ~lub_status::AFTER_ENDFILE;
   if (lub->status_flags & lub_status::TRUNCATE) {
     lub->status_flags &= ~lub_status::TRUNCATE;
@@ -102,6 +153,15 @@ for_cond_t write_range(LUB* lub, const std::uint8_t* p, std::uint32_t n) {
     }
   }
   return FOR_S_SUCCESS;
+}
+
+// Writes a range and carries out the first-write truncation.
+for_cond_t write_range(LUB* lub, const std::uint8_t* p, std::uint32_t n) {
+  if (raw_write(lub, p, n) < 0) {
+    lub->os_error = plat::last_error();
+    return FOR_S_ERRDURWRI;
+  }
+  return after_write(lub);
 }
 
 // ---- FORTRAN carriage control ------------------------------------------------
@@ -213,6 +273,25 @@ void apply_fortran(LUB* lub, std::uint8_t* s, std::uint32_t n, std::uint8_t** fr
   sf->last_writer = lub;
 }
 
+// The line state of a shared-file record, kept across a record's write.
+struct line_state {
+  std::uint8_t cr_owed, line_open, term_fresh;
+  LUB* last_writer;
+};
+
+line_state line_state_of(const for_shared_file* sf) {
+  if (!sf) return {};
+  return {sf->cr_owed, sf->line_open, sf->term_fresh, sf->last_writer};
+}
+
+void restore_line_state(for_shared_file* sf, const line_state& s) {
+  if (!sf) return;
+  sf->cr_owed = s.cr_owed;
+  sf->line_open = s.line_open;
+  sf->term_fresh = s.term_fresh;
+  sf->last_writer = s.last_writer;
+}
+
 // ---- LIST and NONE carriage control ------------------------------------------
 
 void note_terminal_fresh(LUB* lub) {
@@ -275,7 +354,7 @@ bool frame_formatted(LUB* lub, std::uint8_t* s, std::uint32_t* n) {
       if (lub->cc == FOR_CC_FORTRAN || (lub->mode_flags & lub_mode::PROMPT_PENDING) ||
           terminal_pending)
         return true;
-      s[(*n)++] = CR;
+      if (lub->rectype == FOR_RT_STREAM_CR || !for__lf_line_end) s[(*n)++] = CR;
       if (lub->rectype == FOR_RT_STREAM_LF) s[(*n)++] = LF;
       return true;
     default: return false;
@@ -288,16 +367,16 @@ bool frame_formatted(LUB* lub, std::uint8_t* s, std::uint32_t* n) {
 
 std::int32_t raw_write(LUB* lub, const void* data, std::uint32_t n) {
   const std::uint8_t* a = static_cast<const std::uint8_t*>(data);
-  if (lub == nullptr) return os_write(plat::std_handle(plat::kStdOutput), a, n) ? 1 : -1;
+  if (lub == nullptr) {
+    std::uint32_t done = 0;
+    return os_write(plat::std_handle(plat::kStdOutput), a, n, &done) ? 1 : -1;
+  }
   if (n == 0) {
     if (!(lub->status_flags & lub_status::OUT_PENDING) || lub->pend_end == nullptr) return 1;
-    if (!write_waiting(lub)) return -1;
-    reset_waiting(lub);
-    return 1;
+    return write_waiting(lub) ? 1 : -1;
   }
   if (lub->pend_end != nullptr && a != lub->pend_end) {
     if (!write_waiting(lub)) return -1;
-    reset_waiting(lub);
   }
   const bool in_buffer = a == lub->buf || (lub->pend_end != nullptr && a == lub->pend_end);
   // A record stays in the buffer while there is room after it for two
@@ -310,14 +389,10 @@ std::int32_t raw_write(LUB* lub, const void* data, std::uint32_t n) {
     lub->rec_end = lub->pend_end + lub->rec_bytes;
     return 1;
   }
-  bool ok;
-  if (lub->pend_end != nullptr && a == lub->pend_end)
-    ok = os_write(lub->handle, lub->buf, n + static_cast<std::uint32_t>(a - lub->buf));
-  else
-    ok = os_write(lub->handle, a, n);
-  if (!ok) return -1;
-  reset_waiting(lub);
-  return 1;
+  // One write for the waiting records and this one when it follows them.
+  const std::uint32_t waiting =
+      lub->pend_end != nullptr && a == lub->pend_end ? static_cast<std::uint32_t>(a - lub->buf) : 0;
+  return write_out(lub, waiting, a, n) ? 1 : -1;
 }
 
 for_cond_t reposition(LUB* lub, std::int32_t adjust) {
@@ -375,7 +450,13 @@ void begin_output_record(LUB* lub) {
   if ((lub->cc == FOR_CC_LIST || lub->cc == FOR_CC_FORTRAN) && lub->rectype != FOR_RT_STREAM_LF &&
       lub->rectype != FOR_RT_STREAM_CR)
     lub->rec_end -= 1;
-  if (lub->cc == FOR_CC_FORTRAN) lub->cur += 5;
+  if (lub->cc == FOR_CC_FORTRAN) {
+    // The control character's place holds a blank until the record's first
+    // byte replaces it: an empty record has the blank control, never the
+    // control byte of whatever record was built here before.
+    lub->cur += 5;
+    *lub->cur = SP;
+  }
 }
 
 // ---- Putting records ------------------------------------------------------------
@@ -425,17 +506,25 @@ for_cond_t put_formatted_record(LUB* lub) {
     return FOR_S_BUG_CHECK;
   }
   std::uint8_t* from = s;
+  line_state before = line_state_of(lub->share);
   switch (lub->cc) {
     case FOR_CC_FORTRAN: apply_fortran(lub, s, n, &from, &n); break;
     case FOR_CC_LIST:
       c = apply_list(lub, s, &n);
       if (c != FOR_S_SUCCESS) return c;
+      before.cr_owed = before.line_open = 0;  // the line left open has its line feed
       break;
     default: note_terminal_fresh(lub); break;
   }
   lub->rec_high = nullptr;
   lub->cur = from + n;
-  return write_range(lub, from, n);
+  if (raw_write(lub, from, n) < 0) {
+    lub->os_error = plat::last_error();
+    // A record that failed is not in the file: the line stands where it stood.
+    restore_line_state(lub->share, before);
+    return FOR_S_ERRDURWRI;
+  }
+  return after_write(lub);
 }
 
 for_cond_t put_direct_record(LUB* lub) {
