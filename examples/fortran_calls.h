@@ -36,6 +36,8 @@ class ItemList {
     put(type, 5, {bytes, address_word(p)});
     return *this;
   }
+  // The keyword code that follows a specifier of OPEN, CLOSE and INQUIRE.
+  ItemList& keyword(std::uint8_t code) { desc_.push_back(code); desc_.push_back(0); return *this; }
   ItemList& end() { desc_.push_back(1); desc_.push_back(0); return *this; }
   const std::uint8_t* desc() const { return desc_.data(); }
   const std::uint32_t* args() const { return args_.empty() ? &none_ : args_.data(); }

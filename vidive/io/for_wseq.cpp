@@ -34,6 +34,7 @@ for_cond_t for__wseq_begin_record(LUB* lub, bool* continued, bool blank_fill) {
   if (continues_pending_record(lub)) {
     lub->share->out_pending = 0;
     lub->share->pending_lub = nullptr;
+    lub->status_flags |= lub_status::CONTINUES_RECORD;
     if (continued) *continued = true;
     return FOR_S_SUCCESS;
   }
@@ -46,6 +47,7 @@ for_cond_t for__wseq_begin_record(LUB* lub, bool* continued, bool blank_fill) {
 for_cond_t for__wseq_put_record(LUB* lub) {
   for_cond_t c = put_formatted_record(lub);
   if (c != FOR_S_SUCCESS) return c;
+  lub->status_flags &= ~lub_status::CONTINUES_RECORD;
   ++lub->recno;
   lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
   return FOR_S_SUCCESS;
