@@ -223,7 +223,8 @@ void transfer_array(gf_dt* dt, const gf_array* a, int kind, std::uint32_t charle
   b.section(type, a, a->type == GF_BT_CHARACTER ? charlen : a->elem_len);
   b.end(ZZ_T_MORE);
   send(dt, b);
-  if (reading && a->type == GF_BT_LOGICAL && !state_of(dt)->ended)
+  // Also after an error: the elements read before it hold the library's true.
+  if (reading && a->type == GF_BT_LOGICAL && kind >= 1 && kind <= 8)
     normalize_logical_array(a, static_cast<std::uint32_t>(kind));
 }
 
@@ -267,8 +268,7 @@ GF_EXPORT void _gfortran_transfer_logical_write(gf_dt* dt, const void* p, int ki
 }
 GF_EXPORT void _gfortran_transfer_logical(gf_dt* dt, void* p, int kind) {
   send_item(dt, gf_type_code(GF_BT_LOGICAL, kind), p);
-  if (!state_of(dt)->ended && kind >= 1 && kind <= 8)
-    normalize_logical(p, static_cast<std::uint32_t>(kind));
+  if (kind >= 1 && kind <= 8) normalize_logical(p, static_cast<std::uint32_t>(kind));
 }
 GF_EXPORT void _gfortran_transfer_character_write(gf_dt* dt, const char* p, std::size_t len) {
   gf_batch b;
