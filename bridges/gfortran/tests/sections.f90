@@ -18,7 +18,7 @@ program sections
   write(*, '(10I4)') b(1:3:2, 2:4:2)
   write(*, '(4F6.2)') r(4:1:-1)
   write(*, '(4(A, :, 1X))') c(2:4)
-  write(*, '(4(A, :, 1X))') c(::-2)
+  write(*, '(4(A, :, 1X))') c(4:1:-2)
   read(*, *) a(1:9:4)
   write(*, '(10I4)') a
   read(*, *) b(3, :)
