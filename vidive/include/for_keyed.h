@@ -10,9 +10,8 @@
 
 struct LUB;
 
-// The record mark that begins every record of a RELATIVE file in the
-// second compatibility mode.
-constexpr std::uint8_t FOR_MARK_EXISTS = ' ';
+// The record mark of a deleted record of a RELATIVE file in the second
+// compatibility mode (a record that exists has a blank there).
 constexpr std::uint8_t FOR_MARK_DELETED = 64;
 
 // The frame of every statement here: control-word bit 0 (and bit 1 when
