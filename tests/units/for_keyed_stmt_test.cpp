@@ -12,6 +12,7 @@
 #include <string>
 
 #include "for_fmt.h"
+#include "for_io_error.h"
 #include "for_keyed.h"
 #include "for_lub.h"
 #include "io/io_files.h"
@@ -189,6 +190,28 @@ TEST(Find, ErrorsOnUnitsOfTheWrongKind) {
     say(find(12, 2));                     // the unit is free again
   });
   EXPECT_EQ(r.out, "0;26;26;0;25;25;0;48;0;") << r.err;
+}
+
+TEST(Find, AFileThatCannotBePositionedIsError55) {
+  zt::TempDir d;
+  auto r = child(d.file(""), [&] {
+    // The unit's file is swapped for a pipe, which cannot seek.
+    say(open_direct(12, "dir.dat", "UNFORMATTED", 1, [](Keys& k) { k.text(18, "RELATIVE"); }));
+    int fds[2];
+    if (::pipe(fds) != 0) std::abort();
+    LUB* u = lub_of(12);
+    const plat::Handle own = u->handle;
+    u->handle = fds[0];
+    say(find(12, 3));
+    std::printf("os=%d;", for__last_error.os_error != 0);  // the system's error goes with it
+    u->handle = fds[1];
+    for__last_error.os_error = 0;
+    say(del(12, 3));
+    std::printf("os=%d;", for__last_error.os_error != 0);
+    u->handle = own;
+    say(find(12, 3));
+  });
+  EXPECT_EQ(r.out, "0;55;os=1;55;os=1;0;") << r.err;
 }
 
 // ---------------------------------------------------------------------------
