@@ -184,23 +184,7 @@ void normalize_logical(void* p, std::uint32_t size) {
 }
 
 void normalize_logical_array(const gf_array* a, std::uint32_t size) {
-  const int rank = a->rank < 0 ? 0 : (a->rank > 7 ? 7 : a->rank);
-  std::int32_t idx[7];
-  for (int d = 0; d < rank; ++d) {
-    if (a->dim[d].ubound < a->dim[d].lbound) return;
-    idx[d] = a->dim[d].lbound;
-  }
-  for (;;) {
-    std::int32_t off = a->offset;
-    for (int d = 0; d < rank; ++d) off += idx[d] * a->dim[d].stride;
-    normalize_logical(a->base + static_cast<std::ptrdiff_t>(off) * a->span, size);
-    int d = 0;
-    while (d < rank && ++idx[d] > a->dim[d].ubound) {
-      idx[d] = a->dim[d].lbound;
-      ++d;
-    }
-    if (d == rank) return;
-  }
+  gf_each_element(a, [size](char* p) { normalize_logical(p, size); });
 }
 
 void transfer_array(gf_dt* dt, const gf_array* a, int kind, std::uint32_t charlen, bool reading) {
