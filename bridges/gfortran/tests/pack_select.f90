@@ -13,7 +13,7 @@ program pack_select
   call twice(m(2:3, 1:4:3), 4)
   write(*, '(4I4)') m
   call upcase(names(2:6:2), 3)
-  write(*, '(6(A, 1X))') names
+  write(*, '(6(A, :, 1X))') names
   do i = 1, 6
     write(*, '(A, 1X, A)') names(i), kind_of(names(i))
   end do
