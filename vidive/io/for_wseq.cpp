@@ -301,7 +301,8 @@ for_io_fail wseq_prepare(LUB* lub) {
 for_io_fail wseq_item(LUB* lub, const for_item& item) {
   if (item.rank == 0 && !(lub->mode_flags & lub_mode::CONVERT_ACTIVE) &&
       lub->rectype != FOR_RT_FIXED && lub->io_kind != FOR_IO_COMPAT_SEQ) {
-    const std::uint64_t n = item.count * item.elem_len;
+    const std::uint64_t n =
+        item.count == 1 ? item.elem_len : item.count * std::uint64_t{item.elem_len};
     if (n <= static_cast<std::uint64_t>(lub->rec_end - lub->cur)) {
       lub->mode_flags &= ~lub_mode::FIRST_ITEM;
       for__unf_copy(lub->cur, item.addr, static_cast<std::uint32_t>(n));
