@@ -55,9 +55,10 @@ class gf_batch {
   void word(std::uint32_t w) { args_[na_++] = w; }
 
   // INQUIRE has the longest lists: two dozen specifiers of up to two words
-  // and a keyword code each.
-  zz_u8 desc_[128] = {};
-  zz_u32 args_[64] = {};
+  // and a keyword code each. Only the part before the end marker is read,
+  // so the arrays are left uninitialised (one batch is built per item).
+  zz_u8 desc_[128];
+  zz_u32 args_[64];
   std::uint32_t nd_ = 0, na_ = 0;
 };
 

@@ -47,6 +47,13 @@ void add_internal_file(gf_batch* b, const gf_dt* dt) {
   else b->section(ZZ_T_CHAR, a, len);   // the library answers that it takes no sections
 }
 
+// REC= for the library's 32-bit record number. A number beyond its range
+// becomes 0, which the library refuses as it refuses any record number
+// below 1, instead of being cut to another record's number.
+zz_i32 rec32(const gf_dt* dt) {
+  return dt->rec >= 1 && dt->rec <= 0x7FFFFFFF ? static_cast<zz_i32>(dt->rec) : 0;
+}
+
 // A statement the library has no family for (namelist, and unformatted
 // ones in a library without them): it ends at once with "invalid
 // argument", returned or reported as the library does for its own calls.
@@ -75,8 +82,7 @@ zz_i32 start_write(gf_dt* dt, gf_state* st, zz_u32 cw, const gf_batch& b, const 
   }
   if ((f & gf_dt_flag::FORMAT) && (f & gf_dt_flag::REC)) {
     st->xmit = for_write_dir_fmt_xmit;
-    return for_write_dir_fmt(&st->blk, unit, cw, b.desc(), b.args(), static_cast<zz_i32>(dt->rec),
-                             fmt, x);
+    return for_write_dir_fmt(&st->blk, unit, cw, b.desc(), b.args(), rec32(dt), fmt, x);
   }
   if (f & gf_dt_flag::FORMAT) {
     st->xmit = for_write_seq_fmt_xmit;
@@ -89,7 +95,7 @@ zz_i32 start_write(gf_dt* dt, gf_state* st, zz_u32 cw, const gf_batch& b, const 
 #ifdef ZZ_HAVE_UNFORMATTED
   if (f & gf_dt_flag::REC) {
     st->xmit = for_write_dir_xmit;
-    return for_write_dir(&st->blk, unit, cw, b.desc(), b.args(), static_cast<zz_i32>(dt->rec), x);
+    return for_write_dir(&st->blk, unit, cw, b.desc(), b.args(), rec32(dt), x);
   }
   st->xmit = for_write_seq_xmit;
   return for_write_seq(&st->blk, unit, cw, b.desc(), b.args(), x);
@@ -112,8 +118,7 @@ zz_i32 start_read(gf_dt* dt, gf_state* st, zz_u32 cw, const gf_batch& b, const z
   }
   if ((f & gf_dt_flag::FORMAT) && (f & gf_dt_flag::REC)) {
     st->xmit = for_read_dir_fmt_xmit;
-    return for_read_dir_fmt(&st->blk, unit, cw, b.desc(), b.args(), static_cast<zz_i32>(dt->rec),
-                            fmt, x);
+    return for_read_dir_fmt(&st->blk, unit, cw, b.desc(), b.args(), rec32(dt), fmt, x);
   }
   if (f & gf_dt_flag::FORMAT) {
     st->xmit = for_read_seq_fmt_xmit;
@@ -126,7 +131,7 @@ zz_i32 start_read(gf_dt* dt, gf_state* st, zz_u32 cw, const gf_batch& b, const z
 #ifdef ZZ_HAVE_UNFORMATTED
   if (f & gf_dt_flag::REC) {
     st->xmit = for_read_dir_xmit;
-    return for_read_dir(&st->blk, unit, cw, b.desc(), b.args(), static_cast<zz_i32>(dt->rec), x);
+    return for_read_dir(&st->blk, unit, cw, b.desc(), b.args(), rec32(dt), x);
   }
   st->xmit = for_read_seq_xmit;
   return for_read_seq(&st->blk, unit, cw, b.desc(), b.args(), x);
@@ -223,7 +228,8 @@ void transfer_array(gf_dt* dt, const gf_array* a, int kind, std::uint32_t charle
   b.section(type, a, a->type == GF_BT_CHARACTER ? charlen : a->elem_len);
   b.end(ZZ_T_MORE);
   send(dt, b);
-  if (reading && a->type == GF_BT_LOGICAL && !state_of(dt)->ended)
+  // Also after an error: the elements read before it hold the library's true.
+  if (reading && a->type == GF_BT_LOGICAL && kind >= 1 && kind <= 8)
     normalize_logical_array(a, static_cast<std::uint32_t>(kind));
 }
 
@@ -267,8 +273,7 @@ GF_EXPORT void _gfortran_transfer_logical_write(gf_dt* dt, const void* p, int ki
 }
 GF_EXPORT void _gfortran_transfer_logical(gf_dt* dt, void* p, int kind) {
   send_item(dt, gf_type_code(GF_BT_LOGICAL, kind), p);
-  if (!state_of(dt)->ended && kind >= 1 && kind <= 8)
-    normalize_logical(p, static_cast<std::uint32_t>(kind));
+  if (kind >= 1 && kind <= 8) normalize_logical(p, static_cast<std::uint32_t>(kind));
 }
 GF_EXPORT void _gfortran_transfer_character_write(gf_dt* dt, const char* p, std::size_t len) {
   gf_batch b;
