@@ -13,8 +13,11 @@
 
 // Hidden aliases of the exported routines for callers inside the library:
 // the same functions, reached by a direct call instead of through the PLT.
-// Each is defined next to its routine with CVT_ALIAS.
-#define CVT_INTERNAL extern "C" __attribute__((visibility("hidden")))
+// Each is defined next to its routine with CVT_ALIAS. The routines never
+// throw; the alias says so in its first declaration already, because clang
+// rejects a nothrow that appears only on a later one, and g++ wants the
+// alias to carry the nothrow it infers for its target.
+#define CVT_INTERNAL extern "C" __attribute__((visibility("hidden"), nothrow))
 #define CVT_ALIAS(internal, exported) \
   extern "C" __typeof__(exported) internal __attribute__((alias(#exported), nothrow))
 
