@@ -75,8 +75,9 @@ bool is_nan(const unsigned char* v, int size, bool big_endian) {
 void trips(const Pair& p, const unsigned char* bits, std::uint32_t opt) {
   const bool big = (opt & CVT_FOREIGN_BIG_ENDIAN_IEEE) != 0;
   unsigned char f[16], back[8], f2[16], back2[8];
-  // IEEE -> foreign -> IEEE.
-  if (call(p.to, bits, opt, f, p.foreign_size) == CVT_FOREIGN_NORMAL &&
+  // IEEE -> foreign -> IEEE, with underflow reported (an IEEE value below
+  // the foreign range is not held).
+  if (call(p.to, bits, opt | CVT_FOREIGN_REPORT_UNDERFLOW, f, p.foreign_size) == CVT_FOREIGN_NORMAL &&
       call(p.from, f, opt, back, p.ieee_size) == CVT_FOREIGN_NORMAL && p.holds_ieee &&
       !same_ieee(bits, back, p.ieee_size, big))
     std::abort();

@@ -46,6 +46,17 @@ bool submits(std::uint8_t code, const std::string& w, std::int32_t v, bool numbe
   return u.find("SUBMIT") != std::string::npos;
 }
 
+// A record length or buffer geometry asks for a buffer of that size, which
+// an OPEN rightly allocates; sizes beyond the fuzzer's memory limit are
+// folded down, except those past what a buffer can ever be.
+std::int32_t within_memory(std::uint8_t code, std::int32_t v) {
+  const bool huge = v > (1 << 20) && v < 0x7FFFFF00;
+  if (code == 21 || code == 65) return huge ? v & 0xFFFFF : v;
+  if (code == 50) return v > 0xFFFF && v < 0x7FFFFF00 ? v & 0xFFFF : v;
+  if (code == 51) return v > 0xFF && v < 0x7FFFFF00 ? v & 0xFF : v;
+  return v;
+}
+
 struct Texts {
   std::vector<zf::Exact*> held;
   ~Texts() {
@@ -67,9 +78,10 @@ void add_specifier(zf::Input& in, zf::Items& items, Texts& texts, std::int32_t* 
     texts.held.push_back(new zf::Exact(w));
     items.chars(texts.held.back()->data, static_cast<std::uint32_t>(w.size()));
   } else {
-    const std::int32_t v = (form & 2) ? static_cast<std::int32_t>(in.u32())
+    std::int32_t v = (form & 2) ? static_cast<std::int32_t>(in.u32())
                                       : kNumbers[(form >> 2) % (sizeof kNumbers / sizeof kNumbers[0])];
     if (submits(code, "", v, true)) return;
+    v = within_memory(code, v);
     if (code == 5) items.ref(FOR_TYPE_INT4, assoc);
     else items.value(FOR_TYPE_INT4, static_cast<std::uint32_t>(v));
   }
