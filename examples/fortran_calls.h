@@ -31,6 +31,8 @@ class ItemList {
  public:
   ItemList& by_ref(std::uint8_t type, const void* p) { put(type, 3, {address_word(p)}); return *this; }
   ItemList& chars(const char* p, std::uint32_t len) { put(56, 4, {len, address_word(p)}); return *this; }
+  // The keyword code that follows a specifier of OPEN, CLOSE and INQUIRE.
+  ItemList& keyword(std::uint8_t code) { desc_.push_back(code); desc_.push_back(0); return *this; }
   ItemList& end() { desc_.push_back(1); desc_.push_back(0); return *this; }
   const std::uint8_t* desc() const { return desc_.data(); }
   const std::uint32_t* args() const { return args_.empty() ? &none_ : args_.data(); }

@@ -6,9 +6,9 @@ program fmt_read_i4
   integer :: n, i
   integer(8) :: t0, t1, rate
   integer(4), allocatable :: a(:), b(:)
-  call get_command_argument(1, dir)
+  read (*, '(A)') dir
   name = trim(dir) // '/fmt_read_i4.txt'
-  call get_command_argument(2, arg)
+  read (*, '(A)') arg
   read (arg, *) n
   allocate (a(n), b(n))
   do i = 1, n
@@ -23,5 +23,5 @@ program fmt_read_i4
   call system_clock(t1)
   close (20)
   if (any(a /= b)) print '(A)', 'mismatch'
-  print '(A,1X,F0.6)', 'read_i12', dble(t1 - t0) / dble(rate)
+  print '(A,1X,F12.6)', 'read_i12', dble(t1 - t0) / dble(rate)
 end program

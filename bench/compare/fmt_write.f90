@@ -5,8 +5,8 @@ program fmt_write
   integer :: n, i
   double precision, allocatable :: x(:)
   integer, allocatable :: k(:)
-  call get_command_argument(1, dir)
-  call get_command_argument(2, arg)
+  read (*, '(A)') dir
+  read (*, '(A)') arg
   read (arg, *) n
   allocate (x(n), k(n))
   do i = 1, n
@@ -35,6 +35,6 @@ contains
     end if
     close (10)
     call system_clock(c1)
-    write (*, '(A,1X,F0.6)') name, dble(c1 - c0) / dble(rate)
+    write (*, '(A,1X,F12.6)') name, dble(c1 - c0) / dble(rate)
   end subroutine
 end program

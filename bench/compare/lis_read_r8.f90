@@ -7,8 +7,8 @@ program lis_read_r8
   integer :: n, i
   integer(8) :: c0, c1, rate
   double precision, allocatable :: x(:), y(:)
-  call get_command_argument(1, dir)
-  call get_command_argument(2, arg)
+  read (*, '(A)') dir
+  read (*, '(A)') arg
   read (arg, *) n
   allocate (x(n), y(n))
   do i = 1, n
@@ -29,5 +29,5 @@ program lis_read_r8
   do i = 1, n
     if (abs(y(i) - x(i)) > 1d-13 * abs(x(i))) stop 1
   end do
-  write (*, '(A,1X,F0.6)') 'read_r8', dble(c1 - c0) / dble(rate)
+  write (*, '(A,1X,F12.6)') 'read_r8', dble(c1 - c0) / dble(rate)
 end program

@@ -8,8 +8,8 @@ program lisw
   integer(8) :: t0, t1, rate
   real(8) :: x8
   real(4) :: x4
-  call get_command_argument(1, dir)
-  call get_command_argument(2, arg)
+  read (*, '(A)') dir
+  read (*, '(A)') arg
   read (arg, *) n
   open (10, file=trim(dir)//'/real8.dat')
   open (11, file=trim(dir)//'/real4.dat')
@@ -21,7 +21,7 @@ program lisw
   end do
   close (10)
   call system_clock(t1)
-  print '(a,1x,f0.4)', 'lis_real8', real(t1 - t0, 8) / rate
+  print '(a,1x,f12.6)', 'lis_real8', real(t1 - t0, 8) / rate
   call system_clock(t0)
   do i = 1, n
     x4 = i * 1.1
@@ -29,7 +29,7 @@ program lisw
   end do
   close (11)
   call system_clock(t1)
-  print '(a,1x,f0.4)', 'lis_real4', real(t1 - t0, 8) / rate
+  print '(a,1x,f12.6)', 'lis_real4', real(t1 - t0, 8) / rate
   call system_clock(t0)
   do i = 1, n
     k = i * 7
@@ -37,5 +37,5 @@ program lisw
   end do
   close (12)
   call system_clock(t1)
-  print '(a,1x,f0.4)', 'lis_int4', real(t1 - t0, 8) / rate
+  print '(a,1x,f12.6)', 'lis_int4', real(t1 - t0, 8) / rate
 end program lisw

@@ -11,6 +11,7 @@
 #include "io/io_files.h"
 #include "support/child.h"
 #include "support/items.h"
+#include "units/open_stmt_calls.h"
 
 extern "C" {
 std::int32_t for_stop(const char* code, std::int32_t len);
@@ -20,6 +21,7 @@ void for_exit(const std::int32_t* status);
 std::int32_t for_pause(const char* code, std::int32_t len);
 std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
                                const std::uint32_t*, const void*, ...);
+std::int32_t for_write_seq_fmt_xmit(for_stmt_block*, const std::uint8_t*, const std::uint32_t*);
 std::int32_t for_write_seq_lis(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
                                const std::uint32_t*, ...);
 }
@@ -75,6 +77,71 @@ TEST(Stop, BufferedRecordsReachTheFile) {
   EXPECT_EQ(zt::slurp(path), "one\r\ntwo\r\n");
 }
 
+// WRITE (20, '(A)') F(X), where F ends the program while the WRITE holds
+// unit 20: the records written before, still in the unit's buffer, reach
+// the file whichever way the program ends.
+TEST(Stop, BufferedRecordsOfAUnitInAStatementReachTheFile) {
+  struct Case {
+    const char* what;
+    void (*end)();
+  };
+  const Case cases[] = {
+      {"STOP", [] { for_stop("", 0); }},
+      {"EXIT", [] { for_exit(nullptr); }},
+      {"end of the main program", [] { for_rtl_finish_(); }},
+  };
+  for (const Case& c : cases) {
+    zt::TempDir dir;
+    const std::string path = dir.file("out.txt");
+    auto r = zt::run_child([&] {
+      const for_fmt_text f = {3, "(A)"};
+      for (const char* s : {"one", "two"}) {
+        for_stmt_block blk{};
+        zt::Items it;
+        it.chars(s, 3).end();
+        for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT | for_cw::EXTRA_BYTE, it.desc(),
+                          it.args(), &f, 2u);
+      }
+      for_stmt_block blk{};
+      zt::Items it;
+      it.chars("par", 3).end_call();   // the statement waits for its next items
+      for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT, it.desc(), it.args(), &f);
+      c.end();
+    }, "", {"FORT20=" + path});
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(zt::slurp(path), "one\r\ntwo\r\n") << c.what;
+  }
+}
+
+// The same WRITE on another thread, which goes on after the main program
+// has ended: its record follows the others, and the next end closes the
+// unit it skipped.
+TEST(Stop, StatementThatOutlivesTheEndOfTheMainProgramKeepsItsRecord) {
+  zt::TempDir dir;
+  const std::string path = dir.file("out.txt");
+  auto r = zt::run_child([&] {
+    const for_fmt_text f = {3, "(A)"};
+    for (const char* s : {"one", "two"}) {
+      for_stmt_block blk{};
+      zt::Items it;
+      it.chars(s, 3).end();
+      for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT | for_cw::EXTRA_BYTE, it.desc(), it.args(),
+                        &f, 2u);
+    }
+    for_stmt_block blk{};
+    zt::Items it;
+    it.chars("par", 3).end_call();
+    for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT, it.desc(), it.args(), &f);
+    for_rtl_finish_();
+    zt::Items rest;
+    rest.chars("t", 1).end();
+    for_write_seq_fmt_xmit(&blk, rest.desc(), rest.args());
+    for_rtl_finish_();
+  }, "", {"FORT20=" + path});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(zt::slurp(path), "one\r\ntwo\r\npar\r\nt\r\n");
+}
+
 // A severe error ends the program only after its units are closed.
 TEST(Stop, SevereReportClosesUnitsFirst) {
   zt::TempDir dir;
@@ -94,6 +161,53 @@ TEST(Stop, SevereReportClosesUnitsFirst) {
   }, "", {"FORT20=" + path});
   EXPECT_EQ(r.status, 61);
   EXPECT_EQ(zt::slurp(path), "kept\r\n");
+}
+
+// OPEN (0, FILE=path, FORM='UNFORMATTED', RECORDTYPE='SEGMENTED'), then
+// STOP 'done': the inconsistent record type is a FORMATTED unit's error
+// only; the message goes into the file as an unformatted record.
+TEST(Stop, UnformattedSegmentedUnitTakesTheMessage) {
+  zt::TempDir dir;
+  const std::string path = dir.file("seg.dat");
+  auto r = zt::run_child([&] {
+    zt::Keys k;
+    k.text(FOR_KW_FILE, path).text(FOR_KW_FORM, "UNFORMATTED").text(FOR_KW_RECORDTYPE, "SEGMENTED");
+    if (zt::open_unit_stmt(0, k) != 0) _exit(90);
+    for_stop("done", 4);
+  });
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(zt::slurp(path).find("done"), std::string::npos);
+}
+
+// OPEN (0, FILE=path, ACTION='READ'), then STOP 'done' whose message
+// cannot be written: with control-word bit 0 the error comes back to the
+// caller, without it the error is reported.
+TEST(Stop, FailedMessageWriteOnAConnectedUnitIsReturnedUnderBitZero) {
+  zt::TempDir dir;
+  const std::string path = dir.file("in.dat");
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  auto open_read_only = [&] {
+    zt::Keys k;
+    k.text(FOR_KW_FILE, path).text(FOR_KW_ACTION, "READ");
+    if (zt::open_unit_stmt(0, k) != 0) _exit(90);
+  };
+  auto returned = zt::run_child([&] {
+    open_read_only();
+    std::printf("returned %d", for_stop_core("done", 4, 1, 0, 0, 0));
+  });
+  EXPECT_EQ(returned.out, "returned 38");
+  EXPECT_EQ(returned.status, 0);
+  auto reported = zt::run_child([&] {
+    open_read_only();
+    for_stop_core("done", 4, 0, 0, 0, 0);
+  });
+  EXPECT_NE(reported.err.find("vidive: severe (38): error during write, unit 0, file "),
+            std::string::npos)
+      << reported.err;
+  EXPECT_EQ(reported.status, 38);
 }
 
 TEST(Pause, PromptCommandAndEmptyLine) {

@@ -64,6 +64,32 @@ TEST(ReportError, SevereReportEndsWithTheCodeAsExitStatus) {
   });
 }
 
+// A parent on Linux sees only the low byte of the exit status, and 0 reads
+// as success: a severe end whose code has a zero low byte exits with the
+// low byte of the number shown, or 255.
+TEST(ReportError, SevereEndNeverExitsWithZero) {
+  check_reports({
+      {"error 256", [] { return for__report_error(0xC0000100, 2, 4, "a.dat"); },
+       "vidive: severe (256): unformatted I/O to unit open for formatted transfers, unit 4, file "
+       "a.dat\r\n",
+       255},
+      {"error 512 without a row", [] { return for__report_error(0xC0000200, 0); },
+       "vidive: severe (512): Message not found\n", 255},
+      {"explicit number 263 for a code with low byte 0",
+       [] { return for__issue_diagnostic(1, 0xC0000100, 1, 263, nullptr, 0, 0, nullptr, 0,
+                                          nullptr, 2, 4, "a.dat"); },
+       "vidive: severe (263): unformatted I/O to unit open for formatted transfers, unit 4, file "
+       "a.dat\r\n",
+       7},
+      {"explicit number 0 for a code with low byte 0",
+       [] { return for__issue_diagnostic(1, 0xC0000100, 1, 0, nullptr, 0, 0, nullptr, 0,
+                                          nullptr, 0); },
+       "vidive: severe (0): unformatted I/O to unit open for formatted transfers, unit %d, file "
+       "%s\r\n",
+       255},
+  });
+}
+
 TEST(ReportError, CodeWithoutRowShowsItsOwnNumberAndSeverity) {
   check_reports({
       {"number 24 under error severity", [] { return for__report_error(0x80000018, 2, 5, "x"); },

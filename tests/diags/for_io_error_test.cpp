@@ -12,6 +12,7 @@
 #include "for_alloc.h"
 #include "for_catalog.h"
 #include "for_desc_item.h"
+#include "for_diags.h"
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "platform/plat_file.h"
@@ -168,16 +169,35 @@ TEST(IoErrorDispatch, EndOfFileSetsAtEofUnlessAltCompatWithoutEndfile) {
   }
 }
 
-TEST(IoErrorDispatch, FormattedErrorClearsOutPendingExceptForConversion) {
-  for_shared_file sf{};
+// An error never drops a record that a non-advancing WRITE left open: the
+// pending record stays pending, and one the failing statement had taken
+// over to continue is handed back.
+TEST(IoErrorDispatch, FormattedErrorKeepsTheOpenRecordPending) {
+  struct Case {
+    const char* what;
+    std::uint8_t pending_before;
+    std::uint32_t status;
+    std::uint8_t pending_after;
+  };
+  const Case cases[] = {
+      {"pending record of the unit", 1, 0, 1},
+      {"record taken over by the failing statement", 0, lub_status::CONTINUES_RECORD, 1},
+      {"no open record", 0, 0, 0},
+  };
   for (for_cond_t code : {kReadErr, kConv}) {
-    UnitInStatement u(13);
-    u.lub->status_flags |= UHE | lub_status::FORMATTED;
-    u.lub->share = &sf;
-    sf.out_pending = 1;
-    for__io_error(FOR_IOACT_NONE, code, code, u.lub);
-    EXPECT_EQ(sf.out_pending, code == kConv ? 1 : 0);
-    u.lub->share = nullptr;
+    for (const Case& c : cases) {
+      for_shared_file sf{};
+      UnitInStatement u(13);
+      u.lub->status_flags |= UHE | lub_status::FORMATTED | c.status;
+      u.lub->share = &sf;
+      sf.out_pending = c.pending_before;
+      if (c.pending_before) sf.pending_lub = u.lub;
+      for__io_error(FOR_IOACT_NONE, code, code, u.lub);
+      EXPECT_EQ(sf.out_pending, c.pending_after) << c.what << " " << std::hex << code;
+      EXPECT_EQ(sf.pending_lub, c.pending_after ? u.lub : nullptr) << c.what;
+      EXPECT_EQ(u.lub->status_flags & lub_status::CONTINUES_RECORD, 0u) << c.what;
+      u.lub->share = nullptr;
+    }
   }
 }
 
@@ -294,6 +314,102 @@ TEST(LastError, GerrorTexts) {
   for__gerror(small, sizeof small);
   EXPECT_EQ(std::string(small, sizeof small), "end-of-fil");
   EXPECT_EQ(small[9], 'l');
+}
+
+// What a template reads once each conversion has a value of its own kind:
+// integer conversions take the number, text conversions the text, each
+// once; conversions beyond them show 0 and nothing. %c shows a question
+// mark for a number that is not a printable character.
+std::string filled(const char* tmpl, std::int32_t number, const std::string& text) {
+  std::string out;
+  int ints = 0, texts = 0;
+  for (const char* p = tmpl; *p; ++p) {
+    if (*p != '%') {
+      out += *p;
+      continue;
+    }
+    const char* q = p + 1;
+    while (*q == '.' || *q == '*' || *q == 'l') ++q;
+    const std::int32_t n = ints++ == 0 ? number : 0;
+    char buf[32];
+    switch (*q) {
+      case 'd': std::snprintf(buf, sizeof buf, "%d", n); out += buf; break;
+      case 'x': std::snprintf(buf, sizeof buf, "%x", static_cast<unsigned>(n)); out += buf; break;
+      case 'c': out += n >= 0x20 && n < 0x7F ? static_cast<char>(n) : '?'; break;
+      case 's': --ints; if (texts++ == 0) out += text; break;
+      default: ADD_FAILURE() << "conversion %" << *q << " in " << tmpl;
+    }
+    p = q;
+  }
+  return out;
+}
+
+bool has_inserts(const for_msg_row& row) { return std::strchr(row.text, '%') != nullptr; }
+
+// Every row with inserts, reported by the dispatcher for unit 10 on in.dat:
+// the unit rows read the unit and its file, the consistency-check row the
+// module and line where the failure was found, and no row takes a value of
+// the wrong kind.
+TEST(IoErrorInserts, EveryRowIsReportedWithTheInsertsItsConversionsAsk) {
+  int rows = 0;
+  for (const for_msg_row& row : for__msg_catalog) {
+    if (!has_inserts(row)) continue;
+    ++rows;
+    const bool bug = row.code == FOR_S_BUG_CHECK;
+    auto r = zt::run_child([&] {
+      for__bug_check_code("for_probe", 77);
+      UnitInStatement u(10);
+      u.lub->name = const_cast<char*>("in.dat");
+      for__io_error(FOR_IOACT_NONE, row.code, row.code, u.lub);
+      u.lub->name = nullptr;
+    });
+    const std::uint32_t sev = for__diag_severity_index(for_cond_severity(row.code));
+    const std::string expected = std::string(for__diag_prefix(sev)) + " (" +
+                                 std::to_string(for_cond_number(row.code)) + "): " +
+                                 (bug ? filled(row.text, 77, "for_probe") : filled(row.text, 10, "in.dat"));
+    EXPECT_TRUE(r.exited()) << std::hex << row.code << " signal " << std::dec << r.signal;
+    EXPECT_EQ(r.err, expected) << std::hex << row.code;
+  }
+  EXPECT_GT(rows, 100);
+}
+
+// The same rows as GERROR describes them from the last-error record.
+TEST(IoErrorInserts, EveryRowIsDescribedByGerrorWithItsOwnInserts) {
+  UnitInStatement u(18);
+  u.lub->name = const_cast<char*>("in.dat");
+  lub_release(18, 0);
+  for__bug_check_code("for_probe", 77);
+  for (const for_msg_row& row : for__msg_catalog) {
+    if (!has_inserts(row)) continue;
+    for__last_error = {row.code, 0, 0, 18, 0};
+    char buf[400];
+    std::memset(buf, 'x', sizeof buf);
+    for__gerror(buf, sizeof buf);
+    const bool bug = row.code == FOR_S_BUG_CHECK;
+    EXPECT_EQ(std::string(buf), bug ? filled(row.text, 77, "for_probe") : filled(row.text, 18, "in.dat"))
+        << std::hex << row.code;
+  }
+  u.lub->name = nullptr;
+}
+
+// The system error word holds the platform's own error numbers: GERROR
+// describes it with the text the report's system-error line shows, and
+// falls back to the catalog text when the system has none.
+TEST(LastError, GerrorTakesSystemTextFromThePlatformTable) {
+  struct Case { std::uint32_t os_error; const char* text; };
+  const Case cases[] = {
+      {112, "There is not enough space on the disk.\r\n"},
+      {5, "Access is denied.\r\n"},
+      {109, "The pipe has been ended.\r\n"},
+      {0x20000000u | 77, "error during write, unit 99, file \r\n"},
+      {0, "error during write, unit 99, file \r\n"},
+  };
+  for (const Case& c : cases) {
+    for__last_error = {FOR_S_ERRDURWRI, c.os_error, 0, 99, 0};
+    char buf[120];
+    for__gerror(buf, sizeof buf);
+    EXPECT_STREQ(buf, c.text) << c.os_error;
+  }
 }
 
 TEST(LookupFailure, ReturnedWithIostatReportedWithout) {

@@ -15,11 +15,25 @@
 namespace {
 
 std::string g_moves;
+std::int64_t g_pos;   // the position the moves lead to, from 0
 
-for_cond_t right(LUB*, std::int32_t n) { g_moves += "R" + std::to_string(n) + " "; return 0; }
-for_cond_t column(LUB*, std::int32_t n) { g_moves += "T" + std::to_string(n) + " "; return 0; }
-for_cond_t left(LUB*, std::int32_t n) { g_moves += "L" + std::to_string(n) + " "; return 0; }
-const for_fmt_positioner kRecorder = {right, column, left};
+for_cond_t right(LUB*, std::int32_t n) {
+  g_moves += "R" + std::to_string(n) + " ";
+  g_pos += n;
+  return 0;
+}
+for_cond_t column(LUB*, std::int32_t n) {
+  g_moves += "T" + std::to_string(n) + " ";
+  g_pos = n < 1 ? 0 : n - 1;
+  return 0;
+}
+for_cond_t left(LUB*, std::int32_t n) {
+  g_moves += "L" + std::to_string(n) + " ";
+  g_pos = g_pos > n ? g_pos - n : 0;
+  return 0;
+}
+std::int64_t where(LUB*) { return g_pos; }
+const for_fmt_positioner kRecorder = {right, column, left, where};
 
 std::string name_of(const for_fmt_block& b) {
   switch (b.op) {
@@ -57,6 +71,7 @@ struct Interp {
     EXPECT_EQ(fmt.c.status, 0u) << text;
     std::memset(&blk, 0, sizeof blk);
     for__fmt_begin(&blk, nullptr, fmt.c.fmt, nullptr);
+    g_pos = 0;
   }
   zt_fmt::Owned fmt;
   for_fmt_block blk;
@@ -76,6 +91,10 @@ TEST(FormatInterpreter, WalksAndRevertsToTheStart) {
       {"(3I4)", 2, "op37 r3 w4 d1 | END"},
       {"(2/I5)", 3, "/2 | op37 r1 w5 d1 | END"},
       {"(TL3,TR2,5X,$)", 2, "L3 R2 R5 $ | END"},
+      // Reversion resumes at the first-level group, not at the group inside it.
+      {"(I1,(I2,(I3)))", 7,
+       "op37 r1 w1 d1 | op37 r1 w2 d1 | op37 r1 w3 d1 | END | op37 r1 w2 d1 | op37 r1 w3 d1 | END"},
+      {"(3('ab'),I1)", 4, "'ab' | 'ab' | 'ab' | op37 r1 w1 d1"},
       {"(3(2(I1)))", 7,
        "op37 r1 w1 d1 | op37 r1 w1 d1 | op37 r1 w1 d1 | op37 r1 w1 d1 | op37 r1 w1 d1 | "
        "op37 r1 w1 d1 | END"},
@@ -84,6 +103,53 @@ TEST(FormatInterpreter, WalksAndRevertsToTheStart) {
     Interp in(c.format);
     EXPECT_EQ(steps(in.blk, c.n), c.expect) << c.format;
   }
+}
+
+// Groups that hand nothing to the statement only move the position: the
+// position must end where walking every pass would leave it, after a
+// handful of moves whatever the repeat counts.
+TEST(FormatInterpreter, GroupsOfMovesEndWhereEveryPassWouldLeaveThem) {
+  struct Case { const char* format; std::int64_t position; };
+  const Case cases[] = {
+      {"(2147483647(2147483647(TL1)),I1)", 0},
+      {"(1000(1000(1000(TL1))),I1)", 0},
+      {"(2147483647(2147483647(2147483647(2147483647(BN,SP)))),I1)", 0},
+      {"(5X,3(TL1),I1)", 2},
+      {"(3(2X),I1)", 6},
+      {"(4(3X,TL1),I1)", 8},
+      {"(4(5X,TL3),I1)", 8},
+      {"(10X,65535(TL3,1X),I1)", 1},
+      {"(7(T5,2X),I1)", 6},
+      {"(1000(1000(1000(X))),I1)", 1000000000},
+      {"(2(3X,2(4X,TL1)),I1)", 18},
+      {"(30X,3(2(TL2,1X),5(TL1)),I1)", 9},
+      {"(2147483647(TR2),I1)", 4294967294},
+      {"(65536(X),I1)", 65536},
+  };
+  for (const Case& c : cases) {
+    Interp in(c.format);
+    int moves = 0;
+    for (int step = 0; step < 50 && in.blk.op != FOR_FMT_IWM; ++step) {
+      g_moves.clear();
+      ASSERT_EQ(for__fmt_next(&in.blk, kRecorder), 0u) << c.format;
+      for (char ch : g_moves) moves += ch == ' ';
+    }
+    EXPECT_EQ(in.blk.op, FOR_FMT_IWM) << c.format;
+    EXPECT_EQ(g_pos, c.position) << c.format;
+    EXPECT_LT(moves, 60) << c.format;
+  }
+}
+
+// A format of more than 64 KB: its group repeats and its reversion go back
+// exactly to the group's first item.
+TEST(FormatInterpreter, GroupsFarIntoALongFormat) {
+  std::string text = "(";
+  for (int i = 0; i < 6000; ++i) text += "1X,";
+  text += "2(I1))";
+  Interp in(text);
+  ASSERT_GT(in.fmt.c.bytes, 70000u);
+  EXPECT_EQ(steps(in.blk, 1).size(), 6000 * 3 + std::string("op37 r1 w1 d1").size());
+  EXPECT_EQ(steps(in.blk, 4), "op37 r1 w1 d1 | END | op37 r1 w1 d1 | op37 r1 w1 d1");
 }
 
 TEST(FormatInterpreter, ModesAndScaleFactor) {

@@ -59,9 +59,11 @@ struct Format {
 };
 
 // READ (file, fmt, IOSTAT=) item, with the file given as records of elem
-// characters; the item is guarded on both sides.
+// characters; the item is guarded on both sides. *got receives the item's
+// bytes.
 std::int32_t read_into(const std::vector<char>& file, std::uint32_t elem, const char* fmt,
-                       std::uint8_t type, std::uint32_t cw) {
+                       std::uint8_t type, std::uint32_t cw,
+                       std::vector<unsigned char>* got = nullptr) {
   const std::uint32_t size = type == FOR_TYPE_CHARACTER ? 9 : for_type(type).size;
   std::vector<unsigned char> item(size + 32, 0x5A);
   Items it;
@@ -80,6 +82,7 @@ std::int32_t read_into(const std::vector<char>& file, std::uint32_t elem, const 
     EXPECT_EQ(item[size + 16 + i], 0x5A) << fmt << " wrote after its item";
   }
   EXPECT_EQ(blk.lub, nullptr);
+  if (got) got->assign(item.begin() + 16, item.begin() + 16 + size);
   return r;
 }
 
@@ -133,6 +136,78 @@ TEST(FormattedReadFuzz, PaddedFieldsPastAShortRecord) {
       const std::int32_t r = read_into(rec, 0, fmt, type, 1u << 18);
       EXPECT_TRUE(kAllowed.count(r)) << fmt << " gave " << r;
     }
+}
+
+// A field padded far past a short record reads as the same field with the
+// blanks in the record: a width of 2**31 - 1 costs no more memory than the
+// record and the item, and gives what 100000 explicit blanks give.
+TEST(FormattedReadFuzz, PaddingIsTheSameAsBlanksInTheRecord) {
+  const char* const texts[] = {"12", "-7", "1.5", "15", "1.5E1", "2E", "2E-", "0", "-", "+1D+",
+                               "T", ".F", "7F", "abc", "1 2", "Inf", " ", ""};
+  const char* const formats[] = {"(I%d)", "(BZ,I%d)", "(F%d.3)", "(BZ,F%d.0)", "(BZ,E%d.2)",
+                                 "(Z%d)", "(BZ,Z%d)", "(BZ,B%d)", "(BZ,O%d)", "(L%d)", "(A%d)",
+                                 "(G%d.3)", "(BZ,G%d.3)", "(E%d.2E3)", "(BZ,E%d.2E3)",
+                                 "(BZ,3P,F%d.2)"};
+  const std::uint8_t types[] = {FOR_TYPE_INT1, FOR_TYPE_INT4, FOR_TYPE_INT8, FOR_TYPE_LOGICAL4,
+                                FOR_TYPE_REAL4, FOR_TYPE_REAL8, FOR_TYPE_CHARACTER};
+  constexpr int kExplicit = 100000;
+  for (const char* text : texts)
+    for (const char* pattern : formats) {
+      char narrow[40], wide[40];
+      std::snprintf(narrow, sizeof narrow, pattern, kExplicit);
+      std::snprintf(wide, sizeof wide, pattern, 0x7FFFFFFF);
+      const std::vector<char> rec(text, text + std::strlen(text));
+      std::vector<char> blanks(kExplicit, ' ');
+      std::memcpy(blanks.data(), text, rec.size());
+      for (std::uint8_t type : types) {
+        std::vector<unsigned char> want, padded, far;
+        const std::int32_t r = read_into(blanks, 0, narrow, type, 0, &want);
+        EXPECT_EQ(read_into(rec, 0, narrow, type, 1u << 18, &padded), r) << text << narrow << int(type);
+        EXPECT_EQ(padded, want) << text << narrow << int(type);
+        EXPECT_EQ(read_into(rec, 0, wide, type, 1u << 18, &far), r) << text << wide << int(type);
+        EXPECT_EQ(far, want) << text << wide << int(type);
+      }
+    }
+}
+
+// Groups that only move the position, nested with huge repeat counts: the
+// READ takes as long as its format is long, and the field is taken where
+// walking every pass would leave the position.
+TEST(FormattedReadFuzz, NestedGroupsOfMovesWithHugeCounts) {
+  struct Case { const char* format; std::int32_t result; std::int32_t value; };
+  const Case cases[] = {
+      {"(2147483647(2147483647(TL1)),I1)", 0, 1},
+      {"(2147483647(2147483647(2147483647(TL1))),I1)", 0, 1},
+      {"(1000(1000(1000(TL1))),I1)", 0, 1},
+      {"(3X,2147483647(2147483647(TL1,X)),I1)", 0, 4},
+      {"(2147483647(2147483647(X)),I1)", 0, 0},
+      {"(1000(1000(1000(X))),TL999999995,I1)", 0, 6},
+      {"(2147483647(2147483647(2147483647(X))),TL2147483647,TL2147483647,I1)", 0, 1},
+      {"(2(2X),2147483647(2147483647(2147483647(T3))),I1)", 0, 3},
+  };
+  const std::vector<char> rec = {'1', '2', '3', '4', '5', '6'};
+  for (const Case& c : cases) {
+    std::vector<unsigned char> got;
+    EXPECT_EQ(read_into(rec, 0, c.format, FOR_TYPE_INT4, 0, &got), c.result) << c.format;
+    std::int32_t v;
+    std::memcpy(&v, got.data(), 4);
+    EXPECT_EQ(v, c.value) << c.format;
+  }
+}
+
+// An internal file given with a negative length is a file of length 0.
+TEST(FormattedReadFuzz, NegativeLengthsCountAsZero) {
+  for (std::uint32_t len : {0xFFFFFFFFu, 0x80000000u}) {
+    char var[2] = {'4', '2'};
+    std::int32_t v = -1;
+    Items it;
+    it.chars(var, len).ref(FOR_TYPE_INT4, &v).end();
+    Format f("(I2)");
+    for_stmt_block blk{};
+    EXPECT_EQ(for_read_int_fmt(&blk, for_cw::FORMAT_TEXT | for_cw::ERR_OR_IOSTAT, it.desc(),
+                               it.args(), &f.desc), 0);
+    EXPECT_EQ(v, 0);
+  }
 }
 
 }  // namespace

@@ -83,6 +83,15 @@ Items ints(std::initializer_list<std::uint32_t> values) {
   return it;
 }
 
+// A(1:0) of an INTEGER array A, after the value 1 unless only.
+Items empty_section(bool only = true) {
+  static std::int32_t a[1];
+  Items it;
+  if (!only) it.value(FOR_TYPE_INT4, {1});
+  it.section(FOR_TYPE_INT4, a, {{1, 0, 4}}).end();
+  return it;
+}
+
 struct Case {
   const char* what;
   const char* format;
@@ -117,6 +126,14 @@ TEST(FormattedWrite, RecordsByteForByte) {
        0, "  -0.5000000000000000E+00\r\n", "0;"},
       {"I of an INTEGER(2) without w", "(I,'|')",
        [&] { Items it; it.ref(FOR_TYPE_INT2, &i2).end(); return it; }, 0, "      5|\r\n", "0;"},
+      {"I of an INTEGER(4) without w", "(I,'|')", [] { return ints({5}); }, 0,
+       "           5|\r\n", "0;"},
+      {"reversion into a group that holds a group", "(I1,(I2,(I3)))",
+       [] { return ints({1, 2, 3, 4, 5, 6}); }, 0, "1 2  3\r\n 4  5\r\n 6\r\n", "0;"},
+      {"a group of moves repeats them", "(5X,3(TL1),I1)", [] { return ints({7}); }, 0,
+       "  7  \r\n", "0;"},
+      {"a group that moves on each pass: blanks up to its farthest column", "(4(5X,TL3),I1)",
+       [] { return ints({7}); }, 0, "        7  \r\n", "0;"},
       {"F of an INTEGER is a mismatch", "(F8.3)", [] { return ints({1}); }, IOSTAT, "", "61;"},
       {"F of an INTEGER with bit 24 reinterprets", "(F8.3)",
        [&] { Items it; it.ref(FOR_TYPE_INT4, &bits_of_one).end(); return it; }, 1u << 24,
@@ -130,6 +147,12 @@ TEST(FormattedWrite, RecordsByteForByte) {
          return it;
        }, 0, " Tabcab\r\n", "0;"},
       {"Z and B", "(Z4,1X,B8.8)", [] { return ints({255, 5}); }, 0, "  FF 00000101\r\n", "0;"},
+      {"no items: an empty record", "(I3)", [] { return ints({}); }, 0, "\r\n", "0;"},
+      {"only an empty array: no record", "(I3)", [] { return empty_section(); }, 0, "", "0;"},
+      {"'()' and an empty array under bit 18: no record", "()", [] { return empty_section(); },
+       1u << 18, "", "0;"},
+      {"an empty array after a value", "(I3)", [] { return empty_section(false); }, 0,
+       "  1\r\n", "0;"},
   };
   for (const Case& c : cases) {
     Result r = on_unit20([&] { write20(c.format, c.items(), c.cw); });

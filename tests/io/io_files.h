@@ -1,7 +1,6 @@
 // Files for the I/O statement tests: a temporary directory removed with
-// everything in it, reading a file whole, and a unit opened for direct
-// access as OPEN (u, FILE=path, ACCESS='DIRECT', FORM='FORMATTED', RECL=n)
-// leaves it.
+// everything in it, reading a file whole, and a unit opened as
+// OPEN (u, FILE=path, ACCESS=access, FORM='FORMATTED', RECL=n) leaves it.
 #pragma once
 
 #include <dirent.h>
@@ -48,13 +47,13 @@ inline std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-inline for_cond_t open_direct_formatted(std::int32_t unit, const std::string& path,
-                                        std::int32_t recl) {
+inline for_cond_t open_formatted(std::int32_t unit, const std::string& path, std::int32_t recl,
+                                 std::int32_t access) {
   LUB* lub = nullptr;
   for_cond_t c = lub_get(unit, &lub, nullptr, FOR_STMT_OPEN);
   if (c != 0) return c;
   for_open_block ob{};
-  ob.access = FOR_OPEN_DIRECT;
+  ob.access = access;
   ob.form = FOR_OPEN_FORMATTED;
   ob.status = FOR_OPEN_UNKNOWN;
   ob.recl = recl;
@@ -63,6 +62,11 @@ inline for_cond_t open_direct_formatted(std::int32_t unit, const std::string& pa
   c = open_unit(&ob, lub);
   lub_release(unit, 0);
   return c;
+}
+
+inline for_cond_t open_direct_formatted(std::int32_t unit, const std::string& path,
+                                        std::int32_t recl) {
+  return open_formatted(unit, path, recl, FOR_OPEN_DIRECT);
 }
 
 }  // namespace zt

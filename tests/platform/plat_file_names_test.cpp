@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/plat_errno.h"
 #include "platform/plat_file.h"
@@ -426,6 +427,34 @@ TEST_F(FileNames, HiddenFlagShowsWhileFileIsOpen) {
   EXPECT_TRUE(plat::file_attributes("s.dat") & plat::kAttrHidden);
   plat::close_file(h);
   EXPECT_FALSE(plat::file_attributes("s.dat") & plat::kAttrHidden);
+}
+
+TEST_F(FileNames, IdentityIsTheFileWhateverTheSpelling) {
+  // INQUIRE (FILE=...) finds the unit that has the file open under any name.
+  make_file("f.dat");
+  make_file("g.dat");
+  ASSERT_EQ(mkdir("d", 0755), 0);
+  ASSERT_EQ(symlink("f.dat", "link.dat"), 0);
+  ASSERT_EQ(link("f.dat", "hard.dat"), 0);
+  plat::FileIdentity f{}, other{};
+  ASSERT_TRUE(plat::file_identity("f.dat", &f));
+  const std::vector<std::string> spellings = {"./f.dat",  "d/../f.dat", "d\\..\\f.dat",
+                                              "link.dat", "hard.dat",   dir_ + "/f.dat"};
+  for (const std::string& name : spellings) {
+    ASSERT_TRUE(plat::file_identity(name.c_str(), &other)) << name;
+    EXPECT_TRUE(other == f) << name;
+  }
+  ASSERT_TRUE(plat::file_identity("g.dat", &other));
+  EXPECT_FALSE(other == f);
+  Handle h = plat::open_file("link.dat", kRead, kShareAll, plat::kOpenExisting, plat::kAttrNormal);
+  ASSERT_NE(h, kInvalidHandle);
+  ASSERT_TRUE(plat::handle_identity(h, &other));
+  EXPECT_TRUE(other == f);
+  plat::close_file(h);
+  EXPECT_FALSE(plat::handle_identity(h, &other));
+  EXPECT_FALSE(plat::file_identity("missing", &other));
+  EXPECT_EQ(plat::last_error(), plat::kErrorFileNotFound);
+  EXPECT_FALSE(plat::file_identity("NUL", &other));  // devices go by name
 }
 
 }  // namespace

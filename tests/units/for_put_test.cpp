@@ -68,6 +68,44 @@ TEST_F(RecordLayout, EachRecordTypeOnDisk) {
   }
 }
 
+// for_set_line_end(1), as programs of the gfortran bridge select it: the
+// formatted records of a STREAM_LF file end in LF alone; STREAM_CR keeps
+// its CR. The setting is process-wide, so the
+// test restores the default.
+TEST_F(RecordLayout, LineFeedAloneSettingEndsFormattedRecordsWithLf) {
+  struct Restore {
+    ~Restore() { for_set_line_end(0); }
+  } restore;
+  for_set_line_end(1);
+  const LayoutCase cases[] = {
+      {"STREAM_LF with LIST", FOR_OPEN_FORMATTED, 0, 0, 0, 0, {"AB", ""}, "AB\n\n"},
+      {"STREAM_CR with NONE", FOR_OPEN_FORMATTED, FOR_OPEN_RT_STREAM_CR, FOR_OPEN_CC_NONE, 0, 0,
+       {"AB", "C"}, "AB\rC\r"},
+  };
+  int n = 0;
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = path(("lf" + std::to_string(n++)).c_str());
+    for_open_block b = file_block(name);
+    b.form = c.form;
+    b.recordtype = c.recordtype;
+    b.carriagecontrol = c.cc;
+    LUB* u = nullptr;
+    ASSERT_EQ(open(20, b, &u), 0u);
+    for (const std::string& r : c.records) ASSERT_EQ(put_text(u, r), 0u);
+    close(20);
+    EXPECT_EQ(slurp(name), c.bytes);
+  }
+  for_set_line_end(0);
+  std::string name = path("crlf");
+  for_open_block b = file_block(name);
+  LUB* u = nullptr;
+  ASSERT_EQ(open(20, b, &u), 0u);
+  ASSERT_EQ(put_text(u, "AB"), 0u);
+  close(20);
+  EXPECT_EQ(slurp(name), "AB\r\n") << "the default is CR LF again";
+}
+
 // Places bytes in segments as the unformatted WRITE does: a full segment
 // is put and the next one begun with control word 0; the last segment gets
 // bit 1 of its control word.

@@ -2,6 +2,8 @@
 // EXIT and severe reports: every unit still connected is closed as CLOSE
 // closes it, so that waiting records reach their files, and the
 // exception-context record is released.
+#include <cstring>
+
 #include "for_catalog.h"
 #include "for_diags.h"
 #include "for_globals.h"
@@ -9,6 +11,7 @@
 #include "for_lub.h"
 #include "for_open_block.h"
 #include "for_open_internal.h"
+#include "for_put.h"
 #include "for_reentrancy.h"
 
 namespace {
@@ -21,11 +24,40 @@ void close_at_exit(LUB* lub) {
     for_cond_t c = for__close_default(lub);   // as CLOSE does, with the default disposition
     if (c != FOR_S_SUCCESS) {
       lub->status_flags &= ~lub_status::CONNECTED;
-      for__report_error(c, 2, unit, lub->name ? lub->name : "");
+      for__report_unit_error(c, unit, lub->name ? lub->name : "");
     }
   }
   lub_release(unit, 0);
   if (lub_delete(unit) != FOR_S_SUCCESS) FOR_BUG_CHECK("for_exit_handler");
+}
+
+// The LUB of a unit that is in a statement, found without taking it.
+LUB* lub_in_statement(std::int32_t unit) {
+  lub_table_slot& slot = for__lub_table[lub_slot_of(unit)];
+  if (unit <= FOR_UNIT_MAX_DIRECT) return __atomic_load_n(&slot.lub, __ATOMIC_ACQUIRE);
+  for__lock_word(&slot.busy);
+  LUB* lub = slot.lub;
+  while (lub != nullptr && lub->unit < unit) lub = lub->next;
+  for__unlock_word(&slot.busy);
+  return lub != nullptr && lub->unit == unit ? lub : nullptr;
+}
+
+// A unit in a statement (a function in its I/O list ended the program, or
+// another thread holds it) is not closed under that statement, but the
+// whole records BUFFERED output collected for it are written out, so that
+// they do not go with the process. The record the statement is building
+// moves to the start of the buffer, where the unit expects it once nothing
+// waits before it.
+void write_waiting_records(LUB* lub) {
+  std::uint8_t* start = lub->pend_end;
+  if (start == nullptr || !(lub->status_flags & lub_status::CONNECTED)) return;
+  if (raw_write(lub, nullptr, 0) < 0 || lub->cur < start) return;
+  const std::ptrdiff_t moved = start - lub->buf;
+  std::uint8_t* end = lub->rec_high && lub->rec_high > lub->cur ? lub->rec_high : lub->cur;
+  std::memmove(lub->buf, start, static_cast<std::size_t>(end - start));
+  lub->cur -= moved;
+  if (lub->item_pos >= start) lub->item_pos -= moved;
+  if (lub->rec_high) lub->rec_high -= moved;
 }
 
 void close_all_units() {
@@ -34,7 +66,11 @@ void close_all_units() {
     LUB* lub = nullptr;
     for_cond_t c = lub_next(&lub, &position, FOR_STMT_CLOSE);
     if (position == -1) return;
-    if (c == FOR_S_RECIOOPE) continue;   // a unit in a statement is left alone
+    if (c == FOR_S_RECIOOPE) {
+      if (LUB* held = lub_in_statement(position - 5)) write_waiting_records(held);
+      for__some_unit_opened = 1;   // a later run closes it once its statement is over
+      continue;
+    }
     if (c != FOR_S_SUCCESS) {
       FOR_BUG_CHECK("for_exit_handler");
       return;

@@ -9,6 +9,7 @@
 #include "for_alloc.h"
 #include "for_globals.h"
 #include "for_lock.h"
+#include "platform/plat_process.h"
 #include "platform/platform.h"
 
 for_rtl_state for__rtl;
@@ -184,6 +185,9 @@ FOR_EXPORT std::int32_t for_rtl_init_(std::int32_t* argc, char** argv) {
   for__create_exc_context();
   plat::set_last_error(0);
   plat::add_console_handler(for__console_ctrl_handler);
+  // A write to a pipe whose reader has gone is an I/O error of the
+  // statement (error 38), not the end of the process.
+  plat::ignore_broken_pipe();
   if (for_check_env_name("FOR_NOERROR_DIALOGS")) plat::set_error_mode(kNoErrorDialogsMode);
   plat::clear_fp_status();
   capture_arguments(argc, argv);

@@ -61,6 +61,40 @@ stop_message choose_message(const char* code, std::int32_t len, std::uint32_t cw
   return m;
 }
 
+// Control-word bit 0 belongs to this statement, as it does to every other:
+// it is set or cleared whether the unit was connected before or not.
+void take_error_specifier(LUB* lub, std::uint32_t cw) {
+  if (cw & for_cw::ERR_OR_IOSTAT)
+    lub->status_flags |= lub_status::USER_HANDLES_ERRORS;
+  else
+    lub->status_flags &= ~lub_status::USER_HANDLES_ERRORS;
+  lub->status_flags &= ~lub_status::END_PRESENT;
+}
+
+// Starts the message's record as a WRITE to the unit would: a formatted
+// sequential record (where a SEGMENTED record type is error 44), or an
+// unformatted one in the unit's own record type.
+for_cond_t begin_message_record(LUB* lub) {
+  if (lub->status_flags & lub_status::FORMATTED) return for__wseq_begin_record(lub);
+  if (sync_position(lub, 0) != FOR_S_SUCCESS) return FOR_S_ERRDURWRI;
+  begin_output_record(lub);
+  return FOR_S_SUCCESS;
+}
+
+// Copies as much of the message as the record holds.
+void place_message(LUB* lub, const stop_message& m) {
+  const bool formatted = (lub->status_flags & lub_status::FORMATTED) != 0;
+  if (formatted && lub->cc == FOR_CC_FORTRAN && lub->cur < lub->rec_end) *lub->cur++ = ' ';
+  const std::ptrdiff_t room = lub->rec_end - lub->cur;
+  std::uint32_t n = m.len;
+  if (room <= 0)
+    n = 0;
+  else if (n > static_cast<std::uint64_t>(room))
+    n = static_cast<std::uint32_t>(room);
+  std::memcpy(lub->cur, m.text, n);
+  lub->cur += n;
+}
+
 // Writes the message as one record of the unit; returns 0 or the result of
 // the dispatcher (or of the lookup convention) when it cannot.
 std::int32_t write_message(const stop_message& m, std::uint32_t cw, std::uint32_t extra) {
@@ -68,18 +102,15 @@ std::int32_t write_message(const stop_message& m, std::uint32_t cw, std::uint32_
   LUB* lub = nullptr;
   for_cond_t c = lub_get(m.unit, &lub, &block, FOR_STMT_STOP);
   if (c != FOR_S_SUCCESS) return for__lookup_error(c, m.unit, cw);
+  take_error_specifier(lub, cw);
   if (!(lub->status_flags & lub_status::CONNECTED)) {
     for__copy_option_bits(lub, cw, extra);
     c = lub_connect_default(lub, FOR_ACC_SEQUENTIAL, FOR_STAT_UNKNOWN, FOR_FORM_FORMATTED);
     if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_DISCARD, c, c, lub);
   }
-  c = for__wseq_begin_record(lub);
+  c = begin_message_record(lub);
   if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_END_STATEMENT, c, c, lub);
-  if (lub->cc == FOR_CC_FORTRAN && lub->cur < lub->rec_end) *lub->cur++ = ' ';
-  std::uint32_t n = m.len;
-  if (lub->cur + n > lub->rec_end) n = static_cast<std::uint32_t>(lub->rec_end - lub->cur);
-  std::memcpy(lub->cur, m.text, n);
-  lub->cur += n;
+  place_message(lub, m);
   c = (lub->status_flags & lub_status::FORMATTED) ? for__wseq_put_record(lub)
                                                    : put_unformatted_record(lub);
   if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_END_STATEMENT, c, c, lub);

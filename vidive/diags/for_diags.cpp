@@ -11,9 +11,16 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "diags/for_msg_inserts.h"
 #include "platform/platform.h"
 
 std::uint32_t for__diag_report_size = FOR_DIAG_REPORT_SIZE;
+for_bug_site for__bug_site = {"unknown", 0};
+
+for_cond_t for__bug_check_code(const char* module, std::int32_t line) {
+  for__bug_site = {module, line};
+  return FOR_S_BUG_CHECK;
+}
 
 namespace {
 
@@ -142,18 +149,44 @@ void for__diag_end_process(std::uint32_t exit_status) {
   plat::exit_process(exit_status);
 }
 
-for_cond_t for__issue_diagnostic(int is_code, for_cond_t status, int has_number, int number,
-                                 const char* text, int context, int alternate,
-                                 const char* alt_text, int use_list, va_list* list, int count,
-                                 ...) {
+namespace {
+
+// The header of a report: severity, number shown and style.
+diag_report new_report(int is_code, for_cond_t status, int has_number, int number, int context,
+                       int alternate, const char* alt_text) {
   diag_report r;
-  std::uint32_t severity = report_severity(is_code, status);
-  r.sev_index = for__diag_severity_index(severity);
+  r.sev_index = for__diag_severity_index(report_severity(is_code, status));
   r.number = shown_number(is_code, status, has_number, number);
   r.alternate = alternate;
   r.context = context;
   r.alt_text = alt_text;
+  r.message[0] = '\0';
+  return r;
+}
 
+// The exit status of a severe end. A Linux parent sees only the low byte
+// of the status, and 0 there reads as success: a code whose low byte is 0
+// (error 256, say) ends with the low byte of the error number shown
+// instead, or with 255 when that is 0 too.
+std::uint32_t severe_exit_status(std::uint32_t status, std::int32_t number) {
+  if ((status & 0xFFu) != 0) return status;
+  if ((number & 0xFF) != 0) return static_cast<std::uint32_t>(number) & 0xFFu;
+  return 255;
+}
+
+// Writes the report out; a severe one ends the process here.
+void finish_report(const diag_report& r, std::uint32_t status) {
+  emit_report(r);
+  if (r.sev_index == kSevereIndex) for__diag_end_process(severe_exit_status(status, r.number));
+}
+
+}  // namespace
+
+for_cond_t for__issue_diagnostic(int is_code, for_cond_t status, int has_number, int number,
+                                 const char* text, int context, int alternate,
+                                 const char* alt_text, int use_list, va_list* list, int count,
+                                 ...) {
+  diag_report r = new_report(is_code, status, has_number, number, context, alternate, alt_text);
   char tmpl[FOR_DIAG_TEMPLATE_SIZE];
   load_template(is_code, status, text, tmpl);
   va_list own;
@@ -167,9 +200,25 @@ for_cond_t for__issue_diagnostic(int is_code, for_cond_t status, int has_number,
   va_end(inserts);
   va_end(own);
 
-  emit_report(r);
-  if (r.sev_index == kSevereIndex) for__diag_end_process(is_code ? status : severity);
+  finish_report(r, is_code ? status : report_severity(is_code, status));
   return status;
+}
+
+void for__unit_message(for_cond_t code, std::int32_t unit, const char* name, char* out,
+                       std::uint32_t size) {
+  const bool bug = code == FOR_S_BUG_CHECK;
+  const std::int32_t number = bug ? for__bug_site.line : unit;
+  const char* text = bug ? for__bug_site.module : name;
+  char tmpl[FOR_DIAG_TEMPLATE_SIZE];
+  load_template(1, code, nullptr, tmpl);
+  for__msg_fill(tmpl, {&number, 1, &text, 1}, out, size);
+}
+
+for_cond_t for__report_unit_error(for_cond_t code, std::int32_t unit, const char* name) {
+  diag_report r = new_report(1, code, 0, 0, 0, 0, nullptr);
+  for__unit_message(code, unit, name, r.message, sizeof r.message);
+  finish_report(r, code);
+  return code;
 }
 
 for_cond_t for__report_error_v(for_cond_t code, int count, va_list inserts) {

@@ -9,7 +9,6 @@
 #include "for_catalog.h"
 #include "for_diags.h"
 #include "for_lub.h"
-#include "platform/plat_crt.h"
 #include "platform/plat_errno.h"
 #include "platform/plat_file.h"
 #include "platform/platform.h"
@@ -110,6 +109,17 @@ void discard_connection(LUB* lub) {
   lub_release(unit, 0);
 }
 
+// A statement that failed while it continued a record an earlier
+// non-advancing WRITE left open gives that record back as pending, so that
+// the next WRITE or the close still writes what the earlier one placed.
+void keep_open_record(LUB* lub) {
+  if (!(lub->status_flags & lub_status::CONTINUES_RECORD)) return;
+  lub->status_flags &= ~lub_status::CONTINUES_RECORD;
+  if (lub->share == nullptr) return;
+  lub->share->out_pending = 1;
+  lub->share->pending_lub = lub;
+}
+
 void close_and_delete(LUB* lub) {
   const std::int32_t unit = lub->unit;
   lub->mode_flags |= lub_mode::CLOSING;
@@ -136,8 +146,7 @@ void clean_up(int action, LUB* lub) {
 std::int32_t for__io_error(int action, for_cond_t reported, for_cond_t returned, LUB* lub) {
   char name[kMaxReportName + 1];
   report_name(lub, name);
-  if ((lub->status_flags & lub_status::FORMATTED) && reported != FOR_S_OUTCONERR && lub->share)
-    lub->share->out_pending = 0;
+  keep_open_record(lub);
   for__last_error = {returned, lub->os_error, 0, lub->unit, 0};
 
   std::int32_t result;
@@ -159,13 +168,13 @@ std::int32_t for__io_error(int action, for_cond_t reported, for_cond_t returned,
   }
   const std::int32_t unit = lub->unit;
   clean_up(action, lub);
-  if (!to_caller) for__report_error(reported, 2, unit, name);
+  if (!to_caller) for__report_unit_error(reported, unit, name);
   return result;
 }
 
 std::int32_t for__lookup_error(for_cond_t code, std::int32_t unit, std::uint32_t control_word) {
   if (control_word & 1u) return static_cast<std::int32_t>(code & 0xFFFFu);
-  for__report_error(code, 2, unit, "unknown");
+  for__report_unit_error(code, unit, "unknown");
   return static_cast<std::int32_t>(code & 0xFFFFu);
 }
 
@@ -230,13 +239,15 @@ FOR_EXPORT void for__gerror(char* buf, std::int32_t len) {
     return;
   }
   char text[FOR_DIAG_MESSAGE_SIZE + 1024];
-  const char* crt = plat::crt_error_text(r.os_error);
-  if (crt != nullptr) {
-    std::snprintf(text, sizeof text, "%s", crt);
+  // The system error word holds the platform's error number: its text is
+  // the one the report's system-error line shows.
+  const char* system = r.os_error != 0 ? plat::system_message(r.os_error) : nullptr;
+  if (system != nullptr) {
+    std::snprintf(text, sizeof text, "%s", system);
   } else {
     char name[kMaxReportName + 1];
     unit_name_for_gerror(r.unit, name, sizeof name);
-    std::snprintf(text, sizeof text, for__msg_lookup(r.code), r.unit, name);
+    for__unit_message(r.code, r.unit, name, text, sizeof text);
   }
   std::strncpy(buf, text, size);
 }

@@ -5,6 +5,8 @@
 // position.
 #include "for_catalog.h"
 
+#include "diags/for_msg_inserts.h"
+
 // The catalog's identification line (row 4, never raised).
 #define FOR_MSG_IDENT_TEXT "zozidor Fortran run-time library, version 1.0"
 
@@ -417,6 +419,15 @@ static_assert(codes_ascending(), "catalog codes must ascend and be unique");
 static_assert(numbers_unique(), "catalog error numbers must be unique");
 static_assert(ff_block_contiguous(), "the __FF_error block must be contiguous");
 static_assert(templates_end_with_crlf(), "every template ends with CR LF");
+
+// Reports and GERROR fill templates conversion by conversion; a conversion
+// the filler does not know would show as it stands.
+constexpr bool conversions_known() {
+  for (const for_msg_row& row : for__msg_catalog)
+    if (!for_msg_conversions_known(row.text)) return false;
+  return true;
+}
+static_assert(conversions_known(), "every template uses conversions the filler knows");
 
 }  // namespace
 

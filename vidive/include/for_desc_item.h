@@ -9,6 +9,7 @@
 #pragma once
 
 #include "for_catalog.h"
+#include "for_diags.h"
 #include "for_types.h"
 
 struct LUB;
@@ -109,6 +110,7 @@ struct for_item {
   std::uint8_t form;          // argument form
   std::uint8_t keyword;       // keyword number when the stream carries keywords
   std::uint8_t rank;          // 0 unless a section
+  bool ends_stmt;             // the next descriptor of the batch is the end-of-statement marker
   std::uint32_t elem_len;     // bytes per element (a whole complex value)
   std::uint64_t count;        // elements in the item
   char* addr;                 // first element
@@ -165,10 +167,11 @@ class for_item_reader {
     item->form = form;
     item->rank = 0;
     item->keyword = 0;
+    item->ends_stmt = false;
     if (code >= 64) return FOR_S_INVARGFOR;
     const for_type_info& t = for__type_table[code];
     if (t.cls == FOR_CLASS_END_STMT || t.cls == FOR_CLASS_END_CALL) return end_marker(item);
-    if (t.cls == FOR_CLASS_UNUSED) return FOR_S_BUG_CHECK;
+    if (t.cls == FOR_CLASS_UNUSED) return FOR_BUG_CHECK_CODE("for_desc_item");
     if (form == 0 || form > 10) return FOR_S_INVARGFOR;
     for_cond_t st = decode_form(form, t, item);
     if (st != FOR_S_SUCCESS) return st;
@@ -177,6 +180,7 @@ class for_item_reader {
       item->keyword = desc_[0];
       desc_ += 2;
     }
+    item->ends_stmt = desc_[0] == FOR_TYPE_END_STMT;
     return FOR_S_SUCCESS;
   }
 
@@ -186,6 +190,10 @@ class for_item_reader {
  private:
   static char* address(std::uint32_t word) {
     return reinterpret_cast<char*>(static_cast<std::uintptr_t>(word));
+  }
+  // A length word of a descriptor: a negative length counts as 0.
+  static std::uint32_t length_word(std::uint32_t word) {
+    return static_cast<std::int32_t>(word) < 0 ? 0 : word;
   }
   static for_cond_t end_marker(for_item* item) {
     item->count = 0;
@@ -204,7 +212,7 @@ class for_item_reader {
       return FOR_S_SUCCESS;
     }
     if (form == FOR_FORM_CHAR) {
-      item->elem_len = args_[0];
+      item->elem_len = length_word(args_[0]);
       item->addr = address(args_[1]);
       args_ += 2;
       return FOR_S_SUCCESS;

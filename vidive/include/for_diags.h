@@ -13,6 +13,28 @@ for_cond_t for__report_error_v(for_cond_t code, int count, va_list inserts);
 // Internal consistency check: reports error 8 with the module and line.
 #define FOR_BUG_CHECK(module) for__report_error(FOR_S_BUG_CHECK, 2, module, __LINE__)
 
+// Internal consistency check of code that returns its condition code rather
+// than reporting it: the module and line are kept as the place of the last
+// failure found, for the dispatcher's report and for GERROR, and the
+// function returns FOR_S_BUG_CHECK.
+struct for_bug_site {
+  const char* module;
+  std::int32_t line;
+};
+extern for_bug_site for__bug_site;
+for_cond_t for__bug_check_code(const char* module, std::int32_t line);
+#define FOR_BUG_CHECK_CODE(module) for__bug_check_code(module, __LINE__)
+
+// Reports a code raised for a unit: the template's conversions are filled
+// with the unit number and the file name, or, for an internal consistency
+// failure, with the module and line of for__bug_site. Each conversion takes
+// a value of its own kind, whatever the row.
+for_cond_t for__report_unit_error(for_cond_t code, std::int32_t unit, const char* name);
+// The catalog text of that report (without prefix and number) into out,
+// size bytes with the terminator.
+void for__unit_message(for_cond_t code, std::int32_t unit, const char* name, char* out,
+                       std::uint32_t size);
+
 // The context number that selects the MATH label of the alternate style.
 constexpr int FOR_DIAG_CONTEXT_MATH = 15;
 
@@ -37,7 +59,9 @@ constexpr std::uint32_t FOR_DIAG_REPORT_SIZE = 16384;
 //   count        the number of inserts; below 1 the template is taken as
 //                it stands and a "%" in it stays literal
 // Returns `status` for a report that is not severe; a severe report ends
-// the process with the condition code (or the bare severity) as status.
+// the process with the condition code (or the bare severity) as status,
+// except that a status whose low byte is 0 becomes the low byte of the
+// number shown, or 255, so that the end never reads as success.
 for_cond_t for__issue_diagnostic(int is_code, for_cond_t status, int has_number, int number,
                                  const char* text, int context, int alternate,
                                  const char* alt_text, int use_list, va_list* list, int count,

@@ -12,10 +12,22 @@
 
 constexpr int FOR_FMT_MAX_DEPTH = 8;
 
+// An open group. Besides its count and first item it watches its current
+// pass: a pass that hands nothing to the statement only moves the position,
+// so the passes after it are known without walking them (for__fmt_next).
 struct for_fmt_group {
-  std::uint16_t uses_left;
-  std::uint16_t first;      // offset from the format start of the group's first item
+  std::uint32_t uses_left;
+  std::uint32_t first;        // offset from the format start of the group's first item
+  std::uint32_t pass;         // fmt_pass flags of the current pass
+  std::uint64_t handed_at;    // the block's handed count when the current pass began
+  std::int64_t pass_start;    // position where the current pass began (fmt_pass::MOVED)
+  std::int64_t last_delta;    // movement of the previous pass (fmt_pass::QUIET_BEFORE)
 };
+
+namespace fmt_pass {
+constexpr std::uint32_t MOVED = 1u << 0;          // a position descriptor ran in this pass
+constexpr std::uint32_t QUIET_BEFORE = 1u << 1;   // the previous pass handed nothing out
+}  // namespace fmt_pass
 
 // Flags of the block.
 namespace fmt_flag {
@@ -53,14 +65,16 @@ struct for_fmt_block {
   std::uint8_t op;                 // canonical op of the current descriptor
   std::uint8_t depth;              // open groups
   std::uint8_t pad0;
-  std::uint16_t reversion;         // offset where reversion resumes
+  std::uint16_t pad1;
   std::uint16_t string_len;        // length of the current string
+  std::uint32_t reversion;         // offset where reversion resumes
+  std::uint64_t handed;            // steps that returned to the statement
   for_fmt_group groups[FOR_FMT_MAX_DEPTH];
   std::uint32_t flags;             // fmt_flag
   std::uint32_t edit_flags;
   const std::uint32_t* expr_list;  // word 2 of the statement block
   // Working words of the statement families (transfer loop state).
-  std::uint32_t work[105];
+  std::uint32_t work[38];
   // Kept by the unit table for internal files: the statement's scratch copy
   // of the file and, in the last word, bit 25 = free that copy on release.
   void* internal_buf;
@@ -76,6 +90,7 @@ struct for_fmt_positioner {
   for_cond_t (*right)(LUB* lub, std::int32_t n);     // X and TR
   for_cond_t (*to_column)(LUB* lub, std::int32_t n); // T: column n, 1-based
   for_cond_t (*left)(LUB* lub, std::int32_t n);      // TL
+  std::int64_t (*where)(LUB* lub);                   // the position: column - 1
 };
 
 // Starts interpreting `format` in a zeroed block.

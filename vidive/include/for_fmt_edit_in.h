@@ -81,6 +81,12 @@ inline bool for__plain_decimal(const char* t, std::int32_t n, std::int32_t* valu
   return true;
 }
 
+// Padding a field that the record ends short of: the most blanks after the
+// record's characters that can still change what the conversion of v under
+// the descriptor in blk makes of the field. Any longer padding gives the
+// same value, so a padded field needs no more than this many blanks.
+std::int32_t for__fmt_pad_limit(const for_fmt_block* blk, const for_value& v);
+
 // Converts the `len` characters at `field` into the value v under the
 // descriptor in blk (op, d, k, the blank mode) and stores it at v.addr.
 // Returns 0, or: 61 for a type the descriptor does not take, 48 for a

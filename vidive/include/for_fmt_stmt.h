@@ -59,7 +59,7 @@ inline void for__fmt_take_char_item(bool present, const std::uint8_t** desc,
 bool for__fmt_take_item(const std::uint8_t** desc, const std::uint32_t** args, for_item* item);
 
 // Stores recno into the unit's associate variable, in the size of its type.
-// Error 48 for a type that is not an integer of 1, 2, 4 or 8 bytes.
+// Error 48 for a type that is not an integer or logical (codes 5 to 17).
 for_io_fail for__fmt_store_assoc(LUB* lub);
 
 // Stores a count into an integer or logical variable by its type code

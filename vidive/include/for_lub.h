@@ -200,12 +200,15 @@ constexpr std::uint32_t DISK = 1u << 23;
 constexpr std::uint32_t DEFINED = 1u << 24;
 constexpr std::uint32_t AT_EOF = 1u << 25;            // cleared at every data-transfer statement end
 constexpr std::uint32_t AFTER_ENDFILE = 1u << 26;
+// Per statement: the statement continues an output record that an earlier
+// non-advancing WRITE left open and has not written it yet.
+constexpr std::uint32_t CONTINUES_RECORD = 1u << 27;
 constexpr std::uint32_t READ_AHEAD = 1u << 29;
 constexpr std::uint32_t OUT_PENDING = 1u << 30;
 constexpr std::uint32_t TRUNCATE = 1u << 31;
-// Bits cleared at the end of every data-transfer statement: 16, 17, 19, 20, 21, 25.
-constexpr std::uint32_t STMT_END_CLEAR =
-    STMT_BIT16 | USEROPEN_CALL | USER_HANDLES_ERRORS | END_PRESENT | STMT_BIT21 | AT_EOF;
+// Bits cleared at the end of every data-transfer statement: 16, 17, 19, 20, 21, 25, 27.
+constexpr std::uint32_t STMT_END_CLEAR = STMT_BIT16 | USEROPEN_CALL | USER_HANDLES_ERRORS |
+                                         END_PRESENT | STMT_BIT21 | AT_EOF | CONTINUES_RECORD;
 }  // namespace lub_status
 
 // mode_flags bits.
@@ -365,7 +368,11 @@ struct LUB {
   std::uint32_t fin_size_type;  // its data-type code
   std::uint8_t* fin_rec_begin;  // first byte of the input record a non-advancing READ left open
   std::uint32_t fin_flags;      // bit 0: that record is open
-  std::uint32_t reserved_work[16];
+  // Namelist input: the offending text of a syntax error, too many values
+  // or an invalid reference (at most 20 characters) for the report.
+  const char* nml_bad_text;
+  std::uint32_t nml_bad_len;
+  std::uint32_t reserved_work[14];
   // Internal files: the variable that the statement's scratch copy in `buf`
   // came from, and its size; a WRITE copies the buffer back into it.
   char* int_var;

@@ -33,6 +33,12 @@ constexpr std::uint8_t FOR_KW_HIGHEST = 71;
 for_cond_t translate_keyword_value(const char* text, std::uint32_t len, std::uint8_t keyword,
                                    std::int32_t* code);
 
+// The text of a file-name specifier (FILE, DEFAULTFILE, TITLE): a
+// character item keeps its address and length; any other item is a
+// NUL-terminated string at its address, read no further than the item's
+// own storage.
+void keyword_text(const for_item& it, const char** text, std::int32_t* len);
+
 // Fills the cleared open block b from a keyword list up to its end marker.
 // Errors 48 (bad keyword code or item), 45, 8.
 for_cond_t read_open_keywords(const std::uint8_t* desc, const std::uint32_t* args,

@@ -30,6 +30,12 @@ constexpr std::uint32_t FOR_BUF_SLACK = 8;
 // in the buffer, else buf.
 inline std::uint8_t* record_start(const LUB* lub) { return lub->pend_end ? lub->pend_end : lub->buf; }
 
+// The line end of formatted STREAM_LF records: CR LF by default, LF alone
+// once a program has called for_set_line_end with a nonzero argument (the
+// bridge that runs gfortran-compiled programs does so at start-up).
+extern bool for__lf_line_end;
+FOR_EXPORT void for_set_line_end(std::int32_t lf_only);
+
 // The only path to the system for output. Returns a positive number on
 // success and -1 on failure (the caller keeps plat::last_error() in
 // os_error). Count 0 flushes BUFFERED records. Without a LUB it writes to

@@ -77,12 +77,12 @@ for_cond_t for_item_reader::decode_other_form(std::uint8_t form, const for_type_
       args_ += 1;
       return FOR_S_SUCCESS;
     case FOR_FORM_CHAR:
-      item->elem_len = args_[0];
+      item->elem_len = length_word(args_[0]);
       item->addr = address(args_[1]);
       args_ += 2;
       return FOR_S_SUCCESS;
     case FOR_FORM_BLOCK: {
-      std::uint32_t bytes = args_[0];
+      const std::uint32_t bytes = length_word(args_[0]);
       item->addr = address(args_[1]);
       args_ += 2;
       if (t.size == 0) {
@@ -94,9 +94,9 @@ for_cond_t for_item_reader::decode_other_form(std::uint8_t form, const for_type_
       return FOR_S_SUCCESS;
     }
     case FOR_FORM_BLOCK_LEN: {
-      std::uint32_t bytes = args_[0];
+      const std::uint32_t bytes = length_word(args_[0]);
       item->addr = address(args_[1]);
-      item->elem_len = args_[2];
+      item->elem_len = length_word(args_[2]);
       args_ += 3;
       item->count = item->elem_len ? bytes / item->elem_len : 0;
       return FOR_S_SUCCESS;
@@ -106,7 +106,7 @@ for_cond_t for_item_reader::decode_other_form(std::uint8_t form, const for_type_
     case FOR_FORM_SECTION_LEN:
       return decode_section(true, t, item);
     default:  // forms 2 and 9 are never emitted
-      return FOR_S_BUG_CHECK;
+      return FOR_BUG_CHECK_CODE("for_desc_item");
   }
 }
 
@@ -116,7 +116,7 @@ for_cond_t for_item_reader::decode_section(bool explicit_len, const for_type_inf
   if (rank < 1 || rank > FOR_MAX_RANK) return FOR_S_INVARGFOR;
   item->addr = address(args_[1]);
   args_ += 2;
-  if (explicit_len) item->elem_len = *args_++;
+  if (explicit_len) item->elem_len = length_word(*args_++);
   item->rank = static_cast<std::uint8_t>(rank);
   item->dims = reinterpret_cast<const std::int32_t*>(args_);
   std::uint64_t count = 1;

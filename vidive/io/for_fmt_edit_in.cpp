@@ -221,6 +221,26 @@ for_value reinterpreted(const LUB* lub, const for_value& v, bool as_real) {
 
 }  // namespace
 
+// A character item takes the rightmost characters of its field, so blanks
+// beyond its length change nothing. In a number, blanks are ignored under
+// BN: one is as good as many. Otherwise they may be trailing zeros, and a
+// number is done with them soon: an integer or a bit pattern overflows once
+// zeros beyond its bits follow a nonzero digit, a real once they pass its
+// d digits, its scale factor and its exponent range (each within the fixed
+// margin), and zeros after the point or after five exponent digits change
+// nothing.
+std::int32_t for__fmt_pad_limit(const for_fmt_block* blk, const for_value& v) {
+  constexpr std::int64_t kNumberMargin = 2048;
+  const In edit = in_edit_of(blk->op).edit;
+  const std::int64_t size = v.size;
+  std::int64_t limit = size;
+  if (edit != In::A && !(edit == In::G && class_of(v) == FOR_CLASS_CHARACTER)) {
+    const std::int64_t d = blk->d < 0 ? -std::int64_t{blk->d} : blk->d;
+    limit = (blk->flags & fmt_flag::BN) ? 1 : kNumberMargin + d + 8 * size;
+  }
+  return limit > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(limit);
+}
+
 for_cond_t for__edit_in(const LUB* lub, const for_fmt_block* blk, const for_value& v,
                         const char* field, std::int32_t len) {
   // Iw into INTEGER(4), the most common field, before the general dispatch.

@@ -67,18 +67,25 @@ std::int32_t by_size(std::uint32_t size, std::int32_t w12, std::int32_t w4, std:
   return size <= 2 ? w12 : size <= 4 ? w4 : size <= 8 ? w8 : w16;
 }
 
+// A width that grows with a character item's length, cut at the largest
+// width a field can have.
+std::int32_t chars_width(std::uint32_t length, std::int64_t per_char, std::int64_t least) {
+  std::int64_t w = per_char * length;
+  if (w < least) w = least;
+  return w > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(w);
+}
+
 std::int32_t default_width(Edit edit, const for_value& v) {
   const bool chars = class_of(v) == FOR_CLASS_CHARACTER;
-  const std::int32_t n = static_cast<std::int32_t>(v.size);
   switch (edit) {
-    case Edit::A: return n;
+    case Edit::A: return chars_width(v.size, 1, 0);
     case Edit::I: return by_size(v.size, 7, 12, 23, 23);
     case Edit::L: return 2;
-    case Edit::O: case Edit::Z: return chars ? (3 * n > 7 ? 3 * n : 7) : by_size(v.size, 7, 12, 23, 44);
-    case Edit::B: return chars ? (8 * n > 17 ? 8 * n : 17) : by_size(v.size, 17, 33, 65, 129);
+    case Edit::O: case Edit::Z: return chars ? chars_width(v.size, 3, 7) : by_size(v.size, 7, 12, 23, 44);
+    case Edit::B: return chars ? chars_width(v.size, 8, 17) : by_size(v.size, 17, 33, 65, 129);
     case Edit::G:
       if (integral(class_of(v))) return class_of(v) == FOR_CLASS_LOGICAL ? 2 : by_size(v.size, 7, 12, 23, 23);
-      if (chars) return n;
+      if (chars) return chars_width(v.size, 1, 0);
       return by_size(v.size, 15, 15, 25, 42);
     default: return by_size(v.size, 15, 15, 25, 42);   // D, E, F, EN, ES
   }
@@ -161,18 +168,21 @@ for_cond_t edit_radix(const for_fmt_block* blk, const for_value& v, std::int32_t
 std::uint32_t real_options(Edit edit, bool has_e, const LUB* lub, const for_fmt_block* blk) {
   std::uint32_t o = 0;
   switch (edit) {
-    case Edit::E: o = has_e ? 0x41 : 0x1; break;
-    case Edit::D: o = 0x5; break;
-    case Edit::F: o = 0x2; break;
-    case Edit::G: o = has_e ? 0x40 : 0; break;
-    case Edit::EN: o = has_e ? 0x240 : 0x200; break;
-    default: o = has_e ? 0x440 : 0x400; break;   // ES
+    case Edit::E: o = CVT_RO_E_FORM; break;
+    case Edit::D: o = CVT_RO_E_FORM | CVT_RO_D_LETTER; break;
+    case Edit::F: o = CVT_RO_F_FORM; break;
+    case Edit::G: o = 0; break;   // neither form bit: the G form
+    case Edit::EN: o = CVT_RO_EN_FORM; break;
+    default: o = CVT_RO_ES_FORM; break;
   }
-  if (blk->flags & fmt_flag::SP) o |= 0x10;
-  if ((edit == Edit::F || edit == Edit::G) && (blk->flags & fmt_flag::LEFT_JUSTIFY)) o |= 0x100;
+  // Ew.dEe, Gw.dEe, ENw.dEe, ESw.dEe: an exponent wider than e overflows.
+  if (has_e) o |= CVT_RO_FIXED_EXP;
+  if (blk->flags & fmt_flag::SP) o |= CVT_RO_PLUS;
+  if ((edit == Edit::F || edit == Edit::G) && (blk->flags & fmt_flag::LEFT_JUSTIFY))
+    o |= CVT_RO_MINIMAL;
   if (edit == Edit::G && (lub->mode_flags & lub_mode::CW_BIT18) &&
       !(blk->flags & fmt_flag::LIST_DIRECTED))
-    o |= 0x100000;
+    o |= CVT_RO_G_F90_ZERO;
   return o;
 }
 
@@ -183,8 +193,8 @@ for_cond_t edit_real(const LUB* lub, const for_fmt_block* blk, const OpEdit& oe,
   if (oe.edit == Edit::F) e = 0;
   const std::int32_t fmax = (oe.edit == Edit::F || oe.edit == Edit::G) ? w : 0;
   std::uint32_t extra = 0;
-  if (lub->option_flags & lub_option::EXTRA_BIT0) extra |= 0x2;
-  if (oe.edit == Edit::G && (lub->option_flags & lub_option::LIST_COMPAT)) extra |= 0x1;
+  if (lub->option_flags & lub_option::EXTRA_BIT0) extra |= CVT_RO2_MINUS_ZERO;
+  if (oe.edit == Edit::G && (lub->option_flags & lub_option::LIST_COMPAT)) extra |= CVT_RO2_SIMPLE_G;
   const std::uint32_t opts = real_options(oe.edit, oe.has_e, lub, blk);
   std::int32_t st;
   if (v.size == 4)

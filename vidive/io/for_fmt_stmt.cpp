@@ -92,6 +92,7 @@ for_io_fail for__fmt_store_assoc(LUB* lub) {
   if (lub->assoc_var == nullptr) return FOR_IO_OK;
   switch (lub->assoc_type) {
     case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12:
+    case 13: case 14: case 15: case 16: case 17:
       for__fmt_store_count(lub->assoc_var, lub->assoc_type, lub->recno);
       return FOR_IO_OK;
     default: return for_io_failure(FOR_S_INVARGFOR);

@@ -9,8 +9,8 @@
 
 namespace {
 
-std::uint16_t offset_of(const for_fmt_block* blk, const std::uint8_t* item) {
-  return static_cast<std::uint16_t>(item - blk->fmt_start);
+std::uint32_t offset_of(const for_fmt_block* blk, const std::uint8_t* item) {
+  return static_cast<std::uint32_t>(item - blk->fmt_start);
 }
 
 // Checks operands that came from variable format expressions.
@@ -47,30 +47,131 @@ void set_mode(for_fmt_block* blk, std::uint32_t group, std::uint32_t flag) {
   blk->flags = (blk->flags & ~group) | flag;
 }
 
-// Group and reversion items. Returns true when the walk moved cur_item itself.
-for_cond_t group_item(for_fmt_block* blk, const for_fmt_desc& d, bool* jumped) {
+// ---- Passes over a group ------------------------------------------------------
+//
+// A pass over a group that hands nothing to the statement only moves the
+// position: it maps the position p it starts at to max(p + delta, floor)
+// for a fixed delta and floor (X and TR add, TL subtracts and stops at the
+// record start, T sets). So the passes after it need not all be walked:
+// - a pass that leaves the position where it was leaves it there every
+//   time: the group ends;
+// - two such passes in a row that move it by the same delta move it by
+//   delta every time: the position jumps over all passes but the last,
+//   which is walked for what it leaves behind (the blanks and the record
+//   length on output).
+// So each level of nesting is walked at most three times, whatever the
+// repeat counts.
+
+void begin_pass(for_fmt_block* blk, for_fmt_group& g) {
+  g.handed_at = blk->handed;
+  g.pass &= fmt_pass::QUIET_BEFORE;
+}
+
+// Before a position descriptor moves: each open group whose current pass
+// has not moved yet notes where the pass began. An inner group's pass lies
+// within its outer group's, so the walk stops at the first that has moved.
+void note_pass_starts(for_fmt_block* blk, const for_fmt_positioner& pos) {
+  bool known = false;
+  std::int64_t here = 0;
+  for (int i = blk->depth - 1; i >= 0; --i) {
+    for_fmt_group& g = blk->groups[i];
+    if (g.pass & fmt_pass::MOVED) return;
+    g.pass |= fmt_pass::MOVED;
+    if (g.handed_at != blk->handed) continue;   // this pass is not quiet
+    if (!known) {
+      here = pos.where(blk->unit);
+      known = true;
+    }
+    g.pass_start = here;
+  }
+}
+
+// Moves the position by n (negative: left) in steps the positioner takes.
+// Four of the largest steps pass the end of any record, so a longer
+// distance is cut there.
+for_cond_t move_by(for_fmt_block* blk, const for_fmt_positioner& pos, std::int64_t n) {
+  constexpr std::int64_t kStep = 0x7FFFFFFF;
+  if (n > 4 * kStep) n = 4 * kStep;
+  if (n < -4 * kStep) n = -4 * kStep;
+  note_pass_starts(blk, pos);
+  while (n != 0) {
+    const std::int64_t step = n > kStep ? kStep : n < -kStep ? -kStep : n;
+    const auto count = static_cast<std::int32_t>(step > 0 ? step : -step);
+    const for_cond_t c = step > 0 ? pos.right(blk->unit, count) : pos.left(blk->unit, count);
+    if (c != FOR_S_SUCCESS) return c;
+    n -= step;
+  }
+  return FOR_S_SUCCESS;
+}
+
+// After a pass that handed nothing out: *uses becomes 1 when the passes
+// left would change nothing, or 2 after a jump over all but the last of
+// them; otherwise it stays the group's uses_left.
+for_cond_t after_quiet_pass(for_fmt_block* blk, for_fmt_group& g, const for_fmt_positioner& pos,
+                            std::uint32_t* uses) {
+  *uses = g.uses_left;
+  if (!(g.pass & fmt_pass::MOVED)) {   // only modes: the other passes change nothing
+    *uses = 1;
+    return FOR_S_SUCCESS;
+  }
+  const std::int64_t delta = pos.where(blk->unit) - g.pass_start;
+  if (delta == 0) {
+    *uses = 1;
+    return FOR_S_SUCCESS;
+  }
+  const bool same = (g.pass & fmt_pass::QUIET_BEFORE) && g.last_delta == delta;
+  g.last_delta = delta;
+  g.pass |= fmt_pass::QUIET_BEFORE;
+  if (!same || g.uses_left <= 2) return FOR_S_SUCCESS;
+  // uses_left - 1 passes remain: all of them but the last are jumped over.
+  const std::int64_t skipped = static_cast<std::int64_t>(g.uses_left) - 2;
+  const std::int64_t limit = 4 * std::int64_t{0x7FFFFFFF};
+  const std::int64_t magnitude = delta > 0 ? delta : -delta;
+  const std::int64_t jump = magnitude > limit / skipped ? limit : magnitude * skipped;
+  *uses = 2;
+  return move_by(blk, pos, delta > 0 ? jump : -jump);
+}
+
+// Group and reversion items. Sets *jumped when the walk moved cur_item itself.
+for_cond_t group_item(for_fmt_block* blk, const for_fmt_desc& d, const for_fmt_positioner& pos,
+                      bool* jumped) {
   *jumped = false;
   if (d.op == FOR_FMT_GROUP_OPEN) {
     if (blk->depth >= FOR_FMT_MAX_DEPTH) return FOR_S_SYNERRFOR;
-    const std::uint16_t next = static_cast<std::uint16_t>(offset_of(blk, blk->cur_item) + d.size);
-    blk->groups[blk->depth++] = {static_cast<std::uint16_t>(d.r < 1 ? 1 : d.r), next};
+    for_fmt_group& g = blk->groups[blk->depth++];
+    g.uses_left = static_cast<std::uint32_t>(d.r < 1 ? 1 : d.r);
+    g.first = offset_of(blk, blk->cur_item) + d.size;
+    g.pass = 0;
+    begin_pass(blk, g);
     if (blk->depth == 1) blk->reversion = offset_of(blk, blk->cur_item);
     return FOR_S_SUCCESS;
   }
   // Group close.
   if (blk->depth == 0) return FOR_S_SYNERRFOR;
   for_fmt_group& g = blk->groups[blk->depth - 1];
+  if (g.uses_left > 1) {
+    if (g.handed_at == blk->handed) {
+      std::uint32_t uses;
+      const for_cond_t c = after_quiet_pass(blk, g, pos, &uses);
+      if (c != FOR_S_SUCCESS) return c;
+      g.uses_left = uses;
+    } else {
+      g.pass &= ~fmt_pass::QUIET_BEFORE;
+    }
+  }
   if (g.uses_left <= 1) {
     --blk->depth;
     return FOR_S_SUCCESS;
   }
   --g.uses_left;
+  begin_pass(blk, g);
   blk->cur_item = blk->fmt_start + g.first;
   *jumped = true;
   return FOR_S_SUCCESS;
 }
 
 for_cond_t position_item(for_fmt_block* blk, const for_fmt_desc& d, const for_fmt_positioner& pos) {
+  note_pass_starts(blk, pos);
   switch (d.op) {
     case FOR_FMT_X: return d.r > 0 ? pos.right(blk->unit, d.r) : FOR_S_SUCCESS;
     case FOR_FMT_TR: return d.w > 0 ? pos.right(blk->unit, d.w) : FOR_S_SUCCESS;
@@ -94,7 +195,7 @@ for_cond_t control_item(for_fmt_block* blk, const for_fmt_desc& d, const for_fmt
       return FOR_S_SUCCESS;
     }
     case FOR_FMT_GROUP_OPEN:
-    case FOR_FMT_GROUP_CLOSE: return group_item(blk, d, jumped);
+    case FOR_FMT_GROUP_CLOSE: return group_item(blk, d, pos, jumped);
     case FOR_FMT_BN: set_mode(blk, fmt_flag::BLANK_MODES, fmt_flag::BN); return FOR_S_SUCCESS;
     case FOR_FMT_BZ: set_mode(blk, fmt_flag::BLANK_MODES, fmt_flag::BZ); return FOR_S_SUCCESS;
     case FOR_FMT_SP: set_mode(blk, fmt_flag::SIGN_MODES, fmt_flag::SP); return FOR_S_SUCCESS;
@@ -113,6 +214,7 @@ for_cond_t control_item(for_fmt_block* blk, const for_fmt_desc& d, const for_fmt
 }
 
 void hand_out(for_fmt_block* blk, const for_fmt_desc& d) {
+  ++blk->handed;
   blk->op = d.op;
   blk->r = d.r;
   blk->w = d.w;
@@ -147,6 +249,7 @@ for_cond_t for__fmt_next(for_fmt_block* blk, const for_fmt_positioner& pos) {
     for_cond_t c = load_item(blk, &d, &stop);
     if (c != FOR_S_SUCCESS) return c;
     if (stop) {
+      ++blk->handed;   // the statement may change the expressions' values meanwhile
       blk->op = FOR_FMT_INVALID;
       return FOR_S_SUCCESS;
     }

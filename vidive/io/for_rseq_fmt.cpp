@@ -159,7 +159,7 @@ for_cond_t move_left(LUB* lub, std::int32_t n) {
   return FOR_S_SUCCESS;
 }
 
-const for_fmt_positioner kInputPositions = {move_right, move_to_column, move_left};
+const for_fmt_positioner kInputPositions = {move_right, move_to_column, move_left, position};
 
 // ---- Fields ------------------------------------------------------------------
 
@@ -178,23 +178,27 @@ constexpr std::int32_t kLocalField = 128;
 // A field that the record ends before its width is filled: padded with
 // blanks under pad mode, an error without it when control-word bit 18 asks
 // for one, else as short as the record leaves it. A non-advancing READ
-// notes the end of the record.
-for_io_fail short_field(LUB* lub, std::int32_t w, std::int32_t avail, char* local, char** heap,
-                        field_text* f) {
+// notes the end of the record. The padded field holds only as many blanks
+// as can matter to the conversion; the position still moves over all w.
+for_io_fail short_field(LUB* lub, const for_fmt_block* blk, const for_value& v, std::int32_t w,
+                        std::int32_t avail, char* local, char** heap, field_text* f) {
   in_state& st = state_of(block_of(lub));
   const bool nonadv = st.nonadvancing != 0;
   if (st.pad && !(nonadv && avail == 0)) {
+    const std::int32_t limit = for__fmt_pad_limit(blk, v);
+    const std::int32_t blanks = w - avail < limit ? w - avail : limit;
+    const std::int32_t len = avail + blanks;
     char* scratch = local;
-    if (w > kLocalField) {
+    if (len > kLocalField) {
       void* p = nullptr;
-      if (for__get_vm(static_cast<std::uint32_t>(w), 0, &p) != FOR_S_SUCCESS)
+      if (for__get_vm(static_cast<std::uint32_t>(len), 0, &p) != FOR_S_SUCCESS)
         return for_io_failure(FOR_S_INSVIRMEM);
       scratch = *heap = static_cast<char*>(p);
     }
     std::memcpy(scratch, f->text, static_cast<std::size_t>(avail));
-    std::memset(scratch + avail, ' ', static_cast<std::size_t>(w - avail));
+    std::memset(scratch + avail, ' ', static_cast<std::size_t>(blanks));
     f->text = scratch;
-    f->len = w;
+    f->len = len;
     f->padded = w - avail;
   } else if (!st.pad && (lub->mode_flags & lub_mode::CW_BIT18)) {
     return for_io_failure(nonadv ? FOR_S_ENDRECDUR : FOR_S_INPSTAREQ);
@@ -217,8 +221,8 @@ std::int32_t find_comma(const char* t, std::int32_t n) {
 
 // Finds the field of width w at the position: up to w characters, ended
 // early by a comma except under A.
-for_io_fail take_field(LUB* lub, for_fmt_block* blk, std::int32_t w, char* local, char** heap,
-                       field_text* f) {
+for_io_fail take_field(LUB* lub, for_fmt_block* blk, const for_value& v, std::int32_t w,
+                       char* local, char** heap, field_text* f) {
   const std::int32_t avail = left_in_record(lub);
   const std::int32_t scan = w < avail ? w : avail;
   f->text = reinterpret_cast<const char*>(lub->cur);
@@ -234,7 +238,7 @@ for_io_fail take_field(LUB* lub, for_fmt_block* blk, std::int32_t w, char* local
     }
   }
   if (avail >= w) return FOR_IO_OK;
-  return short_field(lub, w, avail, local, heap, f);
+  return short_field(lub, blk, v, w, avail, local, heap, f);
 }
 
 void store_size(LUB* lub) {
@@ -287,7 +291,7 @@ for_io_fail read_field(LUB* lub, for_fmt_block* blk, const for_value& v) {
   char* heap = nullptr;
   field_text f;
   const std::int64_t start = position(lub);
-  for_io_fail fail = take_field(lub, blk, w, local, &heap, &f);
+  for_io_fail fail = take_field(lub, blk, v, w, local, &heap, &f);
   if (fail.failed()) return fail;
   const for_cond_t c = for__edit_in(lub, blk, v, f.text, f.len);
   if (heap) for__free_vm(heap);

@@ -29,6 +29,8 @@ struct out_state {
   std::uint32_t record;      // internal files: index of the current record
   std::uint32_t nonadvancing;
   std::uint8_t* compiled;    // a format compiled at statement start, freed at its end
+  std::uint32_t values;      // values transferred since the start or the last reversion
+  std::uint32_t empty_items; // zero-length arrays met since then
 };
 static_assert(sizeof(out_state) <= sizeof(for_fmt_block::work));
 
@@ -139,12 +141,15 @@ for_io_fail end_record(LUB* lub, bool more) {
 // ---- Position and room -------------------------------------------------------
 
 // Makes room for n more bytes at cur: a sequential record with a defaulted
-// RECL grows by at least 512 bytes, every other record is full.
+// RECL grows by at least 512 bytes, every other record is full. Widths and
+// counts come from the format and may be near 2**31: they are compared with
+// the room left, never added to a pointer first.
 for_cond_t room_for(LUB* lub, std::int32_t n) {
-  if (lub->cur + n <= lub->rec_end) return FOR_S_SUCCESS;
+  const std::int64_t left = lub->rec_end - lub->cur;
+  if (n <= left) return FOR_S_SUCCESS;
   out_state& st = state_of(block_of(lub));
   if (static_cast<FileKind>(st.kind) != FileKind::SEQUENTIAL) return FOR_S_OUTSTAOVE;
-  const std::uint32_t need = static_cast<std::uint32_t>(lub->cur + n - lub->rec_end);
+  const auto need = static_cast<std::uint32_t>(n - left);
   const std::uint8_t* old_buf = lub->buf;
   if (grow_record(lub, need > 512 ? need : 512) != FOR_S_SUCCESS) return FOR_S_OUTSTAOVE;
   st.rec_begin = lub->buf + (st.rec_begin - old_buf);
@@ -165,12 +170,14 @@ for_cond_t move_right(LUB* lub, std::int32_t n) {
   return FOR_S_SUCCESS;
 }
 
+std::int64_t position(LUB* lub) { return lub->cur - state_of(block_of(lub)).rec_begin; }
+
 for_cond_t move_to_column(LUB* lub, std::int32_t n) {
-  std::uint8_t* begin = state_of(block_of(lub)).rec_begin;
   const std::int64_t target = (n < 1 ? 1 : n) - 1;
-  if (begin + target >= lub->cur) return move_right(lub, static_cast<std::int32_t>(begin + target - lub->cur));
+  const std::int64_t here = position(lub);
+  if (target >= here) return move_right(lub, static_cast<std::int32_t>(target - here));
   note_high(lub);
-  lub->cur = begin + target;
+  lub->cur -= here - target;
   return FOR_S_SUCCESS;
 }
 
@@ -181,7 +188,7 @@ for_cond_t move_left(LUB* lub, std::int32_t n) {
   return FOR_S_SUCCESS;
 }
 
-const for_fmt_positioner kOutputPositions = {move_right, move_to_column, move_left};
+const for_fmt_positioner kOutputPositions = {move_right, move_to_column, move_left, position};
 
 // Places bytes at cur, growing the record when it may.
 for_io_fail put_bytes(LUB* lub, const char* text, std::int32_t n) {
@@ -228,7 +235,8 @@ for_io_fail put_min_width_field(LUB* lub, for_fmt_block* blk, const for_value& v
 }
 
 for_io_fail put_field(LUB* lub, for_fmt_block* blk, const for_value& v) {
-  const std::int32_t w = for__fmt_field_width(blk, v);
+  std::int32_t w = for__fmt_field_width(blk, v);
+  if (w < 0) w = 0;   // a compiled format from the caller may hold a negative width
   if (for__fmt_min_width(blk)) return put_min_width_field(lub, blk, v, w);
   for_cond_t c = room_for(lub, w);
   if (c != FOR_S_SUCCESS) return for_io_failure(c);
@@ -278,6 +286,9 @@ for_io_fail next_data_descriptor(LUB* lub, for_fmt_block* blk) {
     if (blk->op == FOR_FMT_CLOSE) {
       if (!(blk->flags & fmt_flag::DATA_SEEN)) return for_io_failure(FOR_S_INFFORLOO);
       blk->flags &= ~fmt_flag::DATA_SEEN;
+      out_state& st = state_of(blk);
+      st.values = 0;
+      st.empty_items = 0;
       for_io_fail f = end_record(lub, true);
       if (f.failed()) return f;
       continue;
@@ -290,6 +301,7 @@ for_io_fail next_data_descriptor(LUB* lub, for_fmt_block* blk) {
 for_io_fail transfer_value(LUB* lub, const for_value& v) {
   for_fmt_block* blk = block_of(lub);
   for_io_fail f = next_data_descriptor(lub, blk);
+  state_of(blk).values = 1;
   if (f.failed() || blk->op == FOR_FMT_Q) return f;
   return put_field(lub, blk, v);
 }
@@ -297,6 +309,7 @@ for_io_fail transfer_value(LUB* lub, const for_value& v) {
 // ---- Protocol routines ---------------------------------------------------------
 
 for_io_fail item_values(LUB* lub, const for_item& it) {
+  if (it.count == 0) state_of(block_of(lub)).empty_items = 1;
   const bool complex = for_type(it.type).cls == FOR_CLASS_COMPLEX;
   const std::uint32_t part = complex ? it.elem_len / 2 : it.elem_len;
   for_item_elements elems(it);
@@ -343,6 +356,14 @@ for_io_fail item(LUB* lub, const for_item& it) {
   return f;
 }
 
+// The last record is not written when all the statement transferred since
+// the last reversion was zero-length arrays and nothing stands in it: a
+// WRITE of an empty array section writes no record (one with no items at
+// all still writes an empty record).
+bool only_empty_arrays(const LUB* lub, const out_state& st) {
+  return st.empty_items && !st.values && lub->cur == st.rec_begin && lub->rec_high == nullptr;
+}
+
 for_io_fail finish(LUB* lub) {
   for_fmt_block* blk = block_of(lub);
   for_io_fail f = finish_format(lub, blk);
@@ -351,7 +372,7 @@ for_io_fail finish(LUB* lub) {
     if ((st.nonadvancing || left_pending(lub)) && lub->share) {
       lub->share->out_pending = 1;
       lub->share->pending_lub = lub;
-    } else {
+    } else if (!only_empty_arrays(lub, st)) {
       f = end_record(lub, false);
     }
   }

@@ -1156,6 +1156,37 @@ std::uint32_t file_attributes(const char* name) {
   return attrs;
 }
 
+bool file_identity(const char* name, FileIdentity* id) {
+  Device dev;
+  if (!name || match_device(name, &dev)) {
+    set_last_error(name ? kErrorFileNotFound : kErrorInvalidParameter);
+    return false;
+  }
+  char* path = host_path_copy(name);
+  if (!path) return false;
+  struct stat st;
+  const bool ok = ::stat(path, &st) == 0;
+  if (ok) {
+    id->device = static_cast<std::uint64_t>(st.st_dev);
+    id->inode = static_cast<std::uint64_t>(st.st_ino);
+  } else {
+    set_name_error(errno, path);
+  }
+  std::free(path);
+  return ok;
+}
+
+bool handle_identity(Handle h, FileIdentity* id) {
+  struct stat st;
+  if (::fstat(static_cast<int>(h), &st) != 0) {
+    set_last_error_from_errno(errno);
+    return false;
+  }
+  id->device = static_cast<std::uint64_t>(st.st_dev);
+  id->inode = static_cast<std::uint64_t>(st.st_ino);
+  return true;
+}
+
 bool set_file_attributes(const char* name, std::uint32_t attributes) {
   Device dev;
   if (!name || match_device(name, &dev)) {

@@ -159,6 +159,23 @@ bool move_file(const char* from, const char* to);
 // device answers kAttrArchive.
 std::uint32_t file_attributes(const char* name);
 
+// What identifies a file apart from its name: two names, or a name and a
+// handle, reach the same file exactly when their identities are equal
+// (whatever the spelling: relative, with "." or "..", through links).
+struct FileIdentity {
+  std::uint64_t device;
+  std::uint64_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file a name reaches, or false with the last error set
+// (a missing file, or a device name: devices go by their names).
+bool file_identity(const char* name, FileIdentity* id);
+
+// The identity of the file a handle is open on, or false with the last
+// error set.
+bool handle_identity(Handle h, FileIdentity* id);
+
 // Sets or clears the read-only attribute (the other bits are accepted and not
 // kept). Devices are access denied.
 bool set_file_attributes(const char* name, std::uint32_t attributes);

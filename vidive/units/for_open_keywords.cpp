@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_diags.h"
 #include "for_open_stmt.h"
 
 namespace {
@@ -132,7 +133,7 @@ for_cond_t translate_keyword_value(const char* text, std::uint32_t len, std::uin
                                    std::int32_t* code) {
   const keyword_row* r = row_of(keyword);
   if (r == nullptr) return FOR_S_INVARGFOR;
-  if (r->words == nullptr) return FOR_S_BUG_CHECK;
+  if (r->words == nullptr) return FOR_BUG_CHECK_CODE("for_open_keywords");
   while (len > 1 && text[len - 1] == ' ') --len;
   for (std::uint8_t i = 0; i < r->word_count; ++i) {
     const char* w = r->words[i].word;
@@ -145,6 +146,20 @@ for_cond_t translate_keyword_value(const char* text, std::uint32_t len, std::uin
     }
   }
   return FOR_S_KEYVALERR;
+}
+
+void keyword_text(const for_item& it, const char** text, std::int32_t* len) {
+  const char* p = it.addr;
+  std::int32_t n = 0;
+  if (it.type == FOR_TYPE_CHARACTER) {
+    n = static_cast<std::int32_t>(it.elem_len);
+  } else if (p != nullptr) {
+    std::uint64_t room = it.contiguous() ? it.total_bytes() : it.elem_len;
+    if (room > FOR_NAME_MAX + 1) room = FOR_NAME_MAX + 1;
+    n = static_cast<std::int32_t>(strnlen(p, static_cast<std::size_t>(room)));
+  }
+  *text = p;
+  *len = n;
 }
 
 namespace {
@@ -183,19 +198,10 @@ for_cond_t integer_value(const for_item& it, std::int32_t* v) {
 
 bool is_text(const for_item& it) { return it.type == FOR_TYPE_CHARACTER; }
 
-// A file-name text: a character item keeps its address and length; any
-// other item is a NUL-terminated string at its address, read no further
-// than the item's own storage.
 void take_text(const keyword_row& r, const for_item& it, for_open_block* b) {
-  const char* p = it.addr;
+  const char* p = nullptr;
   std::int32_t n = 0;
-  if (is_text(it)) {
-    n = static_cast<std::int32_t>(it.elem_len);
-  } else if (p != nullptr) {
-    std::uint64_t room = it.contiguous() ? it.total_bytes() : it.elem_len;
-    if (room > FOR_NAME_MAX + 1) room = FOR_NAME_MAX + 1;
-    n = static_cast<std::int32_t>(strnlen(p, static_cast<std::size_t>(room)));
-  }
+  keyword_text(it, &p, &n);
   b->*r.text = p;
   b->*r.text_len = n;
 }
@@ -218,7 +224,7 @@ for_cond_t take_number(const keyword_row& r, std::uint8_t kw, const for_item& it
 
 for_cond_t take_special(const keyword_row& r, std::uint8_t kw, const for_item& it,
                         for_open_block* b) {
-  if (is_text(it)) return FOR_S_BUG_CHECK;
+  if (is_text(it)) return FOR_BUG_CHECK_CODE("for_open_keywords");
   std::int32_t v = 0;
   switch (r.kind) {
     case kw_kind::kAssocAddr:

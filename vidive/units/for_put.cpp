@@ -16,6 +16,12 @@
 
 std::uint32_t for__put_write_calls = 0;
 
+// Formatted STREAM_LF records end in CR LF unless a program asked for line
+// feeds alone (for_set_line_end). Input takes either ending.
+bool for__lf_line_end = false;
+
+FOR_EXPORT void for_set_line_end(std::int32_t lf_only) { for__lf_line_end = lf_only != 0; }
+
 namespace {
 
 constexpr char kModule[] = "for_put";
@@ -348,7 +354,7 @@ bool frame_formatted(LUB* lub, std::uint8_t* s, std::uint32_t* n) {
       if (lub->cc == FOR_CC_FORTRAN || (lub->mode_flags & lub_mode::PROMPT_PENDING) ||
           terminal_pending)
         return true;
-      s[(*n)++] = CR;
+      if (lub->rectype == FOR_RT_STREAM_CR || !for__lf_line_end) s[(*n)++] = CR;
       if (lub->rectype == FOR_RT_STREAM_LF) s[(*n)++] = LF;
       return true;
     default: return false;

@@ -1,0 +1,289 @@
+// READ, WRITE and PRINT: gfortran's st_read / st_write, one transfer call
+// per item and st_read_done / st_write_done become the library's
+// statement call, one item call per item and an item call that carries
+// only the end-of-statement marker.
+//
+// Everything the statement needs between calls lives in the parameter
+// block's private area, never in globals: a function called from the I/O
+// list may run a whole statement of its own in between.
+#include <cstring>
+
+#include "gf_export.h"
+#include "gf_items.h"
+
+namespace {
+
+using xmit_fn = zz_i32 (*)(zz_stmt_block*, const zz_u8*, const zz_u32*);
+
+struct gf_state {
+  zz_stmt_block blk;   // the library's statement block
+  xmit_fn xmit;        // the item call of the statement's family
+  std::uint32_t ended; // the statement has ended: later calls do nothing
+};
+constexpr std::size_t kStateAt = (sizeof(gf_dt::private_area) - sizeof(gf_state)) & ~std::size_t{3};
+static_assert(sizeof(gf_state) <= sizeof(gf_dt::private_area));
+
+gf_state* state_of(gf_dt* dt) { return reinterpret_cast<gf_state*>(dt->private_area + kStateAt); }
+
+// The internal file as the first item: a scalar, or the array the block's
+// descriptor describes (one record per element).
+void add_internal_file(gf_batch* b, const gf_dt* dt) {
+  const std::uint32_t len = static_cast<std::uint32_t>(dt->internal_unit_len);
+  const gf_array* a = static_cast<const gf_array*>(dt->internal_unit_desc);
+  if (a == nullptr) {
+    b->chars(dt->internal_unit, len);
+    return;
+  }
+  // Contiguous in storage order: one block of records.
+  std::uint32_t count = 1;
+  bool contiguous = true;
+  for (int d = 0; d < a->rank && d < 7; ++d) {
+    const gf_dim& g = a->dim[d];
+    const std::int32_t extent = g.ubound >= g.lbound ? g.ubound - g.lbound + 1 : 0;
+    if (g.stride * a->span != static_cast<std::int32_t>(count * len)) contiguous = false;
+    count *= static_cast<std::uint32_t>(extent);
+  }
+  if (contiguous) b->block(dt->internal_unit, count, len);
+  else b->section(ZZ_T_CHAR, a, len);   // the library answers that it takes no sections
+}
+
+// A statement the library has no family for (namelist, and unformatted
+// ones in a library without them): it ends at once with "invalid
+// argument", returned or reported as the library does for its own calls.
+constexpr zz_i32 kInvalidArgument = 48;
+
+zz_i32 start_unsupported(gf_dt* dt) {
+  if (dt->common.flags & (gf_flag::ERR | gf_flag::IOSTAT)) return kInvalidArgument;
+  __FF_puterr(kInvalidArgument,
+              "invalid argument to FORTRAN Run-Time Library: namelist and unformatted "
+              "READ and WRITE are not available\r\n",
+              0);
+  return kInvalidArgument;
+}
+
+zz_i32 start_write(gf_dt* dt, gf_state* st, zz_u32 cw, const gf_batch& b, const zz_fmt_text* fmt) {
+  const std::uint32_t f = dt->common.flags;
+  const zz_i32 unit = dt->common.unit;
+  const zz_u32 x = ZZ_EXTRA_BUFFERED_DEFAULT;
+  if (f & gf_dt_flag::INTERNAL) {
+    if (f & gf_dt_flag::FORMAT) {
+      st->xmit = for_write_int_fmt_xmit;
+      return for_write_int_fmt(&st->blk, cw, b.desc(), b.args(), fmt, x);
+    }
+    st->xmit = for_write_int_lis_xmit;
+    return for_write_int_lis(&st->blk, cw, b.desc(), b.args(), x);
+  }
+  if ((f & gf_dt_flag::FORMAT) && (f & gf_dt_flag::REC)) {
+    st->xmit = for_write_dir_fmt_xmit;
+    return for_write_dir_fmt(&st->blk, unit, cw, b.desc(), b.args(), static_cast<zz_i32>(dt->rec),
+                             fmt, x);
+  }
+  if (f & gf_dt_flag::FORMAT) {
+    st->xmit = for_write_seq_fmt_xmit;
+    return for_write_seq_fmt(&st->blk, unit, cw, b.desc(), b.args(), fmt, x);
+  }
+  if (f & gf_dt_flag::LIST) {
+    st->xmit = for_write_seq_lis_xmit;
+    return for_write_seq_lis(&st->blk, unit, cw, b.desc(), b.args(), x);
+  }
+#ifdef ZZ_HAVE_UNFORMATTED
+  if (f & gf_dt_flag::REC) {
+    st->xmit = for_write_dir_xmit;
+    return for_write_dir(&st->blk, unit, cw, b.desc(), b.args(), static_cast<zz_i32>(dt->rec), x);
+  }
+  st->xmit = for_write_seq_xmit;
+  return for_write_seq(&st->blk, unit, cw, b.desc(), b.args(), x);
+#else
+  return start_unsupported(dt);
+#endif
+}
+
+zz_i32 start_read(gf_dt* dt, gf_state* st, zz_u32 cw, const gf_batch& b, const zz_fmt_text* fmt) {
+  const std::uint32_t f = dt->common.flags;
+  const zz_i32 unit = dt->common.unit;
+  const zz_u32 x = ZZ_EXTRA_BUFFERED_DEFAULT;
+  if (f & gf_dt_flag::INTERNAL) {
+    if (f & gf_dt_flag::FORMAT) {
+      st->xmit = for_read_int_fmt_xmit;
+      return for_read_int_fmt(&st->blk, cw, b.desc(), b.args(), fmt, x);
+    }
+    st->xmit = for_read_int_lis_xmit;
+    return for_read_int_lis(&st->blk, cw, b.desc(), b.args(), x);
+  }
+  if ((f & gf_dt_flag::FORMAT) && (f & gf_dt_flag::REC)) {
+    st->xmit = for_read_dir_fmt_xmit;
+    return for_read_dir_fmt(&st->blk, unit, cw, b.desc(), b.args(), static_cast<zz_i32>(dt->rec),
+                            fmt, x);
+  }
+  if (f & gf_dt_flag::FORMAT) {
+    st->xmit = for_read_seq_fmt_xmit;
+    return for_read_seq_fmt(&st->blk, unit, cw, b.desc(), b.args(), fmt, x);
+  }
+  if (f & gf_dt_flag::LIST) {
+    st->xmit = for_read_seq_lis_xmit;
+    return for_read_seq_lis(&st->blk, unit, cw, b.desc(), b.args(), x);
+  }
+#ifdef ZZ_HAVE_UNFORMATTED
+  if (f & gf_dt_flag::REC) {
+    st->xmit = for_read_dir_xmit;
+    return for_read_dir(&st->blk, unit, cw, b.desc(), b.args(), static_cast<zz_i32>(dt->rec), x);
+  }
+  st->xmit = for_read_seq_xmit;
+  return for_read_seq(&st->blk, unit, cw, b.desc(), b.args(), x);
+#else
+  return start_unsupported(dt);
+#endif
+}
+
+// A nonzero result ends the statement: the compiled code sees it in the
+// flags, IOSTAT= and IOMSG=.
+void take_result(gf_dt* dt, gf_state* st, zz_i32 r) {
+  if (r == 0) return;
+  st->ended = 1;
+  gf_set_result(&dt->common, r);
+}
+
+void start(gf_dt* dt, bool reading) {
+  gf_state* st = state_of(dt);
+  std::memset(st, 0, sizeof *st);
+  const std::uint32_t f = dt->common.flags;
+  dt->common.flags &= ~gf_flag::RESULT_MASK;
+  zz_u32 cw = gf_error_bits(f);
+  gf_batch b;
+  if (f & gf_dt_flag::INTERNAL) add_internal_file(&b, dt);
+  if (f & gf_dt_flag::ADVANCE) {
+    cw |= zz_cw::ADVANCE;
+    b.chars(dt->advance, static_cast<std::uint32_t>(dt->advance_len));
+  }
+  if (reading && (f & gf_dt_flag::SIZE)) {
+    cw |= zz_cw::SIZE;
+    b.ref(ZZ_T_INT8, dt->size);
+  }
+  b.end(ZZ_T_MORE);
+  zz_fmt_text fmt{0, nullptr};
+  if (f & gf_dt_flag::FORMAT) {
+    cw |= zz_cw::FORMAT_TEXT;
+    fmt = {dt->format_len, dt->format};
+  }
+  if (f & gf_dt_flag::NAMELIST) {
+    take_result(dt, st, start_unsupported(dt));
+    return;
+  }
+  const zz_i32 r = reading ? start_read(dt, st, cw, b, &fmt) : start_write(dt, st, cw, b, &fmt);
+  take_result(dt, st, r);
+}
+
+// One batch of items on an open statement.
+void send(gf_dt* dt, const gf_batch& b) {
+  gf_state* st = state_of(dt);
+  if (st->ended || st->xmit == nullptr) return;
+  take_result(dt, st, st->xmit(&st->blk, b.desc(), b.args()));
+}
+
+void send_item(gf_dt* dt, zz_u8 type, const void* p) {
+  gf_batch b;
+  b.ref(type, p);
+  b.end(ZZ_T_MORE);
+  send(dt, b);
+}
+
+// The library stores true as -1; gfortran's code expects 1.
+void normalize_logical(void* p, std::uint32_t size) {
+  std::uint8_t bytes[8] = {};
+  std::memcpy(bytes, p, size);
+  bool any = false;
+  for (std::uint32_t i = 0; i < size; ++i) any = any || bytes[i] != 0;
+  std::memset(p, 0, size);
+  if (any) *static_cast<std::uint8_t*>(p) = 1;
+}
+
+void normalize_logical_array(const gf_array* a, std::uint32_t size) {
+  const int rank = a->rank < 0 ? 0 : (a->rank > 7 ? 7 : a->rank);
+  std::int32_t idx[7];
+  for (int d = 0; d < rank; ++d) {
+    if (a->dim[d].ubound < a->dim[d].lbound) return;
+    idx[d] = a->dim[d].lbound;
+  }
+  for (;;) {
+    std::int32_t off = a->offset;
+    for (int d = 0; d < rank; ++d) off += idx[d] * a->dim[d].stride;
+    normalize_logical(a->base + static_cast<std::ptrdiff_t>(off) * a->span, size);
+    int d = 0;
+    while (d < rank && ++idx[d] > a->dim[d].ubound) {
+      idx[d] = a->dim[d].lbound;
+      ++d;
+    }
+    if (d == rank) return;
+  }
+}
+
+void transfer_array(gf_dt* dt, const gf_array* a, int kind, std::uint32_t charlen, bool reading) {
+  const zz_u8 type = gf_type_code(a->type, kind);
+  gf_batch b;
+  b.section(type, a, a->type == GF_BT_CHARACTER ? charlen : a->elem_len);
+  b.end(ZZ_T_MORE);
+  send(dt, b);
+  if (reading && a->type == GF_BT_LOGICAL && !state_of(dt)->ended)
+    normalize_logical_array(a, static_cast<std::uint32_t>(kind));
+}
+
+void done(gf_dt* dt) {
+  gf_state* st = state_of(dt);
+  if (st->ended || st->xmit == nullptr) return;
+  gf_batch b;
+  b.end(ZZ_T_END);
+  const zz_i32 r = st->xmit(&st->blk, b.desc(), b.args());
+  st->ended = 1;
+  gf_set_result(&dt->common, r);
+}
+
+}  // namespace
+
+GF_EXPORT void _gfortran_st_write(gf_dt* dt) { start(dt, false); }
+GF_EXPORT void _gfortran_st_read(gf_dt* dt) { start(dt, true); }
+GF_EXPORT void _gfortran_st_write_done(gf_dt* dt) { done(dt); }
+GF_EXPORT void _gfortran_st_read_done(gf_dt* dt) { done(dt); }
+
+GF_EXPORT void _gfortran_transfer_integer_write(gf_dt* dt, const void* p, int kind) {
+  send_item(dt, gf_type_code(GF_BT_INTEGER, kind), p);
+}
+GF_EXPORT void _gfortran_transfer_integer(gf_dt* dt, void* p, int kind) {
+  send_item(dt, gf_type_code(GF_BT_INTEGER, kind), p);
+}
+GF_EXPORT void _gfortran_transfer_real_write(gf_dt* dt, const void* p, int kind) {
+  send_item(dt, gf_type_code(GF_BT_REAL, kind), p);
+}
+GF_EXPORT void _gfortran_transfer_real(gf_dt* dt, void* p, int kind) {
+  send_item(dt, gf_type_code(GF_BT_REAL, kind), p);
+}
+GF_EXPORT void _gfortran_transfer_complex_write(gf_dt* dt, const void* p, int kind) {
+  send_item(dt, gf_type_code(GF_BT_COMPLEX, kind), p);
+}
+GF_EXPORT void _gfortran_transfer_complex(gf_dt* dt, void* p, int kind) {
+  send_item(dt, gf_type_code(GF_BT_COMPLEX, kind), p);
+}
+GF_EXPORT void _gfortran_transfer_logical_write(gf_dt* dt, const void* p, int kind) {
+  send_item(dt, gf_type_code(GF_BT_LOGICAL, kind), p);
+}
+GF_EXPORT void _gfortran_transfer_logical(gf_dt* dt, void* p, int kind) {
+  send_item(dt, gf_type_code(GF_BT_LOGICAL, kind), p);
+  if (!state_of(dt)->ended && kind >= 1 && kind <= 8)
+    normalize_logical(p, static_cast<std::uint32_t>(kind));
+}
+GF_EXPORT void _gfortran_transfer_character_write(gf_dt* dt, const char* p, std::size_t len) {
+  gf_batch b;
+  b.chars(p, static_cast<std::uint32_t>(len));
+  b.end(ZZ_T_MORE);
+  send(dt, b);
+}
+GF_EXPORT void _gfortran_transfer_character(gf_dt* dt, char* p, std::size_t len) {
+  _gfortran_transfer_character_write(dt, p, len);
+}
+GF_EXPORT void _gfortran_transfer_array_write(gf_dt* dt, const gf_array* a, int kind,
+                                              std::size_t charlen) {
+  transfer_array(dt, a, kind, static_cast<std::uint32_t>(charlen), false);
+}
+GF_EXPORT void _gfortran_transfer_array(gf_dt* dt, const gf_array* a, int kind,
+                                        std::size_t charlen) {
+  transfer_array(dt, a, kind, static_cast<std::uint32_t>(charlen), true);
+}
