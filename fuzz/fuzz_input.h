@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -129,5 +130,64 @@ class Variables {
  private:
   std::vector<void*> blocks_;
 };
+
+}  // namespace zf
+
+#include <unistd.h>
+
+#include "for_open_stmt.h"
+#include "for_stmt.h"
+
+namespace zf {
+
+// A scratch file of this process holding `bytes`.
+inline const char* spill(const std::uint8_t* bytes, std::size_t n) {
+  static char path[64] = "";
+  if (!path[0]) std::snprintf(path, sizeof path, "/tmp/zz_fuzz_file_%d", static_cast<int>(::getpid()));
+  FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) std::abort();
+  if (n) std::fwrite(bytes, 1, n, f);
+  std::fclose(f);
+  return path;
+}
+
+// OPEN (unit, FILE=path, STATUS='OLD', IOSTAT=) with the given words for
+// the character specifiers (null: not given) and RECL (0: not given).
+struct OpenWords {
+  const char* form = nullptr;
+  const char* access = nullptr;
+  const char* recordtype = nullptr;
+  const char* convert = nullptr;
+  std::int32_t recl = 0;
+};
+
+inline std::int32_t open_old(std::int32_t unit, const char* path, const OpenWords& w) {
+  Items it;
+  const auto text = [&](const char* s, std::uint8_t code) {
+    if (s == nullptr) return;
+    it.chars(s, static_cast<std::uint32_t>(std::strlen(s)));
+    it.keyword(code);
+  };
+  text(path, 13);
+  text("OLD", 26);
+  text(w.form, 15);
+  text(w.access, 2);
+  text(w.recordtype, 23);
+  text(w.convert, 52);
+  if (w.recl) {
+    it.value(FOR_TYPE_INT4, static_cast<std::uint32_t>(w.recl));
+    it.keyword(21);
+  }
+  it.end();
+  for_stmt_block blk{};
+  return for_open(&blk, unit, for_cw::ERR_OR_IOSTAT, it.desc.data(), it.argv());
+}
+
+inline void close_unit(std::int32_t unit) {
+  Items it;
+  it.end();
+  for_stmt_block blk{};
+  for_close(&blk, unit, for_cw::ERR_OR_IOSTAT, it.desc.data(), it.argv());
+}
 
 }  // namespace zf
