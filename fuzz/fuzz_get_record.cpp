@@ -19,10 +19,6 @@
 
 namespace {
 
-const std::string& scratch_path() {
-  static const std::string path = "/tmp/zz_fuzz_get_" + std::to_string(::getpid());
-  return path;
-}
 
 bool allowed(for_cond_t c) {
   return c == FOR_S_ENDDURREA || c == FOR_S_ERRDURREA || c == FOR_S_INPRECTOO ||
@@ -105,11 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool direct = (data[0 % (size ? size : 1)] & 0x80) != 0 && size > 0;
   const std::size_t header = size < 6 ? size : 6;
   const std::size_t bytes = size - header;
-  FILE* f = std::fopen(scratch_path().c_str(), "wb");
-  if (f == nullptr) std::abort();
-  if (bytes) std::fwrite(data + header, 1, bytes, f);
-  std::fclose(f);
-  lub.handle = plat::open_file(scratch_path().c_str(), plat::kGenericRead, plat::kShareRead,
+  const char* path = zf::spill(data + header, bytes);
+  lub.handle = plat::open_file(path, plat::kGenericRead, plat::kShareRead,
                                plat::kOpenExisting, plat::kAttrNormal);
   if (direct) {
     zf::Input choices(data + header, bytes);

@@ -140,10 +140,17 @@ class Variables {
 
 namespace zf {
 
+// Where the targets keep their scratch files: $ZZ_FUZZ_TMP, else /tmp.
+inline std::string scratch_dir() {
+  const char* d = std::getenv("ZZ_FUZZ_TMP");
+  return d && *d ? d : "/tmp";
+}
+
 // A scratch file of this process holding `bytes`.
 inline const char* spill(const std::uint8_t* bytes, std::size_t n) {
-  static char path[64] = "";
-  if (!path[0]) std::snprintf(path, sizeof path, "/tmp/zz_fuzz_file_%d", static_cast<int>(::getpid()));
+  static char path[512] = "";
+  if (!path[0])
+    std::snprintf(path, sizeof path, "%s/zz_fuzz_file_%d", scratch_dir().c_str(), static_cast<int>(::getpid()));
   FILE* f = std::fopen(path, "wb");
   if (f == nullptr) std::abort();
   if (n) std::fwrite(bytes, 1, n, f);

@@ -102,8 +102,8 @@ void clean_scratch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char tmpl[] = "/tmp/zz_fuzz_open_XXXXXX";
-  if (!::mkdtemp(tmpl) || ::chdir(tmpl) != 0) std::abort();
+  std::string tmpl = zf::scratch_dir() + "/zz_fuzz_open_XXXXXX";
+  if (!::mkdtemp(tmpl.data()) || ::chdir(tmpl.c_str()) != 0) std::abort();
   g_dir = tmpl;
   ::setenv("FOR_DEFAULT_PRINT_DEVICE", "printer", 1);
   // A name prompt must not wait for a terminal.
