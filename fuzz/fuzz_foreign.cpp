@@ -65,11 +65,12 @@ bool same_ieee(const unsigned char* a, const unsigned char* b, int size, bool bi
   return (x & mag) == 0 && (y & mag) == 0;
 }
 
-bool is_nan(const unsigned char* v, int size, bool big_endian) {
+// An infinity or a NaN: formats without them give substitutes, not the value.
+bool is_special(const unsigned char* v, int size, bool big_endian) {
   std::uint64_t x = 0;
   for (int i = 0; i < size; ++i) x |= static_cast<std::uint64_t>(v[big_endian ? size - 1 - i : i]) << (8 * i);
-  if (size == 4) return (x & 0x7F800000u) == 0x7F800000u && (x & 0x7FFFFF);
-  return (x & 0x7FF0000000000000ull) == 0x7FF0000000000000ull && (x & 0xFFFFFFFFFFFFFull);
+  if (size == 4) return (x & 0x7F800000u) == 0x7F800000u;
+  return (x & 0x7FF0000000000000ull) == 0x7FF0000000000000ull;
 }
 
 void trips(const Pair& p, const unsigned char* bits, std::uint32_t opt) {
@@ -77,14 +78,17 @@ void trips(const Pair& p, const unsigned char* bits, std::uint32_t opt) {
   unsigned char f[16], back[8], f2[16], back2[8];
   // IEEE -> foreign -> IEEE, with underflow reported (an IEEE value below
   // the foreign range is not held).
-  if (call(p.to, bits, opt | CVT_FOREIGN_REPORT_UNDERFLOW, f, p.foreign_size) == CVT_FOREIGN_NORMAL &&
+  if (!is_special(bits, p.ieee_size, big) &&
+      call(p.to, bits, opt | CVT_FOREIGN_REPORT_UNDERFLOW, f, p.foreign_size) == CVT_FOREIGN_NORMAL &&
       call(p.from, f, opt, back, p.ieee_size) == CVT_FOREIGN_NORMAL && p.holds_ieee &&
       !same_ieee(bits, back, p.ieee_size, big))
     std::abort();
   // foreign -> IEEE -> foreign -> IEEE.
   if (call(p.from, bits, opt, back, p.ieee_size) != CVT_FOREIGN_NORMAL) return;
-  if (is_nan(back, p.ieee_size, big)) return;
-  if (call(p.to, back, opt, f2, p.foreign_size) != CVT_FOREIGN_NORMAL) return;
+  if (is_special(back, p.ieee_size, big)) return;
+  // (IBM never produces its exponent field 0: such inputs underflow here.)
+  if (call(p.to, back, opt | CVT_FOREIGN_REPORT_UNDERFLOW, f2, p.foreign_size) != CVT_FOREIGN_NORMAL)
+    return;
   if (call(p.from, f2, opt, back2, p.ieee_size) != CVT_FOREIGN_NORMAL) std::abort();
   if (!same_ieee(back, back2, p.ieee_size, big)) std::abort();
 }

@@ -61,11 +61,12 @@ void set_up(LUB* lub, zf::Input& in) {
 
 void read_sequentially(LUB* lub, std::size_t bytes) {
   std::size_t records = 0;
+  int ends = 0;
   for (std::size_t i = 0; i <= bytes + 1; ++i) {
     const for_cond_t c = get_record(lub);
     if (c != 0) {
       if (!allowed(c) || lub->cur != lub->rec_end) std::abort();
-      if (c != FOR_S_ENDDURREA) return;
+      if (c != FOR_S_ENDDURREA || ++ends == 3) return;
       continue;  // read on past an end-of-file mark
     }
     check_record(*lub);
