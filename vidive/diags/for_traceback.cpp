@@ -284,10 +284,12 @@ void walk(void* arg) {
     regs = regs_of(c);
     from = &regs;
   }
-  run->end = plat::walk_stack(from, frame_entry, run);
+  run->end = plat::walk_stack(from, run->verbose, frame_entry, run);
 }
 
 }  // namespace
+
+void for__traceback_prepare() { (void)plat::stack_walk_ready(true); }
 
 void for__traceback(const for_exc_context* ctx, for_report_text* t, bool heap_ok) {
   if (!plat::stack_walk_ready(heap_ok)) return;

@@ -52,6 +52,11 @@ constexpr std::uint32_t FOR_CONTEXT_FLOATING_POINT = 0x8;
 // the record's first word, is not 0).
 bool for__exception_held(const for_exc_context* ctx);
 
+// Loads what a traceback needs while the heap can be used, so that a later
+// traceback made without the heap (from a signal handler) can walk the
+// stack. Handlers of program exceptions call it when they are installed.
+void for__traceback_prepare();
+
 // Appends the traceback of the current thread to t: from the saved context
 // when an exception is held, otherwise from here. heap_ok says whether the
 // heap may be used (loading the walker, reading DWARF tables); without it

@@ -119,7 +119,8 @@ bool stack_walk_ready(bool may_load) {
 }
 
 // noinline: the walk from the current position starts in this frame.
-__attribute__((noinline)) WalkEnd walk_stack(const CpuRegs* from, FrameVisitor visit, void* arg) {
+__attribute__((noinline)) WalkEnd walk_stack(const CpuRegs* from, bool with_return,
+                                             FrameVisitor visit, void* arg) {
   unw_context_t uc;
   unw_cursor_t cursor;
   if (from != nullptr) {
@@ -134,20 +135,22 @@ __attribute__((noinline)) WalkEnd walk_stack(const CpuRegs* from, FrameVisitor v
     StackFrame f;
     read_frame(&cursor, &f);
     f.signal_frame = exact;
-    const bool through_signal = g_unw.is_signal_frame(&cursor) > 0;
+    exact = g_unw.is_signal_frame(&cursor) > 0;
+    // Without the return address the frame is shown before the step to its
+    // caller, which may fault on a broken stack.
+    if (!with_return && !visit(f, arg)) return WalkEnd::kDeclined;
     const int step = g_unw.step(&cursor);
     if (step > 0) f.ret = reg(&cursor, UNW_REG_IP);
-    if (!visit(f, arg)) return WalkEnd::kDeclined;
+    if (with_return && !visit(f, arg)) return WalkEnd::kDeclined;
     if (step < 0) return WalkEnd::kFailed;
     if (step == 0 || f.ret == 0) return WalkEnd::kOutermost;
-    exact = through_signal;
   }
 }
 
 #else
 
 bool stack_walk_ready(bool) { return false; }
-WalkEnd walk_stack(const CpuRegs*, FrameVisitor, void*) { return WalkEnd::kFailed; }
+WalkEnd walk_stack(const CpuRegs*, bool, FrameVisitor, void*) { return WalkEnd::kFailed; }
 
 #endif
 

@@ -38,10 +38,12 @@ enum class WalkEnd {
 bool stack_walk_ready(bool may_load);
 
 // Calls visit(frame, arg) for each frame, innermost first, from the saved
-// registers or, when from is null, from the caller of walk_stack. visit
-// returns false to stop. Requires stack_walk_ready().
+// registers or, when from is null, from walk_stack itself. visit returns
+// false to stop. with_return: each frame is visited once its return
+// address is known; otherwise before, with ret 0, so that a frame is seen
+// even when finding its caller faults. Requires stack_walk_ready().
 using FrameVisitor = bool (*)(const StackFrame& frame, void* arg);
-WalkEnd walk_stack(const CpuRegs* from, FrameVisitor visit, void* arg);
+WalkEnd walk_stack(const CpuRegs* from, bool with_return, FrameVisitor visit, void* arg);
 
 // What the DWARF tables say about an address; empty texts and line 0 where
 // they say nothing.
