@@ -27,10 +27,13 @@ inline for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes) {
 
 // Starts the interpreter in blk on the statement's format: `format` is a
 // compiled format, or with control-word bit 3 the descriptor of format text,
-// compiled now into *compiled (freed by the statement at its end).
+// whose compiled form (kept per thread while the text stays the same) goes
+// into *compiled; the statement hands it back with for__fmt_release_format
+// when it ends.
 for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* format,
                                  std::uint32_t control_word, const std::uint32_t* expr_list,
                                  std::uint8_t** compiled);
+void for__fmt_release_format(std::uint8_t* compiled);
 
 // ADVANCE='...': upper-cased and without trailing blanks, "NO" or "YES";
 // anything else is error 48. A null value is ADVANCE='YES'.
