@@ -443,6 +443,12 @@ constexpr int lub_slot_of(std::int32_t unit) {
 // The newest internal-file LUB of this thread, or null.
 LUB* lub_internal_stack_top();
 
+// A scratch buffer of at least `bytes` for the newest internal-file LUB's
+// copy of its variable: the one the thread keeps for that LUB's level
+// (*owned false, valid until the next statement at that level), or a new
+// block the caller frees (*owned true). Error 41 when memory is short.
+for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result, bool* owned);
+
 // ---------------------------------------------------------------------------
 // Unit-table routines. All return a condition code, 0 for success. A
 // statement block is the caller's block of 32-bit words; word 1 receives the
