@@ -415,6 +415,7 @@ static_assert(sizeof(LUB) == 264);
 // unit -5 (lub_create) and, when it releases an internal-file LUB, frees
 // the statement's internal buffer when the block's last word has bit 25 set.
 constexpr std::uint32_t FOR_FMT_BLOCK_SIZE = 512;
+constexpr std::uint32_t FOR_FMT_BLOCK_WORK_OFFSET = 352;   // the statement families' work words
 constexpr std::uint32_t FOR_FMT_BLOCK_IBUF_OFFSET = FOR_FMT_BLOCK_SIZE - 8;   // internal buffer address
 constexpr std::uint32_t FOR_FMT_BLOCK_LAST_OFFSET = FOR_FMT_BLOCK_SIZE - 4;   // last word: flags
 constexpr std::uint32_t FOR_FMT_BLOCK_FREE_IBUF = 1u << 25;

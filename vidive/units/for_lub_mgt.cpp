@@ -87,14 +87,17 @@ struct internal_levels {
 __attribute__((tls_model("initial-exec"))) thread_local internal_levels t_levels = {};
 
 // A kept LUB for the next level, reset as lub_create leaves one, or null.
+// Of its block only the statement families' work words and the unit
+// table's last two words are cleared: each statement sets up the fields
+// before them itself, as it does on an external unit.
 LUB* reuse_internal() {
   const std::int32_t level = t_levels.depth;
   if (level >= kKeptLevels || t_levels.lub[level] == nullptr) return nullptr;
   LUB* lub = t_levels.lub[level];
-  void* block = lub->formatted_block;
+  auto* block = static_cast<std::uint8_t*>(lub->formatted_block);
   std::memset(lub, 0, sizeof(LUB));
-  std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
-  *static_cast<LUB**>(block) = lub;
+  std::memset(block + FOR_FMT_BLOCK_WORK_OFFSET, 0, FOR_FMT_BLOCK_SIZE - FOR_FMT_BLOCK_WORK_OFFSET);
+  std::memcpy(block, &lub, sizeof lub);
   lub->unit = FOR_UNIT_INTERNAL;
   lub->formatted_block = block;
   lub->stmt_state = block;
