@@ -16,9 +16,13 @@
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_fmt.h"
+#include "for_keyed.h"
+#include "for_nml.h"
 #include "for_rseq_lis.h"
 #include "for_stmt.h"
 #include "for_wseq_lis.h"
+#include "io/nml_group.h"
+#include "io/unf_calls.h"
 #include "support/child.h"
 #include "support/items.h"
 
@@ -208,9 +212,10 @@ TEST_F(StmtTest, UnitLookupFailures) {
   EXPECT_EQ(r.status, 32);
 }
 
-// WRITE (-5, ...) and READ (-5, ...) in every external form: unit -5 is
-// the internal-file unit, so each is error 32, returned or reported, and
-// no file fort.-5 appears.
+// WRITE (-5, ...) and READ (-5, ...) in every external form, and every
+// other statement on an external unit: unit -5 is the internal-file unit,
+// so each is error 32, returned or reported, no internal-file unit is
+// taken and no file fort.-5 appears.
 TEST(ExternalStatement, InternalFileUnitIsError32) {
   using Entry = std::function<std::int32_t(std::uint32_t cw)>;
   static const for_fmt_text kFormat = {4, "(I3)"};
@@ -252,6 +257,66 @@ TEST(ExternalStatement, InternalFileUnitIsError32) {
         Items it;
         it.ref(FOR_TYPE_INT4, &n).end();
         return for_read_dir_fmt(&b, -5, cw | kText, it.desc(), it.args(), 1, &kFormat);
+      },
+      [](std::uint32_t cw) { return zt::wseq(-5, Items().ref(FOR_TYPE_INT4, &n), cw); },
+      [](std::uint32_t cw) { return zt::rseq(-5, Items().ref(FOR_TYPE_INT4, &n), cw); },
+      [](std::uint32_t cw) { return zt::wdir(-5, 1, Items().ref(FOR_TYPE_INT4, &n), cw); },
+      [](std::uint32_t cw) { return zt::rdir(-5, 1, Items().ref(FOR_TYPE_INT4, &n), cw); },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        zt::Group g("G");
+        g.ref("N", FOR_TYPE_INT4, &n).end();
+        return for_write_seq_nml(&b, -5, cw, g.items.desc(), g.items.args());
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        zt::Group g("G");
+        g.ref("N", FOR_TYPE_INT4, &n).end();
+        return for_read_seq_nml(&b, -5, cw, g.items.desc(), g.items.args());
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_rewind(&b, -5, cw);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_backspace(&b, -5, cw);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_endfile(&b, -5, cw);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_eof(&b, -5, cw);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_define_file(&b, -5, cw, 5, 5, &n, FOR_TYPE_INT4);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_find(&b, -5, cw, 1);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_delete(&b, -5, cw, 1);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        Items it;
+        it.ref(FOR_TYPE_INT4, &n).end();
+        return for_rewrite(&b, -5, cw, it.desc(), it.args());
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        Items it;
+        it.ref(FOR_TYPE_INT4, &n).end();
+        return for_rewrite_fmt(&b, -5, cw | kText, it.desc(), it.args(), &kFormat);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_unlock(&b, -5, cw);
       },
   };
   char tmpl[] = "/tmp/zz_stmt_XXXXXX";
