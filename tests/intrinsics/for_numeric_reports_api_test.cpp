@@ -2,7 +2,7 @@
 // a zero divisor of MOD and MODULO, a zero direction of NEAREST and the
 // out-of-range arguments of the checked ISHFTC, byte for byte with their
 // exit statuses; and the results of a few entries of each set, whose reals
-// come back on the x87 stack.
+// come back on the x87 stack. The reports are taken without a traceback.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -61,7 +61,7 @@ TEST(NumericReportsApi, ZeroArgumentsAndIshftcRangesEndTheProcess) {
     auto r = zt::run_child([&] {
       c.raise();
       _exit(99);  // the call must not return
-    });
+    }, "", {"FOR_DISABLE_STACK_TRACE=1"});
     EXPECT_TRUE(r.exited()) << c.what;
     EXPECT_EQ(r.err, severe(c.number, c.text)) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
