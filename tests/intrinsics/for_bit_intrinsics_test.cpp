@@ -249,6 +249,12 @@ TEST(BitIntrinsics, HelpersMatchTheReference) {
     EXPECT_EQ(static_cast<u4>(_FIibits1(static_cast<i4>(v), pos, len)), want) << v << " " << pos << " " << len;
     EXPECT_EQ(static_cast<u4>(_FIibits2(static_cast<i4>(v), pos, len)), want);
     EXPECT_EQ(static_cast<u4>(_FIibits4(static_cast<i4>(v), pos, len)), want);
+    // ZEXT keeps the bits of the argument's kind K.
+    i4 k = static_cast<i4>(g.rng() % 6) - 1;
+    auto low = [&](int w) { return build(w, [&](int b) { return bit(v, b, w); }) & ((u4{1} << w) - 1); };
+    EXPECT_EQ(static_cast<u4>(_FIizext(static_cast<i4>(v), k)), k == 1 ? low(8) : v) << k;
+    EXPECT_EQ(static_cast<u4>(_FIjzext(static_cast<i4>(v), k)), k == 1 ? low(8) : k == 2 ? low(16) : v)
+        << k;
   }
 }
 
