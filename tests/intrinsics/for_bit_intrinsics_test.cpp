@@ -409,6 +409,27 @@ TEST(BitIntrinsics, EdgeCasesGiveTheirBits) {
   EXPECT_EQ(for__bit_masks[32], 0xFFFFFFFFu);
 }
 
+TEST(BitIntrinsics, SpecificEntriesReadArgumentsAtAnyByteAddress) {
+  // INTEGER(4) arguments at odd addresses, as in a packed record.
+  alignas(4) unsigned char buf[32] = {};
+  auto place4 = [&](int at, i4 v) {
+    std::memcpy(buf + at, &v, 4);
+    return reinterpret_cast<const i4*>(buf + at);
+  };
+  const i4* i = place4(1, 0x12345678);
+  const i4* shift = place4(6, 4);
+  const i4* size = place4(11, 8);
+  EXPECT_EQ(static_cast<u4>(for_jishftc(i, shift, size)), 0x12345687u);
+  EXPECT_EQ(static_cast<u4>(for_jibits(i, shift, size)), 0x67u);
+  EXPECT_EQ(for_bjtest(i, shift), -1);
+  EXPECT_EQ(static_cast<u4>(for_jishft(i, shift)), 0x23456780u);
+  const i4* zero = place4(15, 0);
+  for_jmvbits(i, zero, size, reinterpret_cast<i4*>(buf + 21), shift);
+  i4 moved;
+  std::memcpy(&moved, buf + 21, 4);
+  EXPECT_EQ(static_cast<u4>(moved), 0x780u);
+}
+
 // ---- MVBITS --------------------------------------------------------------------
 
 // Bit g of a byte buffer, bit 0 the low bit of byte 0: the bit string of
