@@ -61,7 +61,7 @@ TEST(NumericReportsApi, ZeroArgumentsAndIshftcRangesEndTheProcess) {
     auto r = zt::run_child([&] {
       c.raise();
       _exit(99);  // the call must not return
-    });
+    }, "", {"FOR_DISABLE_STACK_TRACE=1"});  // the report alone, without the traceback
     EXPECT_TRUE(r.exited()) << c.what;
     EXPECT_EQ(r.err, severe(c.number, c.text)) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
