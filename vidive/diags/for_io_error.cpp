@@ -199,7 +199,7 @@ void for__system_error_line(std::uint32_t os_error) {
     n = std::snprintf(line, sizeof line, "%s: FormatMessage failed for sysmem message number %i",
                       "vidive", static_cast<int>(os_error));
   if (n > static_cast<int>(sizeof line) - 1) n = sizeof line - 1;
-  for__diag_output(0, line);
+  for__diag_write_stderr(line);
 }
 
 FOR_EXPORT void for_errsns(std::int32_t* number, std::int32_t* os_error, std::int32_t* zero1,

@@ -273,8 +273,9 @@ void put_string(const nml_in* in, char* p) {
     p += in->t.sub_off;
     len = in->t.sub_len;
   }
+  if (len == 0) return;  // a zero-length element, whose address may be null
   const std::uint32_t k = in->s.len < len ? in->s.len : len;
-  std::memcpy(p, in->s.text, k);
+  if (k != 0) std::memcpy(p, in->s.text, k);  // an empty constant may have no text
   std::memset(p + k, ' ', len - k);
 }
 
