@@ -111,6 +111,10 @@ std::uint16_t x87_status_word();
 std::uint32_t mxcsr();
 void set_mxcsr(std::uint32_t value);
 
+// Loads the x87 control word, and its exception masks and rounding into
+// the MXCSR.
+void load_x87_control_word_both(std::uint16_t cw);
+
 // Clears the exception flags of the x87 status word and of the MXCSR.
 void clear_fp_status();
 
