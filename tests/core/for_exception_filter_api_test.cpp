@@ -34,6 +34,12 @@ asm(".text\n"
 
 namespace {
 
+__attribute__((noinline)) int deep(int n) {
+  volatile char pad[256];
+  pad[0] = static_cast<char>(n);
+  return deep(n + 1) + pad[0];
+}
+
 const char kTable[] = "Image              PC        Routine            Line        Source";
 
 void set_fpe(std::uint32_t settings) { for_set_fpe_(&settings); }
@@ -83,6 +89,8 @@ TEST(ProgramExceptions, EachFaultGivesItsReportAndStatus) {
          asm volatile("fldl %1\n\tfsqrt\n\tfstpl %0\n\tfwait" : "=m"(y) : "m"(x));
        },
        "vidive: error (65): floating invalid\r\n", 65},
+      {"stack overflow", [] { deep(0); },
+       "vidive: severe (170): Program Exception - stack overflow\r\n", 170},
       {"illegal instruction", [] { asm volatile("ud2"); },
        "vidive: severe (168): Program Exception - illegal instruction\r\n", 168},
       {"general trap -2", [] { for_raise_gentrap(-2); },

@@ -312,17 +312,16 @@ bool program_has_handler(ProgramSignal which) {
   const int signo = which == ProgramSignal::kSegv ? SIGSEGV
                     : which == ProgramSignal::kIll ? SIGILL
                                                    : SIGFPE;
-  const int i = index_of(signo);
-  if (!g_caught[i]) {
-    // Not caught by us: the program's handler is in place when there is one.
-    struct sigaction now {};
-    if (::sigaction(signo, nullptr, &now) != 0) return false;
-    return (now.sa_flags & SA_SIGINFO) ? now.sa_sigaction != nullptr
-                                       : now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN;
-  }
-  const struct sigaction& prev = g_previous[i];
-  return (prev.sa_flags & SA_SIGINFO) ? prev.sa_sigaction != nullptr
-                                      : prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN;
+  auto is_function = [](const struct sigaction& a) {
+    return (a.sa_flags & SA_SIGINFO) ? a.sa_sigaction != nullptr
+                                     : a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN;
+  };
+  // The program's handler in place of ours, or the one ours keeps.
+  struct sigaction now {};
+  if (::sigaction(signo, nullptr, &now) != 0) return false;
+  const bool ours = (now.sa_flags & SA_SIGINFO) && now.sa_sigaction == on_exception;
+  if (!ours) return is_function(now);
+  return is_function(g_previous[index_of(signo)]);
 }
 
 void raise_exception(std::uint32_t code, std::uint32_t flags, std::uint32_t count,
