@@ -52,7 +52,7 @@ bool submits(std::uint8_t code, const std::string& w, std::int32_t v, bool numbe
 std::int32_t within_memory(std::uint8_t code, std::int32_t v) {
   const bool huge = v > (1 << 20) && v < 0x7FFFFF00;
   if (code == 21 || code == 65) return huge ? v & 0xFFFFF : v;
-  if (code == 50) return v > 0xFFFF && v < 0x7FFFFF00 ? v & 0xFFFF : v;
+  if (code == 50) return v > 0xFFFF ? v & 0xFFFF : v;  // rounded up to 512 bytes
   if (code == 51) return v > 0xFF && v < 0x7FFFFF00 ? v & 0xFF : v;
   return v;
 }
