@@ -151,14 +151,14 @@ std::int32_t for__io_error(int action, for_cond_t reported, for_cond_t returned,
 
   std::int32_t result;
   const bool to_caller = returned_to_caller(lub, reported, returned, &result);
-  if (to_caller) {
+  if (to_caller && (result == -1 || result == -2)) {
     const bool at_eof = (lub->status_flags & lub_status::AFTER_ENDFILE) ||
                         !(lub->status_flags & lub_status::ALT_COMPAT);
     if (at_eof)
       lub->status_flags |= lub_status::AT_EOF;
     else
       lub->status_flags &= ~lub_status::AT_EOF;
-  } else {
+  } else if (!to_caller) {
     newline_before_report(lub);
     if (lub->os_error != 0) {
       for__system_error_line(lub->os_error);

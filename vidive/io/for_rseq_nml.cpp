@@ -287,8 +287,11 @@ for_io_fail assign(nml_in* in) {
       t.after_value = false;
       return FOR_IO_OK;
     }
+    // A null value: the element keeps its value. A zero-sized array has
+    // none to keep; its "=" may be followed by the comma that ends it.
+    if (t.count == 0) return FOR_IO_OK;
     if (t.next >= t.count) return offending(in, FOR_S_TOOMANVAL);
-    ++t.next;   // a null value: the element keeps its value
+    ++t.next;
     return FOR_IO_OK;
   }
   if (s.repeat > t.count - t.next) return offending(in, FOR_S_TOOMANVAL);

@@ -119,6 +119,12 @@ void for__copy_option_bits(LUB* lub, std::uint32_t cw, std::uint32_t extra) {
   if (extra & 2u) lub->option_flags |= lub_option::BUFFERED_DEFAULT;
 }
 
+std::int32_t for__stmt_continue(const for_stmt_kind& kind, LUB* lub, std::uint32_t cw,
+                                const std::uint8_t* desc, const std::uint32_t* args) {
+  copy_statement_bits(lub, kind, cw);
+  return run_first_batch(kind, lub, desc, args);
+}
+
 std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
                              std::uint32_t cw, const std::uint8_t* desc, const std::uint32_t* args,
                              std::uint32_t extra) {
