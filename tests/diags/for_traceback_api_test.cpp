@@ -187,14 +187,14 @@ TEST_F(Traceback, FullSourceSpecShowsThePath) {
   EXPECT_EQ(frames[0].source, std::string(ZZ_SOURCE_DIR) + "/tests/diags/traceback/frames.cpp");
 }
 
-TEST_F(Traceback, DisableStackTraceLeavesTheReportAlone) {
+TEST(ReportOutput, DisableStackTraceLeavesTheReportAlone) {
   auto r = run([] { tb_recurse(1, severe_write); }, {"FOR_DISABLE_STACK_TRACE=T"});
   EXPECT_EQ(r.status, kStatus);
   EXPECT_EQ(r.err.substr(0, kReport.size()), kReport);
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 
-TEST_F(Traceback, ReportThatContinuesHasNoTraceback) {
+TEST(ReportOutput, ReportThatContinuesHasNoTraceback) {
   auto r = run([] { tb_recurse(1, error_write); });
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err.substr(0, 20), "vidive: error (63): ");

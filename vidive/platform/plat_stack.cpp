@@ -25,6 +25,8 @@
 
 namespace plat {
 
+#if ZZ_HAVE_LIBUNWIND || ZZ_HAVE_LIBDW
+
 namespace {
 
 // Opens a library once; a failed attempt is not repeated.
@@ -43,6 +45,8 @@ bool bind(void* lib, const char* name, F* fn) {
 }
 
 }  // namespace
+
+#endif
 
 // ---- Stack walk ------------------------------------------------------------------
 
