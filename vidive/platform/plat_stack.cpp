@@ -183,6 +183,8 @@ struct dwarf_reader {
   decltype(&dwarf_tag) tag;
   decltype(&dwarf_attr_integrate) attr_integrate;
   decltype(&dwarf_formstring) formstring;
+  decltype(&dwarf_child) child;
+  decltype(&dwarf_siblingof) siblingof;
 };
 
 dwarf_reader g_dw;
@@ -212,7 +214,8 @@ bool load_dwarf_reader() {
       bind(lib, "dwarf_lineno", &d.lineno) &&
       bind(lib, "dwarf_getscopes", &d.getscopes) && bind(lib, "dwarf_tag", &d.tag) &&
       bind(lib, "dwarf_attr_integrate", &d.attr_integrate) &&
-      bind(lib, "dwarf_formstring", &d.formstring);
+      bind(lib, "dwarf_formstring", &d.formstring) && bind(lib, "dwarf_child", &d.child) &&
+      bind(lib, "dwarf_siblingof", &d.siblingof);
   if (!ok) return false;
   g_dw = d;
   g_callbacks = {};
@@ -247,20 +250,45 @@ bool unit_of(Dwfl_Module* mod, Dwarf_Addr pc, Dwarf_Die* cu, Dwarf_Addr* bias) {
   return false;
 }
 
+bool take_name(Dwarf_Die* die, DwarfLine* out) {
+  Dwarf_Attribute attr;
+  const char* name = g_dw.formstring(g_dw.attr_integrate(die, DW_AT_name, &attr));
+  if (name == nullptr) return false;
+  copy_text(name, out->routine, sizeof out->routine);
+  return true;
+}
+
+// A routine whose code holds the address among the children of parent,
+// looking into modules and namespaces (which have no code range of their
+// own) down to a few levels.
+bool routine_within(Dwarf_Die* parent, Dwarf_Addr addr, DwarfLine* out, int depth) {
+  Dwarf_Die die;
+  if (depth > 4 || g_dw.child(parent, &die) != 0) return false;
+  do {
+    const int tag = g_dw.tag(&die);
+    if (tag == DW_TAG_subprogram && g_dw.haspc(&die, addr) > 0) return take_name(&die, out);
+    if ((tag == DW_TAG_module || tag == DW_TAG_namespace) &&
+        routine_within(&die, addr, out, depth + 1))
+      return true;
+  } while (g_dw.siblingof(&die, &die) == 0);
+  return false;
+}
+
 // The name of the innermost routine (or inlined routine) around the
-// address, following the declaration or abstract origin it refers to.
+// address, following the declaration or abstract origin it refers to. The
+// scopes of the unit leave out routines inside a module (a Fortran module
+// procedure); those are searched for by their ranges.
 void routine_name(Dwarf_Die* cu, Dwarf_Addr addr, DwarfLine* out) {
   Dwarf_Die* scopes = nullptr;
   const int n = g_dw.getscopes(cu, addr, &scopes);
-  for (int i = 0; i < n; ++i) {
+  bool named = false;
+  for (int i = 0; i < n && !named; ++i) {
     const int tag = g_dw.tag(&scopes[i]);
-    if (tag != DW_TAG_subprogram && tag != DW_TAG_inlined_subroutine) continue;
-    Dwarf_Attribute attr;
-    const char* name = g_dw.formstring(g_dw.attr_integrate(&scopes[i], DW_AT_name, &attr));
-    if (name != nullptr) copy_text(name, out->routine, sizeof out->routine);
-    break;
+    if (tag == DW_TAG_subprogram || tag == DW_TAG_inlined_subroutine)
+      named = take_name(&scopes[i], out);
   }
   std::free(scopes);
+  if (!named) routine_within(cu, addr, out, 0);
 }
 
 }  // namespace
