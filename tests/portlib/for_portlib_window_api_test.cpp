@@ -51,7 +51,7 @@ TEST(WindowRoutines, EachReportsError655AndEndsTheProcess) {
     auto r = zt::run_child([&] {
       call();
       _exit(99);
-    });
+    }, "", {"FOR_DISABLE_STACK_TRACE=1"});  // the report alone, without the traceback
     EXPECT_EQ(r.err, "vidive: severe (655): Using Tessera is illegal in console application\r\n")
         << name;
     EXPECT_EQ(r.status, 0x8F) << name;

@@ -152,15 +152,18 @@ for_cond_t take_internal_file(LUB* lub, const for_stmt_kind& kind, const for_ite
   const std::uint64_t bytes = file.total_bytes();
   if (bytes > 0x7FFFFFFFu || file.elem_len > 0x7FFFFFFFu) return FOR_S_INVARGFOR;
   void* copy = nullptr;
-  for_cond_t c = for__get_vm(static_cast<std::uint32_t>(bytes), 0, &copy);
+  bool owned = false;
+  for_cond_t c = lub_internal_scratch(static_cast<std::uint32_t>(bytes), &copy, &owned);
   if (c != FOR_S_SUCCESS) return c;
   if (bytes) std::memcpy(copy, file.addr, bytes);   // an empty file may have no address
-  char* block = static_cast<char*>(lub->formatted_block);
-  std::uint32_t flags;
-  std::memcpy(block + FOR_FMT_BLOCK_IBUF_OFFSET, &copy, sizeof copy);
-  std::memcpy(&flags, block + FOR_FMT_BLOCK_LAST_OFFSET, sizeof flags);
-  flags |= FOR_FMT_BLOCK_FREE_IBUF;
-  std::memcpy(block + FOR_FMT_BLOCK_LAST_OFFSET, &flags, sizeof flags);
+  if (owned) {
+    char* block = static_cast<char*>(lub->formatted_block);
+    std::uint32_t flags;
+    std::memcpy(block + FOR_FMT_BLOCK_IBUF_OFFSET, &copy, sizeof copy);
+    std::memcpy(&flags, block + FOR_FMT_BLOCK_LAST_OFFSET, sizeof flags);
+    flags |= FOR_FMT_BLOCK_FREE_IBUF;
+    std::memcpy(block + FOR_FMT_BLOCK_LAST_OFFSET, &flags, sizeof flags);
+  }
   lub->buf = static_cast<std::uint8_t*>(copy);
   lub->buf_size = static_cast<std::uint32_t>(bytes);
   lub->int_var = file.addr;

@@ -346,7 +346,7 @@ for_io_fail finish_format(LUB* lub, for_fmt_block* blk) {
 
 void free_compiled(for_fmt_block* blk) {
   out_state& st = state_of(blk);
-  if (st.compiled) for__free_vm(st.compiled);
+  for__fmt_release_format(st.compiled);
   st.compiled = nullptr;
 }
 
