@@ -17,6 +17,6 @@ struct for__port_unit {
   ~for__port_unit() { release(); }
 };
 
-// Ends with a line feed a line that the last output to the unit's file or
-// device left open, and clears the line state of the shared-file record.
+// Writes the line feed that carriage control left owed on the unit's file
+// or device and clears the line state of its shared-file record.
 void for__port_end_open_line(LUB* lub);

@@ -152,16 +152,19 @@ void for__port_unit::release() {
   lub = nullptr;
 }
 
-// A line left open by the last output to the unit's file or device is ended
-// with a line feed through the unit that wrote it, so that what is read
-// next starts on a line of its own.
+// The line feed that carriage control left owed on the unit's file or
+// device (its last record ended with a carriage return alone) is written
+// through the unit that wrote that record, and the line state is cleared,
+// as before any READ: what comes next starts on a line of its own.
 void for__port_end_open_line(LUB* lub) {
   for_shared_file* share = lub->share;
-  if (!share || !(share->line_open || share->cr_owed)) return;
-  LUB* writer = share->last_writer ? share->last_writer : lub;
-  const char lf = '\n';
-  (void)raw_write(writer, &lf, 1);
-  share->cr_owed = share->line_open = share->out_pending = share->term_fresh = 0;
+  if (!share) return;
+  if (share->cr_owed) {
+    LUB* writer = share->last_writer ? share->last_writer : lub;
+    const char lf = '\n';
+    (void)raw_write(writer, &lf, 1);
+  }
+  share->cr_owed = share->line_open = share->term_fresh = 0;
 }
 
 FOR_EXPORT std::int32_t __msportlib_d_readchar(const std::int32_t* unit) {
@@ -178,6 +181,7 @@ FOR_EXPORT std::int32_t __msportlib_d_writechar(const std::int32_t* unit, const 
   for__port_unit u;
   if (!u.acquire(*unit, FOR_STMT_WRITE_SEQ_FMT, true)) return kFailure;
   LUB* lub = u.lub;
+  if (lub->share && lub->share->cr_owed) for__port_end_open_line(lub);
   if (sync_position(lub, 0) != FOR_S_SUCCESS || !flush_output(lub) ||
       raw_write(lub, ch, ch_len > 0 ? 1 : 0) < 0) {
     if (lub->os_error == 0) lub->os_error = plat::last_error();
