@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "for_fmt.h"
 #include "for_stmt.h"
@@ -291,6 +292,49 @@ TEST(Pause, OnATerminalRunsACommandAndContinuesOnAnEmptyLine) {
   // The terminal echoes what was typed; the program's own output is the
   // prompt twice, the command's line and the text after PAUSE.
   EXPECT_EQ(seen, "Fortran Pause - 7\r\necho ran\r\nran\r\nFortran Pause - 7\r\n\r\nafter\r\n");
+}
+
+
+
+// A STOP on a second thread while the first thread's STOP is still writing
+// its message waits for it: the first one closes the units and ends the
+// process with its own code. The first STOP is held inside its message
+// write by a full pipe on the console's output that a third thread drains later.
+TEST(Stop, StopOfAnotherThreadWaitsForTheOneInProgress) {
+  zt::TempDir dir;
+  const std::string path = dir.file("out.txt");
+  auto r = zt::run_child([&] {
+    const for_fmt_text f = {3, "(A)"};
+    for_stmt_block blk{};
+    zt::Items it;
+    it.chars("kept", 4).end();
+    for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT | for_cw::EXTRA_BYTE, it.desc(), it.args(),
+                      &f, 2u);
+    int p[2];
+    if (pipe(p) != 0 || dup2(p[1], 1) < 0 || dup2(p[1], 2) < 0) _exit(90);
+    fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
+    char fill[4096];
+    std::memset(fill, 'x', sizeof fill);
+    while (write(1, fill, sizeof fill) > 0) {
+    }
+    fcntl(1, F_SETFL, fcntl(1, F_GETFL) & ~O_NONBLOCK);
+    std::thread second([] {
+      usleep(200 * 1000);
+      for_stop_core("7", 1, 0, 7, 1, 0);
+    });
+    std::thread drain([fd = p[0]] {
+      usleep(500 * 1000);
+      char buf[4096];
+      for (;;) (void)!read(fd, buf, sizeof buf);
+    });
+    second.detach();
+    drain.detach();
+    for_stop_core("3", 1, 0, 3, 1, 0);
+    _exit(91);
+  }, "", {"FORT20=" + path});
+  EXPECT_TRUE(r.exited());
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(zt::slurp(path), "kept\r\n");
 }
 
 }  // namespace
