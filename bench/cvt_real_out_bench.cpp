@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -112,6 +113,44 @@ void to_chars_s_G15_7(benchmark::State& state) {
 BENCHMARK(ours_s_G15_7);
 BENCHMARK(printf_s_G15_7);
 BENCHMARK(to_chars_s_G15_7);
+
+// The shapes list-directed output writes (G24.16E2 and G15.7E2 with minimal
+// width) and the E edits of the same precision, on values of ordinary size
+// (a mantissa in [0.5, 1.5) times a power of two from -100 to 99), through
+// the routines with second options, as the formatted-I/O layer calls them.
+const std::vector<double>& ordinary_doubles() {
+  static const std::vector<double> v = [] {
+    std::mt19937_64 rng(3);
+    std::vector<double> r(kValues);
+    for (double& x : r)
+      x = std::ldexp(double(rng() >> 11) / 9007199254740992.0 + 0.5, int(rng() % 200) - 100);
+    return r;
+  }();
+  return v;
+}
+
+void list_shape_t(benchmark::State& state, Edit ed) {
+  char field[32];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    cvt_ieee_t_to_text_ex(&ordinary_doubles()[i++ % kValues], ed.w, 0, ed.d, ed.w, ed.e, ed.opts,
+                          field, 4, 0);
+    benchmark::DoNotOptimize(field);
+  }
+}
+void list_shape_s(benchmark::State& state, Edit ed) {
+  char field[32];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    float f = static_cast<float>(ordinary_doubles()[i++ % kValues]);
+    cvt_ieee_s_to_text_ex(&f, ed.w, 0, ed.d, ed.w, ed.e, ed.opts, field, 4, 0);
+    benchmark::DoNotOptimize(field);
+  }
+}
+BENCHMARK_CAPTURE(list_shape_t, G24_16E2_minimal, Edit{24, 16, 2, CVT_RO_MINIMAL});
+BENCHMARK_CAPTURE(list_shape_t, E24_16, Edit{24, 16, 2, CVT_RO_E_FORM});
+BENCHMARK_CAPTURE(list_shape_s, G15_7E2_minimal, Edit{15, 7, 2, CVT_RO_MINIMAL});
+BENCHMARK_CAPTURE(list_shape_s, E15_8, Edit{15, 8, 2, CVT_RO_E_FORM});
 
 void ours_I12(benchmark::State& state) {
   char field[12];

@@ -31,6 +31,11 @@ class ItemList {
  public:
   ItemList& by_ref(std::uint8_t type, const void* p) { put(type, 3, {address_word(p)}); return *this; }
   ItemList& chars(const char* p, std::uint32_t len) { put(56, 4, {len, address_word(p)}); return *this; }
+  // A whole array of `bytes` bytes.
+  ItemList& array(std::uint8_t type, const void* p, std::uint32_t bytes) {
+    put(type, 5, {bytes, address_word(p)});
+    return *this;
+  }
   // The keyword code that follows a specifier of OPEN, CLOSE and INQUIRE.
   ItemList& keyword(std::uint8_t code) { desc_.push_back(code); desc_.push_back(0); return *this; }
   ItemList& end() { desc_.push_back(1); desc_.push_back(0); return *this; }
@@ -91,5 +96,15 @@ std::int32_t for_write_seq_lis_xmit(void* block, const std::uint8_t* desc,
                                     const std::uint32_t* args);
 std::int32_t for_write_int_lis(void* block, std::uint32_t control_word, const std::uint8_t* desc,
                                const std::uint32_t* args, ...);
+}
+
+// Unformatted sequential READ and WRITE and the positioning statements.
+extern "C" {
+std::int32_t for_write_seq(void* block, std::int32_t unit, std::uint32_t control_word,
+                           const std::uint8_t* desc, const std::uint32_t* args, ...);
+std::int32_t for_read_seq(void* block, std::int32_t unit, std::uint32_t control_word,
+                          const std::uint8_t* desc, const std::uint32_t* args, ...);
+std::int32_t for_rewind(void* block, std::int32_t unit, std::uint32_t control_word);
+std::int32_t for_backspace(void* block, std::int32_t unit, std::uint32_t control_word);
 }
 

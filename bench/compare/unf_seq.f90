@@ -6,8 +6,8 @@ program unf_seq
   implicit none
   character(len=512) :: dir, arg
   integer :: count
-  call get_command_argument(1, dir)
-  call get_command_argument(2, arg)
+  read (*, '(A)') dir
+  read (*, '(A)') arg
   read (arg, *) count
   count = 2 * count
   call array_cases(trim(dir) // '/array.dat')
@@ -29,12 +29,12 @@ contains
     call system_clock(t0, rate)
     write (20) a
     call system_clock(t1)
-    print '(A,1X,F0.6)', 'unf_write_100MiB', dble(t1 - t0) / dble(rate)
+    print '(A,1X,F12.6)', 'unf_write_100MiB', dble(t1 - t0) / dble(rate)
     rewind (20)
     call system_clock(t0)
     read (20) b
     call system_clock(t1)
-    print '(A,1X,F0.6)', 'unf_read_100MiB', dble(t1 - t0) / dble(rate)
+    print '(A,1X,F12.6)', 'unf_read_100MiB', dble(t1 - t0) / dble(rate)
     close (20, status='delete')
     if (any(a /= b)) print '(A)', 'mismatch'
   end subroutine
@@ -52,7 +52,7 @@ contains
       write (20) x
     end do
     call system_clock(t1)
-    print '(A,1X,F0.6)', 'unf_records_write' // tag, dble(t1 - t0) / dble(rate)
+    print '(A,1X,F12.6)', 'unf_records_write' // tag, dble(t1 - t0) / dble(rate)
     rewind (20)
     total = 0
     call system_clock(t0)
@@ -61,7 +61,7 @@ contains
       total = total + x
     end do
     call system_clock(t1)
-    print '(A,1X,F0.6)', 'unf_records_read' // tag, dble(t1 - t0) / dble(rate)
+    print '(A,1X,F12.6)', 'unf_records_read' // tag, dble(t1 - t0) / dble(rate)
     close (20, status='delete')
     if (total /= 0.25d0 * count * (count - 1.0d0)) print '(A)', 'mismatch'
   end subroutine

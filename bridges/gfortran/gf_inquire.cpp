@@ -65,7 +65,8 @@ void add_result(gf_batch* b, const void* p, const result_spec& s) {
   void* var = field<void*>(p, s.at);
   switch (s.kind) {
     case answer::text:
-      b->chars(static_cast<char*>(var), static_cast<std::uint32_t>(field<std::int32_t>(p, s.len_at)));
+      b->chars(static_cast<char*>(var),
+               static_cast<std::uint32_t>(field<std::int32_t>(p, s.len_at)));
       break;
     case answer::int4: b->ref(ZZ_T_INT4, var); break;
     case answer::int8: b->ref(ZZ_T_INT8, var); break;
@@ -94,7 +95,8 @@ GF_EXPORT void _gfortran_st_inquire(gf_common* c) {
   zz_i32 unit = c->unit;
   if (f & kFileFlag) {
     unit = -1;   // INQUIRE by file
-    b.chars(field<const char*>(c, kFileAt), static_cast<std::uint32_t>(field<std::int32_t>(c, kFileLenAt)));
+    b.chars(field<const char*>(c, kFileAt),
+            static_cast<std::uint32_t>(field<std::int32_t>(c, kFileLenAt)));
     b.keyword(KW_FILE);
   }
   for (const result_spec& s : kResults)

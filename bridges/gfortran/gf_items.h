@@ -55,11 +55,35 @@ class gf_batch {
   void word(std::uint32_t w) { args_[na_++] = w; }
 
   // INQUIRE has the longest lists: two dozen specifiers of up to two words
-  // and a keyword code each.
-  zz_u8 desc_[128] = {};
-  zz_u32 args_[64] = {};
+  // and a keyword code each. Only the part before the end marker is read,
+  // so the arrays are left uninitialised (one batch is built per item).
+  zz_u8 desc_[128];
+  zz_u32 args_[64];
   std::uint32_t nd_ = 0, na_ = 0;
 };
+
+// Calls fn for the address of every element of the array, first
+// subscript fastest.
+template <typename Fn>
+void gf_each_element(const gf_array* a, Fn fn) {
+  const int rank = a->rank < 0 ? 0 : (a->rank > 7 ? 7 : a->rank);
+  std::int32_t idx[7];
+  for (int d = 0; d < rank; ++d) {
+    if (a->dim[d].ubound < a->dim[d].lbound) return;
+    idx[d] = a->dim[d].lbound;
+  }
+  for (;;) {
+    std::int32_t off = a->offset;
+    for (int d = 0; d < rank; ++d) off += idx[d] * a->dim[d].stride;
+    fn(a->base + static_cast<std::ptrdiff_t>(off) * a->span);
+    int d = 0;
+    while (d < rank && ++idx[d] > a->dim[d].ubound) {
+      idx[d] = a->dim[d].lbound;
+      ++d;
+    }
+    if (d == rank) return;
+  }
+}
 
 // The library's type code for a gfortran element type and kind; codes the
 // library has no type for become ZZ_T_INVALID, which the library answers

@@ -91,7 +91,9 @@ void add_open_specifiers(gf_batch* b, const gf_open* p) {
     b->keyword(s.keyword);
   }
   if (f & gf_open_flag::RECL) {
-    b->value(ZZ_T_INT4, static_cast<std::uint32_t>(static_cast<std::int32_t>(p->recl_in)));
+    // A length beyond 32 bits becomes 0, which the library refuses.
+    const std::int64_t recl = p->recl_in;
+    b->value(ZZ_T_INT4, recl >= 0 && recl <= 0x7FFFFFFF ? static_cast<std::uint32_t>(recl) : 0);
     b->keyword(KW_RECL_BYTES);
   }
   for (const default_spec& s : kDefaultOnly) {

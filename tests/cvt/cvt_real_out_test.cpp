@@ -1,16 +1,16 @@
-// The field layout of the real output conversion: the documented edge cases
-// byte for byte, and random values in every form against a reference
-// layout built from the exact decimal expansion.
+// The field layout of the real output conversion: a table of fields in every
+// form (rounding ties and carries, scale factors, signs, exponent widths,
+// fields too narrow, infinities and NaN) byte for byte, and random values in
+// every form against a reference layout built from the exact decimal
+// expansion.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "cvt_real_out_ref.h"
 #include "for_alloc.h"
@@ -55,7 +55,10 @@ struct edge {
   const char* text;
 };
 
-// The documented edge cases, each with the edit it stands for.
+// Fields of the F, E, D, ES, EN and G forms (with the F90 and simplified G
+// variants and minimal width): rounding ties and carries, scale factors,
+// signs and minus zero, exponent widths, fields too narrow for the value,
+// infinities and NaN, each with the edit it stands for.
 const edge EDGES[] = {
     {"F8.3", 3.14159, 8, 0, 3, 0, F, 0, 0, "   3.142"},
     {"F6.2", -0.001, 6, 0, 2, 0, F, 0, 0, "  0.00"},
@@ -145,7 +148,7 @@ const edge EDGES[] = {
 
 }  // namespace
 
-TEST(RealOutEdgeCases, EveryDocumentedCaseByteForByte) {
+TEST(RealOutEdgeCases, FieldsOfEveryFormByteForByte) {
   for (const edge& c : EDGES) {
     field f = conv_t(c.x, c.w, c.k, c.d, c.e, c.opts, c.opts2);
     EXPECT_EQ(f.status, c.status) << c.fortran;
@@ -544,38 +547,5 @@ TEST(RealOutReference, FFormScaleFactorMultipliesInTheValuesFormat) {
     if (std::isinf(scaled) || (scaled != 0 && std::fabs(scaled) < 2.2250738585072014e-308)) continue;
     ref_args a{30, 0, int(rng() % 12), 30, 0, F, 0};
     ASSERT_EQ(conv_t(v, 30, k, a.d, 0, F).text, conv_t(scaled, 30, 0, a.d, 0, F).text) << v << " k=" << k;
-  }
-}
-
-// Not a check: prints the cost per value of the list-directed shapes, for
-// a quick look at speed. Times are never asserted.
-TEST(RealOutTiming, PrintsNanosecondsPerValue) {
-  std::mt19937_64 rng(1);
-  std::vector<double> v(20000);
-  for (double& x : v) x = std::ldexp(double(rng() >> 11) / 9007199254740992.0 + 0.5, int(rng() % 200) - 100);
-  char buf[32];
-  struct shape {
-    const char* name;
-    bool single;
-    int w, d, e;
-    std::uint32_t opts;
-  } shapes[] = {{"REAL(8) G24.16E2", false, 24, 16, 2, G | CVT_RO_MINIMAL},
-                {"REAL(8) E24.16", false, 24, 16, 2, E},
-                {"REAL(4) G15.7E2", true, 15, 7, 2, G | CVT_RO_MINIMAL},
-                {"REAL(4) E15.8", true, 15, 8, 2, E}};
-  for (const shape& s : shapes) {
-    int sink = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int r = 0; r < 10; ++r)
-      for (double x : v) {
-        if (s.single) {
-          float f = float(x);
-          sink += cvt_ieee_s_to_text_ex(&f, s.w, 0, s.d, s.w, s.e, s.opts, buf, 4, 0);
-        } else {
-          sink += cvt_ieee_t_to_text_ex(&x, s.w, 0, s.d, s.w, s.e, s.opts, buf, 4, 0);
-        }
-      }
-    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / (10.0 * v.size());
-    std::printf("%-18s %6.1f ns per value (%d)\n", s.name, ns, sink);
   }
 }

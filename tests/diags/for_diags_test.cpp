@@ -176,6 +176,11 @@ TEST(ReportBuffer, NoMemoryAtAllLeavesOnlyTheNumber) {
 // The report buffer is refused but a block of the report's own size is
 // not: the whole text still comes out.
 TEST(ReportBuffer, RefusedReportBufferFallsBackToExactBlock) {
+#ifdef ZZ_SANITIZED
+  // The sanitizer's heap writes a warning of its own to stderr when it
+  // refuses the huge block, and stderr is what this test compares.
+  GTEST_SKIP() << "stderr carries the sanitizer's warning";
+#endif
   check_reports({
       {"huge report buffer",
        [] {

@@ -3,6 +3,7 @@
 // their lengths, SECNDS around midnight, and SYSTEM_CLOCK's counts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -443,6 +444,28 @@ TEST(CpuTime, GrowsUnderWork) {
   for_cpusec(&r4b);
   EXPECT_GE(r4b, r4a);
   EXPECT_NEAR(r4b, r8b, 0.05);
+}
+
+// CPU_TIME counts seconds: over a busy loop of a fifth of a second on the
+// wall clock, a single thread's CPU time advances by about as much and never
+// by much more. The bounds are loose enough for a loaded machine and tight
+// enough to catch a clock read in the wrong unit (a factor of 10 or more).
+TEST(CpuTime, AdvancesInSecondsLikeTheWallClockOverABusyLoop) {
+  using clock = std::chrono::steady_clock;
+  double cpu0 = 0.0;
+  for_cpusec_t(&cpu0);
+  const clock::time_point wall0 = clock::now();
+  volatile double sink = 0;
+  double wall = 0.0;
+  while (wall < 0.2) {
+    for (int i = 0; i < 10000; ++i) sink = sink + std::sqrt(static_cast<double>(i));
+    wall = std::chrono::duration<double>(clock::now() - wall0).count();
+  }
+  double cpu1 = 0.0;
+  for_cpusec_t(&cpu1);
+  wall = std::chrono::duration<double>(clock::now() - wall0).count();
+  EXPECT_GE(cpu1 - cpu0, 0.25 * wall) << "wall " << wall;
+  EXPECT_LE(cpu1 - cpu0, 1.1 * wall + 0.02) << "wall " << wall;
 }
 
 }  // namespace

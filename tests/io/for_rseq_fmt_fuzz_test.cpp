@@ -195,6 +195,30 @@ TEST(FormattedReadFuzz, NestedGroupsOfMovesWithHugeCounts) {
   }
 }
 
+// Widths and tab positions near 2**31 on a record of 200000 digits
+// "1234567890...", without and with padding.
+TEST(FormattedReadFuzz, HugeWidthsAndTabsOnALongRecord) {
+  const std::string zero(4, '\0'), blanks(9, ' ');
+  struct Case { const char* format; std::uint8_t type; std::int32_t result; std::string plain, padded; };
+  const Case cases[] = {
+      {"(T2147483647,I1)", FOR_TYPE_INT4, 0, zero, zero},
+      {"(2147483647X,I1)", FOR_TYPE_INT4, 0, zero, zero},
+      {"(2147483647X,TL2147483646,I3)", FOR_TYPE_INT4, 0, std::string("\xEA\0\0\0", 4),
+       std::string("\xEA\0\0\0", 4)},
+      {"(I1000000000)", FOR_TYPE_INT4, 64, zero, zero},
+      {"(A2147483647)", FOR_TYPE_CHARACTER, 0, "234567890", blanks},
+      {"(T199995,A2147483647)", FOR_TYPE_CHARACTER, 0, "567890   ", blanks},
+  };
+  std::vector<char> rec(200000);
+  for (std::size_t i = 0; i < rec.size(); ++i) rec[i] = static_cast<char>('0' + (i + 1) % 10);
+  for (const Case& c : cases)
+    for (std::uint32_t cw : {0u, 1u << 18}) {
+      std::vector<unsigned char> got;
+      EXPECT_EQ(read_into(rec, 0, c.format, c.type, cw, &got), c.result) << c.format;
+      EXPECT_EQ(std::string(got.begin(), got.end()), cw ? c.padded : c.plain) << c.format << " " << cw;
+    }
+}
+
 // An internal file given with a negative length is a file of length 0.
 TEST(FormattedReadFuzz, NegativeLengthsCountAsZero) {
   for (std::uint32_t len : {0xFFFFFFFFu, 0x80000000u}) {

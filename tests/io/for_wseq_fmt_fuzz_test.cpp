@@ -116,20 +116,21 @@ TEST(FormattedWriteFuzz, NestedGroupsOfMovesWithHugeCounts) {
 
 // Default widths that grow with a character item's length: B of a
 // CHARACTER*300000000 item is 2.4 billion characters wide, more than any
-// record holds. (The item is mapped, never touched.)
+// record holds (and more than 32 bits count). The item is mapped, never
+// written.
 TEST(FormattedWriteFuzz, DefaultWidthsOfHugeCharacterItems) {
   constexpr std::uint32_t kHuge = 300000000;
   void* big = mmap(nullptr, kHuge, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   ASSERT_NE(big, MAP_FAILED);
   for (const char* fmt : {"(B)", "(O)", "(Z)", "(A)", "(G)"}) {
-    char var[10];
+    char var[20];
     std::memset(var, '.', sizeof var);
     Format f(fmt);
     Items items;
     items.chars(var, sizeof var).chars(big, kHuge).end();
     for_stmt_block blk{};
     EXPECT_EQ(for_write_int_fmt(&blk, TEXT | IOSTAT, items.desc(), items.args(), &f.desc), 66) << fmt;
-    EXPECT_EQ(std::string(var, sizeof var), "          ") << fmt;
+    EXPECT_EQ(std::string(var, sizeof var), std::string(sizeof var, ' ')) << fmt;
   }
   munmap(big, kHuge);
 }

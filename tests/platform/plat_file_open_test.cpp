@@ -17,6 +17,7 @@
 
 #include "platform/plat_errno.h"
 #include "platform/plat_file.h"
+#include "support/child.h"
 
 namespace {
 
@@ -291,10 +292,12 @@ struct HeldInChild {
   int release_fd = -1;
   bool opened = false;
 
+  zt::ChildGroup group;
+
   HeldInChild(const char* name, std::uint32_t access, std::uint32_t share) {
     int ready[2], hold[2];
     if (pipe(ready) != 0 || pipe(hold) != 0) return;
-    pid = fork();
+    pid = group.fork();
     if (pid == 0) {
       close(ready[0]);
       close(hold[1]);
@@ -316,7 +319,7 @@ struct HeldInChild {
   void release() {
     if (release_fd >= 0) close(release_fd);
     release_fd = -1;
-    if (pid > 0) waitpid(pid, nullptr, 0);
+    if (pid > 0) group.wait(pid);
     pid = -1;
   }
   ~HeldInChild() { release(); }
@@ -369,10 +372,11 @@ TEST_F(OpenFile, ProcessesRacingForExclusiveOpenHaveOneWinner) {
     int go[2], result[2];
     ASSERT_EQ(pipe(go), 0);
     ASSERT_EQ(pipe(result), 0);
-    pid_t pids[kProcs];
+    zt::ChildGroup children;
     for (int i = 0; i < kProcs; ++i) {
-      pids[i] = fork();
-      if (pids[i] == 0) {
+      const pid_t pid = children.fork();
+      ASSERT_GE(pid, 0) << "round " << round;  // the group ends the children made so far
+      if (pid == 0) {
         close(go[1]);
         close(result[0]);
         char c;
@@ -391,7 +395,7 @@ TEST_F(OpenFile, ProcessesRacingForExclusiveOpenHaveOneWinner) {
     char c;
     while (read(result[0], &c, 1) == 1) got += c;
     close(result[0]);
-    for (pid_t p : pids) waitpid(p, nullptr, 0);
+    children.wait_all();
     ASSERT_EQ(got.size(), static_cast<std::size_t>(kProcs));
     EXPECT_EQ(std::count(got.begin(), got.end(), 'y'), 1) << "round " << round << ": " << got;
     EXPECT_EQ(std::count(got.begin(), got.end(), '?'), 0) << got;

@@ -1,9 +1,13 @@
 #include "support/child.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,6 +23,13 @@ void apply_env(const std::vector<std::string>& env) {
     else
       setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
   }
+}
+
+// In a freshly forked child: die with the parent. A parent that died
+// before the request took effect is caught by the second test.
+void follow_parent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
 }
 
 // Reads both pipes to their end, feeding `input` to the child's stdin.
@@ -52,8 +63,11 @@ ChildResult run_child(const std::function<void()>& body, const std::string& inpu
   int out[2], err[2], in[2];
   if (pipe(out) || pipe(err) || pipe(in)) std::abort();
   std::fflush(nullptr);
-  pid_t pid = fork();
+  const pid_t parent = getpid();
+  pid_t pid = ::fork();
+  if (pid < 0) std::abort();
   if (pid == 0) {
+    follow_parent(parent);
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
@@ -66,14 +80,49 @@ ChildResult run_child(const std::function<void()>& body, const std::string& inpu
   close(in[0]); close(out[1]); close(err[1]);
   ChildResult r;
   drain(out[0], err[0], in[1], input, r);
-  int st = 0;
-  waitpid(pid, &st, 0);
-  if (WIFEXITED(st)) {
+  const int st = wait_child(pid);  // -1 (no status) leaves status -1, signal 0
+  if (st != -1 && WIFEXITED(st)) {
     r.status = WEXITSTATUS(st);
-  } else if (WIFSIGNALED(st)) {
+  } else if (st != -1 && WIFSIGNALED(st)) {
     r.signal = WTERMSIG(st);
   }
   return r;
+}
+
+int wait_child(pid_t pid) {
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return st;
+}
+
+ChildGroup::~ChildGroup() {
+  for (pid_t p : pids_) kill(p, SIGKILL);
+  wait_all();
+}
+
+pid_t ChildGroup::fork() {
+  std::fflush(nullptr);
+  const pid_t parent = getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    follow_parent(parent);
+  } else if (pid > 0) {
+    pids_.push_back(pid);
+  }
+  return pid;
+}
+
+int ChildGroup::wait(pid_t pid) {
+  auto it = std::find(pids_.begin(), pids_.end(), pid);
+  if (it == pids_.end()) return -1;
+  pids_.erase(it);
+  return wait_child(pid);
+}
+
+void ChildGroup::wait_all() {
+  while (!pids_.empty()) wait(pids_.back());
 }
 
 }  // namespace zt

@@ -3,6 +3,8 @@
 // end the process.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,5 +25,33 @@ struct ChildResult {
 // are made in the child before body runs.
 ChildResult run_child(const std::function<void()>& body, const std::string& input = "",
                       const std::vector<std::string>& env = {});
+
+// Child processes a test forks itself. Each child is killed if the test
+// process dies first (a hang ended by the test's timeout, a crash), and
+// every child still known when the group goes out of scope (a failed
+// ASSERT returned early) is killed and reaped, so none outlives its test.
+class ChildGroup {
+ public:
+  ChildGroup() = default;
+  ChildGroup(const ChildGroup&) = delete;
+  ChildGroup& operator=(const ChildGroup&) = delete;
+  ~ChildGroup();
+
+  // Forks as fork() does: 0 in the child, the child's id in this process,
+  // -1 when no process could be made. The child ends with _exit.
+  pid_t fork();
+  // Waits for one child of the group; returns its wait status, or -1 when
+  // it is not a child of the group.
+  int wait(pid_t pid);
+  // Waits for every child of the group.
+  void wait_all();
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
+// Waits for the child `pid` through interrupted waits; its wait status, or
+// -1 when there is no such child.
+int wait_child(pid_t pid);
 
 }  // namespace zt

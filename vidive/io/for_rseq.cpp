@@ -346,7 +346,9 @@ for_io_fail rseq_prepare(LUB* lub) {
 // element.
 for_io_fail rseq_item(LUB* lub, const for_item& item) {
   const std::uint32_t swapped = for__unf_swapped_scalar(lub, item);
-  const std::uint64_t n = swapped ? swapped : item.count * item.elem_len;
+  const std::uint64_t n = swapped              ? swapped
+                          : item.count == 1     ? item.elem_len
+                                                : item.count * std::uint64_t{item.elem_len};
   if (item.rank == 0 && (swapped || !(lub->mode_flags & lub_mode::CONVERT_ACTIVE)) &&
       !compat_file(lub) && n < lub->buf_size) {
     if (lub->mode_flags & lub_mode::FIRST_ITEM) {

@@ -58,8 +58,12 @@ void deliver(std::uint32_t event) {
   default_action(signal_for_event(event));
 }
 
+// Set by the reading thread once it runs our code; see start_delivery.
+std::atomic<bool> g_delivery_up{false};
+
 void* delivery_main(void* arg) {
   int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
+  g_delivery_up.store(true);
   for (;;) {
     unsigned char event;
     ssize_t n = ::read(fd, &event, 1);
@@ -86,8 +90,12 @@ void on_signal(int signo) {
 }
 
 // Opens the pipe and starts the reading thread with every signal blocked,
-// so that the signals go to the program's own threads.
+// so that the signals go to the program's own threads. Returns once the
+// thread runs: a fork while it is still being set up could leave a lock of
+// the thread start-up held in the child, where the child's own reading
+// thread would wait for it forever.
 bool start_delivery() {
+  g_delivery_up.store(false);
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
   ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
@@ -110,6 +118,7 @@ bool start_delivery() {
   }
   g_read_fd.store(fds[0]);
   g_write_fd.store(fds[1]);
+  while (!g_delivery_up.load()) yield_thread();
   return true;
 }
 

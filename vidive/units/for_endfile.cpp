@@ -49,7 +49,7 @@ for_cond_t write_eof_record(LUB* lub) {
   } else {
     begin_output_record(lub);
     const bool fortran = has(lub, lub_status::FORMATTED) && lub->cc == FOR_CC_FORTRAN;
-    if (fortran) lub->cur[-1] = ' ';
+    if (fortran) *lub->cur++ = ' ';  // the record's control character
     *lub->cur++ = 26;
     c = has(lub, lub_status::FORMATTED) ? put_formatted_record(lub) : put_unformatted_record(lub);
   }
