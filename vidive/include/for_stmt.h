@@ -32,6 +32,33 @@ enum for_implicit_access : std::int32_t { FOR_ACC_SEQUENTIAL = 1, FOR_ACC_DIRECT
 enum for_implicit_status : std::int32_t { FOR_STAT_OLD = 1, FOR_STAT_UNKNOWN = 4 };
 enum for_implicit_form : std::int32_t { FOR_FORM_FORMATTED = 1, FOR_FORM_UNFORMATTED = 2 };
 
+// What a statement call passes besides its items, held on the entry's
+// stack and handed to the kind's check and prepare routines. Each family
+// reads the fields its statements have; the rest stay as made.
+struct for_stmt_args {
+  std::uint32_t control_word;
+  std::uint32_t extra;              // the extra option byte, 0 when absent
+  const void* format;               // formatted: the compiled format, or text (bit 3)
+  std::int32_t recno;               // direct access: REC=
+  std::uint32_t file_kind;          // the family's own code for the kind of file
+  const char* advance;              // ADVANCE= value, or null
+  std::uint32_t advance_len;
+  bool has_size;                    // SIZE= was given: `size` is its variable
+  for_item size;
+  const std::uint32_t* expr_list;   // word 2 of the statement block
+};
+
+// The arguments of a statement call with control word cw and extra option
+// byte extra: nothing else given yet.
+inline for_stmt_args for__stmt_args(const for_stmt_block* block, std::uint32_t cw,
+                                    std::uint32_t extra) {
+  for_stmt_args a{};
+  a.control_word = cw;
+  a.extra = extra;
+  a.expr_list = static_cast<const std::uint32_t*>(block->expr_args);
+  return a;
+}
+
 struct for_stmt_kind {
   std::int32_t stmt_type;          // for_stmt_type passed to lub_get
   std::int32_t access, status, form;   // the implicit connection
@@ -39,8 +66,8 @@ struct for_stmt_kind {
   const char* internal_name;       // internal-file statements: the unit's name for messages
   bool internal_write;             // internal-file statements: copy the buffer back
   // Each routine may be null (nothing to do).
-  for_io_fail (*check)(LUB* lub);                         // does the connection fit?
-  for_io_fail (*prepare)(LUB* lub);                       // position for the first record
+  for_io_fail (*check)(LUB* lub, const for_stmt_args& a);     // does the connection fit?
+  for_io_fail (*prepare)(LUB* lub, const for_stmt_args& a);   // position for the first record
   for_io_fail (*item)(LUB* lub, const for_item& item);    // move one item
   for_io_fail (*finish)(LUB* lub);                        // write / pass over the last record
 };
@@ -66,17 +93,31 @@ inline std::uint32_t for__extra_option(std::uint32_t control_word, va_list ap) {
 
 // Statement call on an external unit: acquire, copy the statement bits,
 // connect implicitly when needed, check, prepare, then process the first
-// batch. `extra` is the extra option byte (0 when control-word bit 31 is
-// clear). Returns 0, -1, -2 or an error number.
+// batch. Returns 0, -1, -2 or an error number.
 std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
-                             std::uint32_t control_word, const std::uint8_t* desc,
-                             const std::uint32_t* args, std::uint32_t extra);
+                             const for_stmt_args& a, const std::uint8_t* desc,
+                             const std::uint32_t* args);
 
 // Statement call on an internal file: the first item of the batch is the
 // CHARACTER variable or array itself.
 std::int32_t for__stmt_start_internal(const for_stmt_kind& kind, for_stmt_block* block,
-                                      std::uint32_t control_word, const std::uint8_t* desc,
-                                      const std::uint32_t* args, std::uint32_t extra);
+                                      const for_stmt_args& a, const std::uint8_t* desc,
+                                      const std::uint32_t* args);
+
+// The same for a statement with nothing but its control word and extra
+// option byte besides the items.
+inline std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block,
+                                    std::int32_t unit, std::uint32_t control_word,
+                                    const std::uint8_t* desc, const std::uint32_t* args,
+                                    std::uint32_t extra) {
+  return for__stmt_start(kind, block, unit, for__stmt_args(block, control_word, extra), desc, args);
+}
+inline std::int32_t for__stmt_start_internal(const for_stmt_kind& kind, for_stmt_block* block,
+                                             std::uint32_t control_word, const std::uint8_t* desc,
+                                             const std::uint32_t* args, std::uint32_t extra) {
+  return for__stmt_start_internal(kind, block, for__stmt_args(block, control_word, extra), desc,
+                                  args);
+}
 
 // Item call: processes a batch on the statement's unit (word 1 of block).
 std::int32_t for__stmt_items(const for_stmt_kind& kind, for_stmt_block* block,

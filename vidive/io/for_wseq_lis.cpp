@@ -530,7 +530,7 @@ for_io_fail lis_item(LUB* lub, const for_item& item) {
 
 // Error 47 READONLY, 31 KEYED, 259 DIRECT (returned as 31, not in COMPAT
 // mode), 257 not FORMATTED (returned as 31).
-for_io_fail lis_check(LUB* lub) {
+for_io_fail lis_check(LUB* lub, const for_stmt_args&) {
   const std::uint32_t s = lub->status_flags;
   if (s & lub_status::READONLY) return failure(FOR_S_WRIREAFIL);
   if (s & lub_status::KEYED) return failure(FOR_S_MIXFILACC);
@@ -562,7 +562,7 @@ for_cond_t zero_state(LUB* lub) {
   return FOR_S_SUCCESS;
 }
 
-for_io_fail lis_prepare(LUB* lub) {
+for_io_fail lis_prepare(LUB* lub, const for_stmt_args&) {
   for_cond_t c = zero_state(lub);
   if (c != FOR_S_SUCCESS) return failure(c);
   bool continued = false;
@@ -572,7 +572,7 @@ for_io_fail lis_prepare(LUB* lub) {
   return FOR_IO_OK;
 }
 
-for_io_fail lis_prepare_internal(LUB* lub) {
+for_io_fail lis_prepare_internal(LUB* lub, const for_stmt_args&) {
   for_cond_t c = zero_state(lub);
   if (c != FOR_S_SUCCESS) return failure(c);
   lis_state* st = state_of(lub);
@@ -627,7 +627,8 @@ FOR_EXPORT std::int32_t for_write_seq_lis(for_stmt_block* block, std::int32_t un
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
-  return for__stmt_start(kExternal, block, unit, control_word, desc, args, extra);
+  return for__stmt_start(kExternal, block, unit, for__stmt_args(block, control_word, extra), desc,
+                         args);
 }
 
 FOR_EXPORT std::int32_t for_write_seq_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
@@ -642,7 +643,8 @@ FOR_EXPORT std::int32_t for_write_int_lis(for_stmt_block* block, std::uint32_t c
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
-  return for__stmt_start_internal(kInternal, block, control_word, desc, args, extra);
+  return for__stmt_start_internal(kInternal, block, for__stmt_args(block, control_word, extra),
+                                  desc, args);
 }
 
 FOR_EXPORT std::int32_t for_write_int_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
