@@ -118,9 +118,10 @@ for_cond_t status_to_cond(std::int32_t st) {
   return FOR_S_OUTCONERR;
 }
 
-for_cond_t edit_integer(const for_fmt_block* blk, const for_value& v, std::int32_t w, char* out) {
-  const std::int32_t m = blk->d;
-  const std::int32_t sp = (blk->flags & fmt_flag::SP) ? CVT_OPT_PLUS_SIGN : 0;
+// Iw.m with m digits at least; flags are the block's (for SP).
+for_cond_t edit_integer(std::int32_t m, std::uint32_t flags, const for_value& v, std::int32_t w,
+                        char* out) {
+  const std::int32_t sp = (flags & fmt_flag::SP) ? CVT_OPT_PLUS_SIGN : 0;
   std::int32_t st;
   if (v.size == 8) {
     std::uint32_t lo, hi;
@@ -250,9 +251,7 @@ for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_val
   }
   if (oe.edit == Edit::G && integral(c)) {
     if (c == FOR_CLASS_LOGICAL) return edit_logical(lub, v, w, out);
-    for_fmt_block as_i = *blk;
-    as_i.d = 1;
-    return edit_integer(&as_i, v, w, out);
+    return edit_integer(1, blk->flags, v, w, out);
   }
   if (oe.edit == Edit::G && c == FOR_CLASS_CHARACTER) {
     edit_chars(v, w, out);
@@ -266,7 +265,7 @@ for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_val
     if (realish(c) && reinterpret && (v.size == 4 || v.size == 8) && c == FOR_CLASS_REAL)
       val.type = v.size == 4 ? FOR_TYPE_INT4 : FOR_TYPE_INT8, c = FOR_CLASS_INTEGER;
     if (!integral(c)) return FOR_S_FORVARMIS;
-    return oe.edit == Edit::I ? edit_integer(blk, val, w, out) : edit_logical(lub, val, w, out);
+    return oe.edit == Edit::I ? edit_integer(blk->d, blk->flags, val, w, out) : edit_logical(lub, val, w, out);
   }
   // Real edits.
   if (integral(c) && reinterpret && c != FOR_CLASS_LOGICAL && (v.size == 4 || v.size == 8))

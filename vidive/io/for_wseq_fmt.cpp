@@ -210,9 +210,10 @@ for_io_fail put_min_width_field(LUB* lub, for_fmt_block* blk, const for_value& v
       return for_io_failure(FOR_S_INSVIRMEM);
     scratch = static_cast<char*>(p);
   }
-  for_fmt_block as_min = *blk;
-  if (as_min.d < 1) as_min.d = 1;
-  for_cond_t c = for__edit_out(lub, &as_min, v, w, scratch);
+  const std::int16_t m = blk->d;   // at least one digit, for this conversion only
+  if (blk->d < 1) blk->d = 1;
+  for_cond_t c = for__edit_out(lub, blk, v, w, scratch);
+  blk->d = m;
   std::int32_t skip = 0;
   while (skip < w - 1 && scratch[skip] == ' ') ++skip;
   for_io_fail f = put_bytes(lub, scratch + skip, w - skip);
