@@ -10,8 +10,7 @@
 
 namespace {
 
-// What an edit descriptor does with a value, by its canonical op.
-enum class Edit { A, I, L, O, Z, B, F, E, D, G, EN, ES, Q, NONE };
+using Edit = for_edit_kind;
 
 struct OpEdit {
   Edit edit;
@@ -19,39 +18,10 @@ struct OpEdit {
   bool has_e;      // Ee given
 };
 
+// The edit of a canonical op, from the op table.
 OpEdit edit_of(std::uint8_t op) {
-  switch (op) {
-    case FOR_FMT_A: return {Edit::A, false, false};
-    case FOR_FMT_AW: return {Edit::A, true, false};
-    case FOR_FMT_D: return {Edit::D, false, false};
-    case FOR_FMT_DWD: return {Edit::D, true, false};
-    case FOR_FMT_E: return {Edit::E, false, false};
-    case FOR_FMT_EWD: return {Edit::E, true, false};
-    case FOR_FMT_EWDE: return {Edit::E, true, true};
-    case FOR_FMT_F: return {Edit::F, false, false};
-    case FOR_FMT_FWD: return {Edit::F, true, false};
-    case FOR_FMT_G: return {Edit::G, false, false};
-    case FOR_FMT_GWD: return {Edit::G, true, false};
-    case FOR_FMT_GWDE: return {Edit::G, true, true};
-    case FOR_FMT_I: return {Edit::I, false, false};
-    case FOR_FMT_IW: case FOR_FMT_IWM: return {Edit::I, true, false};
-    case FOR_FMT_L: return {Edit::L, false, false};
-    case FOR_FMT_LW: return {Edit::L, true, false};
-    case FOR_FMT_O: return {Edit::O, false, false};
-    case FOR_FMT_OW: case FOR_FMT_OWM: return {Edit::O, true, false};
-    case FOR_FMT_Z: return {Edit::Z, false, false};
-    case FOR_FMT_ZW: case FOR_FMT_ZWM: return {Edit::Z, true, false};
-    case FOR_FMT_B: return {Edit::B, false, false};
-    case FOR_FMT_BW: case FOR_FMT_BWM: return {Edit::B, true, false};
-    case FOR_FMT_EN: return {Edit::EN, false, false};
-    case FOR_FMT_ENWD: return {Edit::EN, true, false};
-    case FOR_FMT_ENWDE: return {Edit::EN, true, true};
-    case FOR_FMT_ES: return {Edit::ES, false, false};
-    case FOR_FMT_ESWD: return {Edit::ES, true, false};
-    case FOR_FMT_ESWDE: return {Edit::ES, true, true};
-    case FOR_FMT_Q: return {Edit::Q, false, false};
-    default: return {Edit::NONE, false, false};
-  }
+  const for_fmt_op_info& info = for_fmt_op_info_of(op);
+  return {info.edit, (info.operands & FOR_FMT_OPND_W) != 0, (info.operands & FOR_FMT_OPND_E) != 0};
 }
 
 for_type_class class_of(const for_value& v) { return for_type(v.type).cls; }
