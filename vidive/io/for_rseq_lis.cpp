@@ -278,10 +278,7 @@ for_io_fail lis_item(LUB* lub, const for_item& it) {
 // frees it.
 for_cond_t zero_state(LUB* lub) {
   if (lub->stmt_state == nullptr) {
-    void* block = nullptr;
-    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
-    std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
-    lub->formatted_block = lub->stmt_state = block;
+    if (lub_new_formatted_block(lub) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
   }
   lis_in_state* st = lis_in_state_of(lub);
   std::memset(st, 0, sizeof *st);

@@ -545,10 +545,7 @@ for_io_fail lis_check(LUB* lub, const for_stmt_args&) {
 // here, and keeps it for its connection, as formatted WRITE does.
 for_cond_t zero_state(LUB* lub) {
   if (lub->formatted_block == nullptr) {
-    void* block = nullptr;
-    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
-    std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
-    lub->formatted_block = block;
+    if (lub_new_formatted_block(lub) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
   }
   lub->stmt_state = lub->formatted_block;
   // Only the fields a list-directed statement uses are set: the format

@@ -383,6 +383,17 @@ for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result, bool* owned)
   return 0;
 }
 
+for_cond_t lub_new_formatted_block(LUB* lub) {
+  void* block = nullptr;
+  for_cond_t code = for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block);
+  if (code != 0) return code;
+  std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
+  *static_cast<LUB**>(block) = lub;
+  lub->formatted_block = block;
+  lub->stmt_state = block;
+  return 0;
+}
+
 for_cond_t lub_create(std::int32_t unit, LUB** result) {
   *result = nullptr;
   void* mem;
@@ -392,16 +403,11 @@ for_cond_t lub_create(std::int32_t unit, LUB** result) {
   LUB* lub = static_cast<LUB*>(mem);
   lub->unit = unit;
   if (unit == FOR_UNIT_INTERNAL) {
-    void* block;
-    code = for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block);
+    code = lub_new_formatted_block(lub);
     if (code != 0) {
       for__free_vm(lub);
       return code;
     }
-    std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
-    *static_cast<LUB**>(block) = lub;
-    lub->formatted_block = block;
-    lub->stmt_state = block;
   }
   *result = lub;
   return 0;
