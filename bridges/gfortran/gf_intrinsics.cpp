@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "gf_blocks.h"
 #include "gf_export.h"
-#include "gf_lib.h"
+#include "gf_items.h"
 
 namespace {
 
@@ -18,29 +17,6 @@ float next_r4() {
 double next_r8() {
   const double x = static_cast<double>(for_random_number());
   return x < 1.0 ? x : std::nextafter(1.0, 0.0);
-}
-
-// Calls fn for the address of every element of the array, first
-// subscript fastest.
-template <typename Fn>
-void each_element(const gf_array* a, Fn fn) {
-  const int rank = a->rank < 0 ? 0 : (a->rank > 7 ? 7 : a->rank);
-  std::int32_t idx[7];
-  for (int d = 0; d < rank; ++d) {
-    if (a->dim[d].ubound < a->dim[d].lbound) return;
-    idx[d] = a->dim[d].lbound;
-  }
-  for (;;) {
-    std::int32_t off = a->offset;
-    for (int d = 0; d < rank; ++d) off += idx[d] * a->dim[d].stride;
-    fn(a->base + static_cast<std::ptrdiff_t>(off) * a->span);
-    int d = 0;
-    while (d < rank && ++idx[d] > a->dim[d].ubound) {
-      idx[d] = a->dim[d].lbound;
-      ++d;
-    }
-    if (d == rank) return;
-  }
 }
 
 std::uint32_t element_count(const gf_array* a) {
@@ -74,13 +50,13 @@ GF_EXPORT void _gfortran_random_r4(float* x) { *x = next_r4(); }
 GF_EXPORT void _gfortran_random_r8(double* x) { *x = next_r8(); }
 
 GF_EXPORT void _gfortran_arandom_r4(const gf_array* a) {
-  each_element(a, [](char* p) {
+  gf_each_element(a, [](char* p) {
     const float x = next_r4();
     std::memcpy(p, &x, sizeof x);
   });
 }
 GF_EXPORT void _gfortran_arandom_r8(const gf_array* a) {
-  each_element(a, [](char* p) {
+  gf_each_element(a, [](char* p) {
     const double x = next_r8();
     std::memcpy(p, &x, sizeof x);
   });
@@ -93,7 +69,7 @@ GF_EXPORT void _gfortran_random_seed_i4(std::int32_t* size, const gf_array* put,
   if (put) {
     std::int32_t seed[kSeedWords] = {0, 0};
     std::uint32_t i = 0;
-    each_element(put, [&](char* p) {
+    gf_each_element(put, [&](char* p) {
       if (i < kSeedWords) std::memcpy(&seed[i], p, 4);
       ++i;
     });
@@ -103,7 +79,7 @@ GF_EXPORT void _gfortran_random_seed_i4(std::int32_t* size, const gf_array* put,
     std::int32_t seed[kSeedWords];
     for_random_seed_get(seed);
     std::uint32_t i = 0;
-    each_element(get, [&](char* p) {
+    gf_each_element(get, [&](char* p) {
       const std::int32_t v = i < kSeedWords ? seed[i] : 0;
       std::memcpy(p, &v, 4);
       ++i;
@@ -123,7 +99,7 @@ GF_EXPORT void _gfortran_date_and_time(char* date, char* time, char* zone, const
                     8);
   if (!values || element_count(values) < 8) return;
   std::uint32_t i = 0;
-  each_element(values, [&](char* p) {
+  gf_each_element(values, [&](char* p) {
     if (i < 8) store_value(p, kind, v[i]);
     ++i;
   });

@@ -62,6 +62,29 @@ class gf_batch {
   std::uint32_t nd_ = 0, na_ = 0;
 };
 
+// Calls fn for the address of every element of the array, first
+// subscript fastest.
+template <typename Fn>
+void gf_each_element(const gf_array* a, Fn fn) {
+  const int rank = a->rank < 0 ? 0 : (a->rank > 7 ? 7 : a->rank);
+  std::int32_t idx[7];
+  for (int d = 0; d < rank; ++d) {
+    if (a->dim[d].ubound < a->dim[d].lbound) return;
+    idx[d] = a->dim[d].lbound;
+  }
+  for (;;) {
+    std::int32_t off = a->offset;
+    for (int d = 0; d < rank; ++d) off += idx[d] * a->dim[d].stride;
+    fn(a->base + static_cast<std::ptrdiff_t>(off) * a->span);
+    int d = 0;
+    while (d < rank && ++idx[d] > a->dim[d].ubound) {
+      idx[d] = a->dim[d].lbound;
+      ++d;
+    }
+    if (d == rank) return;
+  }
+}
+
 // The library's type code for a gfortran element type and kind; codes the
 // library has no type for become ZZ_T_INVALID, which the library answers
 // with "invalid argument".

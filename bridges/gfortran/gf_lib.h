@@ -56,6 +56,9 @@ zz_i32 for_read_seq_lis_xmit(zz_stmt_block*, const zz_u8*, const zz_u32*);
 zz_i32 for_read_int_lis(zz_stmt_block*, zz_u32 cw, const zz_u8*, const zz_u32*, ...);
 zz_i32 for_read_int_lis_xmit(zz_stmt_block*, const zz_u8*, const zz_u32*);
 
+zz_i32 for_write_seq_nml(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, const zz_u32*, ...);
+zz_i32 for_read_seq_nml(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, const zz_u32*, ...);
+
 zz_i32 for_open(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, const zz_u32*, ...);
 zz_i32 for_close(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, const zz_u32*);
 zz_i32 for_inquire(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, const zz_u32*);

@@ -73,3 +73,37 @@ GF_EXPORT void _gfortran_concat_string(std::size_t ld, char* dest, std::size_t l
   std::memmove(dest + na, b, nb);
   if (na + nb < ld) std::memset(dest + na + nb, ' ', ld - na - nb);
 }
+
+namespace {
+
+// One CASE of a SELECT CASE on a character selector: the range string1 to
+// string2 (a missing bound is null), and the number the compiled code
+// branches on.
+struct gf_case {
+  const char* low;
+  std::size_t low_len;
+  const char* high;
+  std::size_t high_len;
+  std::int32_t target;
+};
+static_assert(sizeof(gf_case) == 20);
+
+}  // namespace
+
+// The target of the CASE that holds the selector; the entry without
+// bounds is CASE DEFAULT; -1 when nothing matches and there is no default.
+GF_EXPORT int _gfortran_select_string(const gf_case* table, int n, const char* s,
+                                      std::size_t len) {
+  int fallback = -1;
+  for (int i = 0; i < n; ++i) {
+    const gf_case& c = table[i];
+    if (c.low == nullptr && c.high == nullptr) {
+      fallback = c.target;
+      continue;
+    }
+    if (c.low && _gfortran_compare_string(len, s, c.low_len, c.low) < 0) continue;
+    if (c.high && _gfortran_compare_string(len, s, c.high_len, c.high) > 0) continue;
+    return c.target;
+  }
+  return fallback;
+}

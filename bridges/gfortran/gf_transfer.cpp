@@ -10,6 +10,7 @@
 
 #include "gf_export.h"
 #include "gf_items.h"
+#include "gf_namelist.h"
 
 namespace {
 
@@ -54,20 +55,6 @@ zz_i32 rec32(const gf_dt* dt) {
   return dt->rec >= 1 && dt->rec <= 0x7FFFFFFF ? static_cast<zz_i32>(dt->rec) : 0;
 }
 
-// A statement the library has no family for (namelist, and unformatted
-// ones in a library without them): it ends at once with "invalid
-// argument", returned or reported as the library does for its own calls.
-constexpr zz_i32 kInvalidArgument = 48;
-
-zz_i32 start_unsupported(gf_dt* dt) {
-  if (dt->common.flags & (gf_flag::ERR | gf_flag::IOSTAT)) return kInvalidArgument;
-  __FF_puterr(kInvalidArgument,
-              "invalid argument to FORTRAN Run-Time Library: namelist and unformatted "
-              "READ and WRITE are not available\r\n",
-              0);
-  return kInvalidArgument;
-}
-
 zz_i32 start_write(gf_dt* dt, gf_state* st, zz_u32 cw, const gf_batch& b, const zz_fmt_text* fmt) {
   const std::uint32_t f = dt->common.flags;
   const zz_i32 unit = dt->common.unit;
@@ -92,16 +79,12 @@ zz_i32 start_write(gf_dt* dt, gf_state* st, zz_u32 cw, const gf_batch& b, const 
     st->xmit = for_write_seq_lis_xmit;
     return for_write_seq_lis(&st->blk, unit, cw, b.desc(), b.args(), x);
   }
-#ifdef ZZ_HAVE_UNFORMATTED
   if (f & gf_dt_flag::REC) {
     st->xmit = for_write_dir_xmit;
     return for_write_dir(&st->blk, unit, cw, b.desc(), b.args(), rec32(dt), x);
   }
   st->xmit = for_write_seq_xmit;
   return for_write_seq(&st->blk, unit, cw, b.desc(), b.args(), x);
-#else
-  return start_unsupported(dt);
-#endif
 }
 
 zz_i32 start_read(gf_dt* dt, gf_state* st, zz_u32 cw, const gf_batch& b, const zz_fmt_text* fmt) {
@@ -128,16 +111,12 @@ zz_i32 start_read(gf_dt* dt, gf_state* st, zz_u32 cw, const gf_batch& b, const z
     st->xmit = for_read_seq_lis_xmit;
     return for_read_seq_lis(&st->blk, unit, cw, b.desc(), b.args(), x);
   }
-#ifdef ZZ_HAVE_UNFORMATTED
   if (f & gf_dt_flag::REC) {
     st->xmit = for_read_dir_xmit;
     return for_read_dir(&st->blk, unit, cw, b.desc(), b.args(), rec32(dt), x);
   }
   st->xmit = for_read_seq_xmit;
   return for_read_seq(&st->blk, unit, cw, b.desc(), b.args(), x);
-#else
-  return start_unsupported(dt);
-#endif
 }
 
 // A nonzero result ends the statement: the compiled code sees it in the
@@ -171,7 +150,9 @@ void start(gf_dt* dt, bool reading) {
     fmt = {dt->format_len, dt->format};
   }
   if (f & gf_dt_flag::NAMELIST) {
-    take_result(dt, st, start_unsupported(dt));
+    // One library call carries the whole namelist statement.
+    take_result(dt, st, gf_namelist_statement(dt, &st->blk, cw, reading));
+    st->ended = 1;
     return;
   }
   const zz_i32 r = reading ? start_read(dt, st, cw, b, &fmt) : start_write(dt, st, cw, b, &fmt);
@@ -203,23 +184,7 @@ void normalize_logical(void* p, std::uint32_t size) {
 }
 
 void normalize_logical_array(const gf_array* a, std::uint32_t size) {
-  const int rank = a->rank < 0 ? 0 : (a->rank > 7 ? 7 : a->rank);
-  std::int32_t idx[7];
-  for (int d = 0; d < rank; ++d) {
-    if (a->dim[d].ubound < a->dim[d].lbound) return;
-    idx[d] = a->dim[d].lbound;
-  }
-  for (;;) {
-    std::int32_t off = a->offset;
-    for (int d = 0; d < rank; ++d) off += idx[d] * a->dim[d].stride;
-    normalize_logical(a->base + static_cast<std::ptrdiff_t>(off) * a->span, size);
-    int d = 0;
-    while (d < rank && ++idx[d] > a->dim[d].ubound) {
-      idx[d] = a->dim[d].lbound;
-      ++d;
-    }
-    if (d == rank) return;
-  }
+  gf_each_element(a, [size](char* p) { normalize_logical(p, size); });
 }
 
 void transfer_array(gf_dt* dt, const gf_array* a, int kind, std::uint32_t charlen, bool reading) {

@@ -151,14 +151,14 @@ std::int32_t for__io_error(int action, for_cond_t reported, for_cond_t returned,
 
   std::int32_t result;
   const bool to_caller = returned_to_caller(lub, reported, returned, &result);
-  if (to_caller) {
+  if (to_caller && (result == -1 || result == -2)) {
     const bool at_eof = (lub->status_flags & lub_status::AFTER_ENDFILE) ||
                         !(lub->status_flags & lub_status::ALT_COMPAT);
     if (at_eof)
       lub->status_flags |= lub_status::AT_EOF;
     else
       lub->status_flags &= ~lub_status::AT_EOF;
-  } else {
+  } else if (!to_caller) {
     newline_before_report(lub);
     if (lub->os_error != 0) {
       for__system_error_line(lub->os_error);
@@ -188,7 +188,7 @@ void for__system_error_line(std::uint32_t os_error) {
     n = std::snprintf(line, sizeof line, "%s: FormatMessage failed for sysmem message number %i",
                       "vidive", static_cast<int>(os_error));
   if (n > static_cast<int>(sizeof line) - 1) n = sizeof line - 1;
-  for__diag_output(0, line);
+  for__diag_write_stderr(line);
 }
 
 FOR_EXPORT void for_errsns(std::int32_t* number, std::int32_t* os_error, std::int32_t* zero1,

@@ -95,6 +95,12 @@ std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub, const for_stmt
 
 }  // namespace
 
+std::int32_t for__stmt_continue(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
+                                const std::uint8_t* desc, const std::uint32_t* args) {
+  copy_statement_bits(lub, kind, a.control_word);
+  return run_first_batch(kind, lub, a, desc, args);
+}
+
 std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
                              const for_stmt_args& a, const std::uint8_t* desc,
                              const std::uint32_t* args) {

@@ -12,6 +12,7 @@
 #include "for_fmt_edit.h"
 #include "for_fmt_stmt.h"
 #include "for_io_error.h"
+#include "for_keyed.h"
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_stmt.h"
@@ -493,4 +494,14 @@ FOR_EXPORT std::int32_t for_write_int_fmt(for_stmt_block* block, std::uint32_t c
 FOR_EXPORT std::int32_t for_write_int_fmt_xmit(for_stmt_block* block, const std::uint8_t* desc,
                                                const std::uint32_t* args) {
   return for__stmt_items(kInternal, block, desc, args);
+}
+
+std::int32_t for__write_dir_fmt_on(for_stmt_block* block, LUB* lub, std::uint32_t cw,
+                                   const std::uint8_t* desc, const std::uint32_t* args,
+                                   std::int32_t recno, const void* format) {
+  for_stmt_args a = for__stmt_args(block, cw, 0);
+  a.format = format;
+  a.file_kind = static_cast<std::uint32_t>(FileKind::DIRECT);
+  a.recno = recno;
+  return for__stmt_continue(kDirect, lub, a, desc, args);
 }

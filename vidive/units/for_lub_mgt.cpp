@@ -491,10 +491,8 @@ for_cond_t lub_flush_shared(LUB* lub, std::int32_t stmt_type) {
       if (share->pending_lub == lub) return 0;
       break;
     default:
-      if (stmt_type < 1 || stmt_type > 38 || stmt_type == 5 || (stmt_type >= 11 && stmt_type <= 18)) {
-        FOR_BUG_CHECK(kModule);
-        return FOR_S_BUG_CHECK;
-      }
+      if (stmt_type < 1 || stmt_type > 38 || stmt_type == 5 || (stmt_type >= 11 && stmt_type <= 18))
+        return FOR_BUG_CHECK_CODE(kModule);
   }
   LUB* pending = share->pending_lub;
   if (pending == nullptr) {

@@ -1,4 +1,3 @@
-! needs: ZZ_HAVE_UNFORMATTED
 ! ENDFILE cuts a formatted file after the records written; REWIND and a
 ! READ loop with END= find exactly those records.
 program endfile_rewind

@@ -1,4 +1,3 @@
-! needs: ZZ_HAVE_INQUIRE
 ! INQUIRE by unit and by file: EXIST, OPENED, NUMBER, NAMED, ACCESS, FORM,
 ! SEQUENTIAL, DIRECT, ACTION and RECL of open and unopened units and files.
 program inquire_unit

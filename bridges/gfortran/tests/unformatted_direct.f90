@@ -1,4 +1,3 @@
-! needs: ZZ_HAVE_UNFORMATTED
 ! An unformatted direct-access file: RECL= in bytes, records written out
 ! of order and read back by number.
 program unformatted_direct

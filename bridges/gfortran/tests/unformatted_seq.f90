@@ -1,4 +1,3 @@
-! needs: ZZ_HAVE_UNFORMATTED
 ! Unformatted sequential records of several items and an array, read back
 ! after REWIND; BACKSPACE goes back one record; the file's bytes (record
 ! lengths around each record) are the same as with gfortran's run-time.

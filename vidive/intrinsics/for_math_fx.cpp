@@ -1,0 +1,250 @@
+// The address interface of the math intrinsics: every argument by address,
+// real results in extended precision on the x87 stack, integer results in
+// the argument's kind, complex results written to a result area passed
+// first. Each _FX entry has an _FXI twin (I inserted after _FX); the _FX
+// entry goes through the checked value-interface routine, the _FXI entry
+// computes directly or through the unchecked one.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "for_math.h"
+
+using ld = long double;
+
+// The value-interface routines the entries go through.
+extern "C" {
+ld _FIcos(ld);
+ld _FIsin(ld);
+ld _FItan(ld);
+ld _FIsqrt(ld);
+ld _FIlog(ld);
+ld _FIalog10(ld);
+ld _FIacos(ld);
+ld _FIIacos(ld);
+ld _FIasin(ld);
+ld _FIIasin(ld);
+ld _FIatan(ld);
+ld _FIatan2(ld, ld);
+ld _FIcosh(ld);
+ld _FIIcosh(ld);
+ld _FIsinh(ld);
+ld _FIIsinh(ld);
+ld _FItanh(ld);
+ld _FIItanh(ld);
+ld _FIexp(ld);
+ld _FIIexp(ld);
+ld _FIamod(ld, ld);
+ld _FIIamod(ld, ld);
+ld _FIcotan(ld);
+ld _FIIcotan(ld);
+ld _FIaint(ld);
+ld _FIanint(ld);
+ld _FIsind(float);
+ld _FIcosd(float);
+ld _FItand(float);
+ld _FIasind(float);
+ld _FIacosd(float);
+ld _FIatand(float);
+ld _FIatan2d(float, float);
+ld _FIdsind(double);
+ld _FIdcosd(double);
+ld _FIdtand(double);
+ld _FIdasind(double);
+ld _FIdacosd(double);
+ld _FIdatand(double);
+ld _FIdatan2d(double, double);
+for_c4* cos_c1(for_c4*, const for_c4*);
+for_c4* sin_c1(for_c4*, const for_c4*);
+for_c4* exp_c1(for_c4*, const for_c4*);
+for_c4* log_c1(for_c4*, const for_c4*);
+for_c4* sqrt_c1(for_c4*, const for_c4*);
+for_c8* cos_dc1(for_c8*, const for_c8*);
+for_c8* sin_dc1(for_c8*, const for_c8*);
+for_c8* exp_dc1(for_c8*, const for_c8*);
+for_c8* log_dc1(for_c8*, const for_c8*);
+for_c8* sqrt_dc1(for_c8*, const for_c8*);
+}
+
+// One real function of one argument under both names, REAL(4) and REAL(8).
+#define ZZ_FX_REAL1(NAME, DNAME, fx, fxi)                               \
+  FOR_EXPORT ld _FX##NAME(const float* x) { return fx(*x); }            \
+  FOR_EXPORT ld _FXI##NAME(const float* x) { return fxi(*x); }          \
+  FOR_EXPORT ld _FX##DNAME(const double* x) { return fx(*x); }          \
+  FOR_EXPORT ld _FXI##DNAME(const double* x) { return fxi(*x); }
+
+#define ZZ_FX_REAL2(NAME, DNAME, fx, fxi)                                        \
+  FOR_EXPORT ld _FX##NAME(const float* a, const float* b) { return fx(*a, *b); }  \
+  FOR_EXPORT ld _FXI##NAME(const float* a, const float* b) { return fxi(*a, *b); } \
+  FOR_EXPORT ld _FX##DNAME(const double* a, const double* b) { return fx(*a, *b); } \
+  FOR_EXPORT ld _FXI##DNAME(const double* a, const double* b) { return fxi(*a, *b); }
+
+namespace {
+
+ld inline_sin(ld x) { return std::sin(x); }
+ld inline_cos(ld x) { return std::cos(x); }
+ld inline_tan(ld x) { return std::tan(x); }
+ld inline_atan(ld x) { return std::atan(x); }
+ld inline_atan2(ld y, ld x) { return std::atan2(y, x); }
+ld inline_log(ld x) { return std::log(x); }
+ld inline_log10(ld x) { return std::log10(x); }
+ld inline_sqrt(ld x) { return std::sqrt(x); }
+ld inline_abs(ld x) { return std::fabs(x); }
+ld inline_fmod(ld a, ld p) { return std::fmod(a, p); }
+
+// SIGN: |A|, negated when B is negative or a NaN.
+ld sign_of(ld a, ld b) { return (b < 0.0L || std::isnan(b)) ? -std::fabs(a) : std::fabs(a); }
+
+// DIM: A - B, 0 when that is negative or a NaN.
+ld positive_difference(ld a, ld b) {
+  const ld d = a - b;
+  return (d < 0.0L || std::isnan(d)) ? 0.0L : d;
+}
+
+// Truncation to an integer kind; a NaN or a value outside the kind gives
+// the kind's most negative value, as the processor's conversion does.
+template <typename I>
+I to_integer(ld x) {
+  const ld t = std::trunc(x);
+  if (!(t >= static_cast<ld>(std::numeric_limits<I>::min()) &&
+        t <= static_cast<ld>(std::numeric_limits<I>::max())))
+    return std::numeric_limits<I>::min();
+  return static_cast<I>(t);
+}
+
+template <typename I>
+I int_abs(I a) {
+  using U = std::make_unsigned_t<I>;
+  return static_cast<I>(a < 0 ? static_cast<U>(0u - static_cast<U>(a)) : static_cast<U>(a));
+}
+
+template <typename I>
+I int_sign(I a, I b) {
+  return ((a < 0) == (b < 0)) ? a : static_cast<I>(0u - static_cast<std::make_unsigned_t<I>>(a));
+}
+
+template <typename I>
+I int_dim(I a, I b) {
+  using U = std::make_unsigned_t<I>;
+  return a > b ? static_cast<I>(static_cast<U>(a) - static_cast<U>(b)) : I(0);
+}
+
+// MOD: remainder of the truncating division. A zero P has no remainder and
+// gives 0 instead of a divide fault; the most negative A by -1 gives 0.
+template <typename I>
+I int_mod(I a, I p) {
+  if (p == 0 || p == -1) return 0;
+  return static_cast<I>(a % p);
+}
+
+ld modulus_ext(ld re, ld im) { return std::sqrt(re * re + im * im); }
+
+}  // namespace
+
+ZZ_FX_REAL1(SIN, DSIN, _FIsin, inline_sin)
+ZZ_FX_REAL1(COS, DCOS, _FIcos, inline_cos)
+ZZ_FX_REAL1(TAN, DTAN, _FItan, inline_tan)
+ZZ_FX_REAL1(ASIN, DASIN, _FIasin, _FIIasin)
+ZZ_FX_REAL1(ACOS, DACOS, _FIacos, _FIIacos)
+ZZ_FX_REAL1(ATAN, DATAN, _FIatan, inline_atan)
+ZZ_FX_REAL2(ATAN2, DATAN2, _FIatan2, inline_atan2)
+ZZ_FX_REAL1(SINH, DSINH, _FIsinh, _FIIsinh)
+ZZ_FX_REAL1(COSH, DCOSH, _FIcosh, _FIIcosh)
+ZZ_FX_REAL1(TANH, DTANH, _FItanh, _FIItanh)
+ZZ_FX_REAL1(EXP, DEXP, _FIexp, _FIIexp)
+ZZ_FX_REAL1(ALOG, DLOG, _FIlog, inline_log)
+ZZ_FX_REAL1(ALOG10, DLOG10, _FIalog10, inline_log10)
+ZZ_FX_REAL1(SQRT, DSQRT, _FIsqrt, inline_sqrt)
+ZZ_FX_REAL2(AMOD, DMOD, _FIamod, inline_fmod)
+ZZ_FX_REAL1(COTAN, DCOTAN, _FIcotan, _FIIcotan)
+ZZ_FX_REAL1(AINT, DINT, _FIaint, _FIaint)
+ZZ_FX_REAL1(ANINT, DNINT, _FIanint, _FIanint)
+ZZ_FX_REAL1(ABS, DABS, inline_abs, inline_abs)
+ZZ_FX_REAL2(SIGN, DSIGN, sign_of, sign_of)
+ZZ_FX_REAL2(DIM, DDIM, positive_difference, positive_difference)
+
+// Degree trigonometry: the routine of the argument's kind.
+#define ZZ_FX_DEGREE(NAME, fi, dfi)                                          \
+  FOR_EXPORT ld _FX##NAME##4(const float* x) { return fi(*x); }              \
+  FOR_EXPORT ld _FXI##NAME##4(const float* x) { return fi(*x); }             \
+  FOR_EXPORT ld _FXD##NAME##4(const double* x) { return dfi(*x); }           \
+  FOR_EXPORT ld _FXID##NAME##4(const double* x) { return dfi(*x); }
+
+ZZ_FX_DEGREE(SIND, _FIsind, _FIdsind)
+ZZ_FX_DEGREE(COSD, _FIcosd, _FIdcosd)
+ZZ_FX_DEGREE(TAND, _FItand, _FIdtand)
+ZZ_FX_DEGREE(ASIND, _FIasind, _FIdasind)
+ZZ_FX_DEGREE(ACOSD, _FIacosd, _FIdacosd)
+ZZ_FX_DEGREE(ATAND, _FIatand, _FIdatand)
+FOR_EXPORT ld _FXATAN2D4(const float* y, const float* x) { return _FIatan2d(*y, *x); }
+FOR_EXPORT ld _FXIATAN2D4(const float* y, const float* x) { return _FIatan2d(*y, *x); }
+FOR_EXPORT ld _FXDATAN2D4(const double* y, const double* x) { return _FIdatan2d(*y, *x); }
+FOR_EXPORT ld _FXIDATAN2D4(const double* y, const double* x) { return _FIdatan2d(*y, *x); }
+
+// One entry under both its names.
+#define ZZ_FX_BOTH(ret, NAME, params, ...) \
+  FOR_EXPORT ret _FX##NAME params __VA_ARGS__ \
+  FOR_EXPORT ret _FXI##NAME params __VA_ARGS__
+
+ZZ_FX_BOTH(ld, DPROD, (const float* a, const float* b), { return static_cast<ld>(*a) * *b; })
+ZZ_FX_BOTH(ld, AIMAG, (const for_c4* z), { return z->im; })
+ZZ_FX_BOTH(ld, DIMAG, (const for_c8* z), { return z->im; })
+ZZ_FX_BOTH(ld, AREAL, (const for_c4* z), { return z->re; })
+ZZ_FX_BOTH(ld, DREAL, (const for_c8* z), { return z->re; })
+ZZ_FX_BOTH(for_c4*, CONJG, (for_c4* r, const for_c4* z), {
+  *r = {z->re, -z->im};
+  return r;
+})
+ZZ_FX_BOTH(for_c8*, DCONJG, (for_c8* r, const for_c8* z), {
+  *r = {z->re, -z->im};
+  return r;
+})
+ZZ_FX_BOTH(ld, CABS, (const for_c4* z), { return modulus_ext(z->re, z->im); })
+ZZ_FX_BOTH(ld, CDABS, (const for_c8* z), { return modulus_ext(z->re, z->im); })
+
+// Complex functions: the result-pointer routines.
+#define ZZ_FX_COMPLEX(NAME, fn)                                                          \
+  ZZ_FX_BOTH(for_c4*, C##NAME, (for_c4* r, const for_c4* z), { return fn##_c1(r, z); }) \
+  ZZ_FX_BOTH(for_c8*, CD##NAME, (for_c8* r, const for_c8* z), { return fn##_dc1(r, z); })
+
+ZZ_FX_COMPLEX(COS, cos)
+ZZ_FX_COMPLEX(SIN, sin)
+ZZ_FX_COMPLEX(EXP, exp)
+ZZ_FX_COMPLEX(LOG, log)
+ZZ_FX_COMPLEX(SQRT, sqrt)
+
+// Conversions.
+ZZ_FX_BOTH(ld, FLOATI, (const std::int16_t* i), { return *i; })
+ZZ_FX_BOTH(ld, DFLOATI, (const std::int16_t* i), { return *i; })
+ZZ_FX_BOTH(ld, FLOATJ, (const std::int32_t* i), { return *i; })
+ZZ_FX_BOTH(ld, DFLOATJ, (const std::int32_t* i), { return *i; })
+ZZ_FX_BOTH(ld, SNGL, (const double* x), { return static_cast<float>(*x); })
+ZZ_FX_BOTH(ld, DBLE, (const float* x), { return *x; })
+ZZ_FX_BOTH(std::int16_t, IFIX2, (const float* x), { return to_integer<std::int16_t>(*x); })
+ZZ_FX_BOTH(std::int32_t, IFIX4, (const float* x), { return to_integer<std::int32_t>(*x); })
+ZZ_FX_BOTH(std::int16_t, IDFIX2, (const double* x), { return to_integer<std::int16_t>(*x); })
+ZZ_FX_BOTH(std::int32_t, IDFIX4, (const double* x), { return to_integer<std::int32_t>(*x); })
+ZZ_FX_BOTH(std::int16_t, NINT2, (const float* x),
+           { return to_integer<std::int16_t>(_FIanint(*x)); })
+ZZ_FX_BOTH(std::int32_t, NINT4, (const float* x),
+           { return to_integer<std::int32_t>(_FIanint(*x)); })
+ZZ_FX_BOTH(std::int16_t, IDNINT2, (const double* x),
+           { return to_integer<std::int16_t>(_FIanint(*x)); })
+ZZ_FX_BOTH(std::int32_t, IDNINT4, (const double* x),
+           { return to_integer<std::int32_t>(_FIanint(*x)); })
+
+// Integer functions.
+ZZ_FX_BOTH(std::int16_t, IABS2, (const std::int16_t* a), { return int_abs(*a); })
+ZZ_FX_BOTH(std::int32_t, IABS4, (const std::int32_t* a), { return int_abs(*a); })
+ZZ_FX_BOTH(std::int16_t, ISIGN2, (const std::int16_t* a, const std::int16_t* b),
+           { return int_sign(*a, *b); })
+ZZ_FX_BOTH(std::int32_t, ISIGN4, (const std::int32_t* a, const std::int32_t* b),
+           { return int_sign(*a, *b); })
+ZZ_FX_BOTH(std::int16_t, IDIM2, (const std::int16_t* a, const std::int16_t* b),
+           { return int_dim(*a, *b); })
+ZZ_FX_BOTH(std::int32_t, IDIM4, (const std::int32_t* a, const std::int32_t* b),
+           { return int_dim(*a, *b); })
+ZZ_FX_BOTH(std::int16_t, MOD2, (const std::int16_t* a, const std::int16_t* p),
+           { return int_mod(*a, *p); })
+ZZ_FX_BOTH(std::int32_t, MOD4, (const std::int32_t* a, const std::int32_t* p),
+           { return int_mod(*a, *p); })
