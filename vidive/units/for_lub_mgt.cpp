@@ -38,12 +38,14 @@ void clear_busy_words() {
 }
 
 // Runs the one-time initialisation of the table locks when nobody has yet,
-// then the table's own once-only clearing of its busy words.
+// then the table's own once-only clearing of its busy words. After start-up
+// one load answers: table_once is done only after both steps.
 void ensure_initialised() {
+  if (__atomic_load_n(&table_once.done, __ATOMIC_ACQUIRE) != 0) [[likely]]
+    return;
   if (__atomic_load_n(&for__resource_init_count, __ATOMIC_ACQUIRE) == 0)
     for__run_once(&for__resource_once, for__init_resource_locks);
-  if (__atomic_load_n(&table_once.done, __ATOMIC_ACQUIRE) == 0)
-    for__run_once(&table_once, clear_busy_words);
+  for__run_once(&table_once, clear_busy_words);
 }
 
 bool valid_unit(std::int32_t unit) { return unit >= FOR_UNIT_INTERNAL && unit <= FOR_UNIT_MAX; }
