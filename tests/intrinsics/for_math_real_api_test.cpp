@@ -175,7 +175,7 @@ TEST(RealAccuracy, WithinOneUlpOfTheCorrectlyRoundedResult) {
 TEST(RealAccuracy, Atan2AndPowerOverTheirDomains) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> mag(-60, 60), sign(-1, 1);
-  double wa = 0, wp = 0, war = 0;
+  double wa = 0, wp = 0, war = 0, wpr = 0;
   for (int i = 0; i < 200000; ++i) {
     const double y = std::copysign(std::exp2(mag(rng)), sign(rng));
     const double x = std::copysign(std::exp2(mag(rng)), sign(rng));
@@ -184,11 +184,15 @@ TEST(RealAccuracy, Atan2AndPowerOverTheirDomains) {
     war = std::max(war, ulp_error<float>(static_cast<float>(atan2_r(&yf, &xf)), atan2l(yf, xf)));
     const double b = std::exp2(mag(rng) / 8), e = sign(rng) * 60;
     wp = std::max(wp, ulp_error<double>(static_cast<double>(dpowd(b, e)), powl(b, e)));
+    const float bf = static_cast<float>(b), ef = static_cast<float>(e / 4);
+    wpr = std::max(wpr, ulp_error<float>(static_cast<float>(rpowr(bf, ef)), powl(bf, ef)));
   }
-  std::printf("atan2  REAL(4) %.3f ulp   REAL(8) %.3f ulp;  dpowd %.3f ulp\n", war, wa, wp);
+  std::printf("atan2  REAL(4) %.3f ulp   REAL(8) %.3f ulp;  rpowr %.3f ulp  dpowd %.3f ulp\n",
+              war, wa, wpr, wp);
   EXPECT_LE(wa, 1.0);
   EXPECT_LE(war, 1.0);
   EXPECT_LE(wp, 1.0);
+  EXPECT_LE(wpr, 1.0);
 }
 
 TEST(RealSpecialValues, LargeArgumentsAndInfinities) {

@@ -181,9 +181,7 @@ FOR_EXPORT long double ipowr(std::int32_t b, float y) {
 FOR_EXPORT long double ipowd(std::int32_t b, double y) {
   return std::pow(static_cast<double>(b), y);
 }
-FOR_EXPORT long double rpowr(float x, float y) {
-  return std::pow(static_cast<double>(x), static_cast<double>(y));
-}
+FOR_EXPORT long double rpowr(float x, float y) { return powf(x, y); }
 FOR_EXPORT long double dpowd(double x, double y) { return std::pow(x, y); }
 
 // Complex powers.
