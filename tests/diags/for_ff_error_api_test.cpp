@@ -25,10 +25,14 @@ struct FatalCase {
 
 void check_fatal(const std::vector<FatalCase>& cases) {
   for (const FatalCase& c : cases) {
-    auto r = zt::run_child([&] {
-      c.raise();
-      _exit(99);  // the call must not return
-    });
+    // The report alone: the traceback that follows a severe report has
+    // tests of its own.
+    auto r = zt::run_child(
+        [&] {
+          c.raise();
+          _exit(99);  // the call must not return
+        },
+        "", {"FOR_DISABLE_STACK_TRACE=1"});
     EXPECT_TRUE(r.exited()) << c.what;
     EXPECT_EQ(r.err, c.err) << c.what;
     EXPECT_EQ(r.status, c.status) << c.what;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "for_fmt.h"
 #include "support/child.h"
 #include "support/items.h"
 #include "units/open_stmt_calls.h"
@@ -48,6 +49,26 @@ std::int32_t open_recl_text(std::uint32_t cw) {
   return zt::open_unit_stmt(10, k, cw);
 }
 
+// WRITE (6, '(I<N>)') 1 with a compiled format whose expression for the
+// width has a type code other than INTEGER(4), which no compiler emits.
+std::int32_t write_bad_expression(std::uint32_t cw) {
+  static std::int32_t n = 4, v = 1;
+  static const std::uint32_t expr_list[] = {zt::word(&n)};
+  const for_fmt_long_item open = {FOR_FMT_OPEN, 0, 0, 0, 0, 0};
+  const for_fmt_long_expr_item iw = {{FOR_FMT_IW, FOR_FMT_OPND_W, 0, 1, 0, 0},
+                                     {{}, {0, FOR_FMT_EXPR_VAR, 10}, {}, {}}};
+  const for_fmt_long_item close = {FOR_FMT_CLOSE, 0, 0, 0, 0, 0};
+  std::uint8_t fmt[FOR_FMT_LONG_SIZE * 2 + FOR_FMT_LONG_EXPR_SIZE];
+  std::memcpy(fmt, &open, sizeof open);
+  std::memcpy(fmt + FOR_FMT_LONG_SIZE, &iw, sizeof iw);
+  std::memcpy(fmt + FOR_FMT_LONG_SIZE + FOR_FMT_LONG_EXPR_SIZE, &close, sizeof close);
+  zt::Items it;
+  it.ref(FOR_TYPE_INT4, &v).end();
+  for_stmt_block blk{};
+  blk.expr_args = const_cast<std::uint32_t*>(expr_list);
+  return for_write_seq_fmt(&blk, 6, cw, it.desc(), it.args(), fmt);
+}
+
 struct ConsistencyCase {
   const char* what;
   std::int32_t (*statement)(std::uint32_t cw);
@@ -57,6 +78,7 @@ struct ConsistencyCase {
 const ConsistencyCase kConsistencyCases[] = {
     {"unused type code in a WRITE", write_unused_type, "for_desc_item"},
     {"text value for RECL= in an OPEN", open_recl_text, "for_open_keywords"},
+    {"format expression of an unused type in a WRITE", write_bad_expression, "for_fmt_item"},
 };
 
 // The report names the module and line that found the failure; the unit

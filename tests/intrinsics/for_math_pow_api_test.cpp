@@ -140,7 +140,7 @@ void check_fatal(const std::vector<FatalCase>& cases) {
     auto r = zt::run_child([&] {
       c.raise();
       _exit(99);
-    });
+    }, "", {"FOR_DISABLE_STACK_TRACE=1"});  // the report alone, without the traceback
     EXPECT_TRUE(r.exited()) << c.what;
     EXPECT_EQ(r.err, c.err) << c.what;
     EXPECT_EQ(r.status, c.status) << c.what;

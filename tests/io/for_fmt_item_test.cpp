@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "for_catalog.h"
+#include "for_diags.h"
 #include "for_fmt_testing.h"
 #include "support/child.h"
 
@@ -219,17 +221,21 @@ TEST_F(ExprFormat, RoutineIsCalledWithAnAlignedStack) {
   EXPECT_EQ(d.e, 0);
 }
 
+// Returned, not reported: the statement hands it to the dispatcher, which
+// reports it only without IOSTAT= and ERR=.
 TEST_F(ExprFormat, UnknownKindOrTypeIsAnInternalFailure) {
   const for_fmt_expr_ref bad[] = {{0, 4, 9}, {0, FOR_FMT_EXPR_VAR, 10}};
   for (const for_fmt_expr_ref& ref : bad) {
     build(FOR_FMT_IWM, FOR_FMT_OPND_R, {ref, {}, {}, {}});
-    auto r = zt::run_child([&] {
-      for_fmt_desc d;
-      for_fmt_decode(item, list, &d);
-    });
-    EXPECT_EQ(r.status, 8);  // low 8 bits of the severe code 0xC0000008
-    EXPECT_NE(r.err.find("(8)"), std::string::npos) << r.err;
+    for__bug_site = {"none", 0};
+    for_fmt_desc d;
+    EXPECT_EQ(for_fmt_decode(item, list, &d), FOR_S_BUG_CHECK);
+    EXPECT_STREQ(for__bug_site.module, "for_fmt_item");
   }
+  // A format with expressions and no expression list.
+  build(FOR_FMT_IWM, FOR_FMT_OPND_R, {{0, FOR_FMT_EXPR_VAR, 9}, {}, {}, {}});
+  for_fmt_desc d;
+  EXPECT_EQ(for_fmt_decode(item, nullptr, &d), FOR_S_BUG_CHECK);
 }
 
 // A long item without expression flags is 12 bytes even when bytes that

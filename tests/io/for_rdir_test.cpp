@@ -127,6 +127,25 @@ TEST_F(UnfDir, AssociateVariableWidths) {
   EXPECT_EQ(zt::wdir(unit, 1, it), 48);
 }
 
+// A RELATIVE file of the second compatibility mode: each record begins
+// with its record mark; a record never written reads as non-existent.
+TEST_F(UnfDir, RelativeRecordsWithTheirMark) {
+  for_open_block b = direct("rel.dat", 1);
+  b.organization = FOR_OPEN_ORG_RELATIVE;
+  ASSERT_EQ(open(1, b, nullptr, 0, 0, lub_status::ALT_COMPAT), 0u);
+  std::int32_t v = 0x01020304;
+  Items it;
+  it.ref(FOR_TYPE_INT4, &v);
+  ASSERT_EQ(zt::wdir(1, 2, it), 0);
+  EXPECT_EQ(bytes("rel.dat"), std::string(5, '\0') + " " + raw(&v, 1));
+  std::int32_t back = 0;
+  Items rb;
+  rb.ref(FOR_TYPE_INT4, &back);
+  ASSERT_EQ(zt::rdir(1, 2, rb), 0);
+  EXPECT_EQ(back, v);
+  EXPECT_EQ(zt::rdir(1, 1, rb), 36);
+}
+
 // Sequential statements on a direct unit and direct ones on a formatted
 // or read-only unit.
 TEST_F(UnfDir, StatementMustFitTheConnection) {

@@ -1,6 +1,7 @@
 // The statement protocol: statement call, item calls and the end marker,
 // with a recording family standing in for the formatted, list-directed and
 // unformatted ones.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,9 +17,13 @@
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_fmt.h"
+#include "for_keyed.h"
+#include "for_nml.h"
 #include "for_rseq_lis.h"
 #include "for_stmt.h"
 #include "for_wseq_lis.h"
+#include "io/nml_group.h"
+#include "io/unf_calls.h"
 #include "support/child.h"
 #include "support/items.h"
 
@@ -31,10 +36,13 @@ std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, con
                                const std::uint32_t*, const void*, ...);
 std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
                                const std::uint32_t*, std::int32_t, const void*, ...);
+void for__gerror(char* buf, std::int32_t len);
 }
 
 namespace {
 
+using ::testing::EndsWith;
+using ::testing::StartsWith;
 using zt::Items;
 
 // What the recording family saw, one string per call.
@@ -208,9 +216,10 @@ TEST_F(StmtTest, UnitLookupFailures) {
   EXPECT_EQ(r.status, 32);
 }
 
-// WRITE (-5, ...) and READ (-5, ...) in every external form: unit -5 is
-// the internal-file unit, so each is error 32, returned or reported, and
-// no file fort.-5 appears.
+// WRITE (-5, ...) and READ (-5, ...) in every external form, and every
+// other statement on an external unit: unit -5 is the internal-file unit,
+// so each is error 32, returned or reported, no internal-file unit is
+// taken and no file fort.-5 appears.
 TEST(ExternalStatement, InternalFileUnitIsError32) {
   using Entry = std::function<std::int32_t(std::uint32_t cw)>;
   static const for_fmt_text kFormat = {4, "(I3)"};
@@ -253,6 +262,66 @@ TEST(ExternalStatement, InternalFileUnitIsError32) {
         it.ref(FOR_TYPE_INT4, &n).end();
         return for_read_dir_fmt(&b, -5, cw | kText, it.desc(), it.args(), 1, &kFormat);
       },
+      [](std::uint32_t cw) { return zt::wseq(-5, Items().ref(FOR_TYPE_INT4, &n), cw); },
+      [](std::uint32_t cw) { return zt::rseq(-5, Items().ref(FOR_TYPE_INT4, &n), cw); },
+      [](std::uint32_t cw) { return zt::wdir(-5, 1, Items().ref(FOR_TYPE_INT4, &n), cw); },
+      [](std::uint32_t cw) { return zt::rdir(-5, 1, Items().ref(FOR_TYPE_INT4, &n), cw); },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        zt::Group g("G");
+        g.ref("N", FOR_TYPE_INT4, &n).end();
+        return for_write_seq_nml(&b, -5, cw, g.items.desc(), g.items.args());
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        zt::Group g("G");
+        g.ref("N", FOR_TYPE_INT4, &n).end();
+        return for_read_seq_nml(&b, -5, cw, g.items.desc(), g.items.args());
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_rewind(&b, -5, cw);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_backspace(&b, -5, cw);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_endfile(&b, -5, cw);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_eof(&b, -5, cw);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_define_file(&b, -5, cw, 5, 5, &n, FOR_TYPE_INT4);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_find(&b, -5, cw, 1);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_delete(&b, -5, cw, 1);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        Items it;
+        it.ref(FOR_TYPE_INT4, &n).end();
+        return for_rewrite(&b, -5, cw, it.desc(), it.args());
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        Items it;
+        it.ref(FOR_TYPE_INT4, &n).end();
+        return for_rewrite_fmt(&b, -5, cw | kText, it.desc(), it.args(), &kFormat);
+      },
+      [](std::uint32_t cw) {
+        for_stmt_block b{};
+        return for_unlock(&b, -5, cw);
+      },
   };
   char tmpl[] = "/tmp/zz_stmt_XXXXXX";
   ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -275,6 +344,64 @@ TEST(ExternalStatement, InternalFileUnitIsError32) {
     ++i;
   }
   EXPECT_EQ(::rmdir(tmpl), 0) << "no file was made";
+}
+
+// A statement whose record layer meets a record type that OPEN never
+// stores (an internal consistency failure, error 8): with IOSTAT= the
+// statement returns 8 and the unit is free again, GERROR naming the module
+// that found it; without, the report names module and line and ends the
+// process with status 8.
+class RecordTypeCheck : public zt::UnfFiles {};
+
+TEST_F(RecordTypeCheck, UnknownRecordTypeIsError8ReturnedOrReported) {
+  static const for_fmt_text kFormat = {4, "(I3)"};
+  static std::int32_t n = 0;
+  struct Case {
+    const char* what;
+    bool formatted;
+    std::int32_t (*statement)(std::uint32_t cw);
+    const char* module;
+  } cases[] = {
+      {"formatted WRITE", true, [](std::uint32_t cw) {
+         Items it;
+         it.ref(FOR_TYPE_INT4, &n).end();
+         for_stmt_block b{};
+         return for_write_seq_fmt(&b, 30, cw | for_cw::FORMAT_TEXT, it.desc(), it.args(), &kFormat);
+       }, "for_put"},
+      {"unformatted WRITE", false,
+       [](std::uint32_t cw) { return zt::wseq(30, Items().ref(FOR_TYPE_INT4, &n), cw); }, "for_put"},
+      {"formatted READ", true, [](std::uint32_t cw) {
+         Items it;
+         it.ref(FOR_TYPE_INT4, &n).end();
+         for_stmt_block b{};
+         return for_read_seq_fmt(&b, 30, cw | for_cw::FORMAT_TEXT, it.desc(), it.args(), &kFormat);
+       }, "for_get"},
+      {"unformatted READ", false,
+       [](std::uint32_t cw) { return zt::rseq(30, Items().ref(FOR_TYPE_INT4, &n), cw); }, "for_get"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zt_units::spill(path("f"), std::string(16, '1'));
+    for_open_block b = c.formatted ? file_block(path("f")) : unf("f");
+    auto run = [&](std::uint32_t cw) {
+      return zt::run_child([&] {
+        LUB* u = nullptr;
+        if (open(30, b, &u) != 0) std::_Exit(3);
+        u->rectype = 0;
+        const std::int32_t st = c.statement(cw);
+        char text[200] = {};
+        for__gerror(text, sizeof text - 1);
+        std::printf("%d|%s|%d", st, text, for__lub_table[lub_slot_of(30)].busy);
+      });
+    };
+    auto returned = run(for_cw::ERR_OR_IOSTAT);
+    const std::string text = std::string("internal consistency check failure, file ") + c.module;
+    EXPECT_THAT(returned.out, StartsWith("8|" + text + ",")) << returned.err;
+    EXPECT_THAT(returned.out, EndsWith("|0")) << "the unit is free";
+    auto reported = run(0);
+    EXPECT_THAT(reported.err, StartsWith("vidive: severe (8): " + text + ", line "));
+    EXPECT_EQ(reported.status, 8);
+  }
 }
 
 // WRITE (20, *) F(X) where F itself does WRITE (20, *): error 40 inside,

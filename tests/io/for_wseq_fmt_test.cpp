@@ -404,6 +404,37 @@ TEST(InternalFormattedWrite, RecordsAndErrors) {
   }
 }
 
+// A format given as text is compiled once and kept per thread: the same
+// CHARACTER variable holding another format, a format of the same length at
+// the same address, and more formats than are kept, in turns, must each
+// write what their own text says.
+TEST(InternalFormattedWrite, FormatTextChangedBetweenStatements) {
+  char text[16];
+  auto write_with = [&](const char* fmt, std::int32_t v, std::int32_t result = 0) {
+    std::memset(text, ' ', sizeof text);
+    std::memcpy(text, fmt, std::strlen(fmt));
+    for_fmt_text f{static_cast<std::int32_t>(std::strlen(fmt)), text};
+    char var[6];
+    Items items;
+    items.chars(var, 6).value(FOR_TYPE_INT4, {static_cast<std::uint32_t>(v)}).end();
+    for_stmt_block blk{};
+    EXPECT_EQ(for_write_int_fmt(&blk, TEXT | IOSTAT, items.desc(), items.args(), &f), result)
+        << fmt;
+    return std::string(var, 6);
+  };
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(write_with("(I3)", 7), "  7   ");
+    EXPECT_EQ(write_with("(I4)", 7), "   7  ");   // same address, same length
+    EXPECT_EQ(write_with("(I2,'x')", 7), " 7x   ");
+    for (int w = 1; w <= 6; ++w) {   // more formats than the cache keeps
+      char fmt[8];
+      std::snprintf(fmt, sizeof fmt, "(I%d)", w);
+      EXPECT_EQ(write_with(fmt, 5), std::string(w - 1, ' ') + "5" + std::string(6 - w, ' '));
+    }
+    write_with("(I3", 7, 62);   // a syntax error is not kept
+  }
+}
+
 }  // namespace
 
 namespace {

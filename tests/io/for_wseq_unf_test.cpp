@@ -400,6 +400,23 @@ TEST_F(UnfSeq, StatementMustFitTheConnection) {
   ASSERT_EQ(open(3, dir), 0u);
   EXPECT_EQ(zt::write_int(3, 1), 31);  // reported 259
   EXPECT_EQ(zt::read_int(3, &v), 259);
+  // A record longer than a RECL that was given is error 66, on every
+  // record type but SEGMENTED, which continues in the next segment.
+  std::int32_t three[3] = {1, 2, 3};
+  int unit = 20;
+  for (std::int32_t rt : {std::int32_t{0}, std::int32_t{FOR_OPEN_RT_FIXED}, std::int32_t{FOR_OPEN_RT_STREAM_LF}}) {
+    const std::string leaf = "r" + std::to_string(unit);
+    ASSERT_EQ(open(unit, unf(leaf.c_str(), rt, 2)), 0u);
+    Items it;
+    it.block(FOR_TYPE_INT4, three, 12);
+    EXPECT_EQ(zt::wseq(unit, it), 66) << rt;
+    ++unit;
+  }
+  // A write the system refuses (a full device) is error 38.
+  for_open_block full = file_block("/dev/full");
+  full.form = FOR_OPEN_UNFORMATTED;
+  ASSERT_EQ(open(5, full), 0u);
+  EXPECT_EQ(zt::write_int(5, 1), 38);
   zt_units::spill(path("ro.dat"), "");
   for_open_block ro = unf("ro.dat");
   ro.readonly = 1;

@@ -83,6 +83,43 @@ TEST_F(Positioning, StepBackReadOverwriteEndAndReadAgain) {
   }
 }
 
+// READ to the end of the file, BACKSPACE, WRITE: the BACKSPACE goes back
+// over the end of file only, and the new record follows the last one.
+TEST_F(Positioning, BackspaceAfterTheEndOfFileThenAppend) {
+  int unit = 40;
+  for (const TypeCase& t : kTypes) {
+    SCOPED_TRACE(t.what);
+    const std::string leaf = "e" + std::to_string(unit);
+    ASSERT_EQ(open(unit, unf(leaf.c_str(), t.rectype, t.recl), nullptr, 0, t.options), 0u);
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(write_rec(unit, i), 0);
+    ASSERT_EQ(zt::rewind(unit), 0);
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(read_rec(unit), i);
+    ASSERT_EQ(read_rec(unit), -1);
+    ASSERT_EQ(zt::backspace(unit), 0);
+    ASSERT_EQ(write_rec(unit, 4), 0);
+    ASSERT_EQ(zt::rewind(unit), 0);
+    std::vector<int> got;
+    for (int r = read_rec(unit); r >= 0 && got.size() < 6; r = read_rec(unit)) got.push_back(r);
+    EXPECT_EQ(got, (std::vector<int>{1, 2, 3, 4}));
+    ++unit;
+  }
+}
+
+// An error other than the end of the file leaves the unit where it is:
+// EOF() is still false and BACKSPACE steps back over the record.
+TEST_F(Positioning, ErrorOtherThanEndOfFile) {
+  ASSERT_EQ(open(1, unf("x.dat")), 0u);
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(write_rec(1, i), 0);
+  ASSERT_EQ(zt::rewind(1), 0);
+  std::int32_t three[3];
+  Items it;
+  it.block(FOR_TYPE_INT4, three, 12);
+  ASSERT_EQ(zt::rseq(1, it), 67);
+  EXPECT_EQ(zt::eof(1), 0);
+  ASSERT_EQ(zt::backspace(1), 0);
+  EXPECT_EQ(read_rec(1), 1);
+}
+
 // The same on a formatted file (STREAM_LF lines).
 TEST_F(Positioning, FormattedLinesStepBackAndEnd) {
   for_open_block b = file_block(path("t.txt"));

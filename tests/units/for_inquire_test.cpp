@@ -18,12 +18,14 @@
 #include "for_catalog.h"
 #include "for_fmt.h"
 #include "for_inquire.h"
+#include "for_keyed.h"
 #include "for_lub.h"
 #include "io/io_files.h"
 #include "support/child.h"
 #include "units/inquire_calls.h"
 #include "units/open_stmt_calls.h"
 
+extern "C" std::int32_t for_rewind(for_stmt_block*, std::int32_t, std::uint32_t);
 extern "C" std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t,
                                           const std::uint8_t*, const std::uint32_t*, std::int32_t,
                                           const void*, ...);
@@ -129,6 +131,27 @@ std::vector<UnitSetup> setups() {
          std::printf("open=%d\n", open_unit_stmt(19, k));
          std::string line;
          std::printf("read=%d\n", zt::read_line(19, &line));
+       }},
+      {"rewound", 23, kIostat,
+       [](const std::string& f) {
+         write_file(f, "one\r\n");
+         Keys k;
+         k.text(13, f).text(61, "APPEND");
+         std::printf("open=%d\n", open_unit_stmt(23, k));
+         for_stmt_block blk{};
+         std::printf("rewind=%d\n", for_rewind(&blk, 23, kIostat));
+       }},
+      {"defined", 24, kIostat,
+       [](const std::string&) {
+         for_stmt_block blk{};
+         std::printf("define=%d\n", for_define_file(&blk, 24, kIostat, 10, 20, nullptr, 0));
+       }},
+      {"defined-used", 25, kIostat,
+       [](const std::string&) {
+         for_stmt_block blk{};
+         std::printf("define=%d\n", for_define_file(&blk, 25, kIostat, 10, 20, nullptr, 0));
+         // FIND connects the unit to fort.25 in the current directory.
+         std::printf("find=%d\n", for_find(&blk, 25, kIostat, 2));
        }},
       {"scratch", 20, kIostat,
        [](const std::string&) {
@@ -247,6 +270,22 @@ const Row kRows[] = {
     {"write-only", "READWRITE", "NO"},
     {"write-only", "POSITION", "APPEND"},
     {"write-only", "SHARE", "DENYNONE"},
+    {"rewound", "rewind", "0"},
+    {"rewound", "POSITION", "REWIND"},
+    // DEFINE FILE before and after the unit's first statement connected it.
+    {"defined", "define", "0"},
+    {"defined", "OPENED", "0"},
+    {"defined", "KEYED", "NO"},
+    {"defined", "DIRECT", "YES"},
+    {"defined", "RECL", "40"},
+    {"defined", "ACCESS", "UNKNOWN"},
+    {"defined-used", "find", "0"},
+    {"defined-used", "OPENED", "-1"},
+    {"defined-used", "ACCESS", "DIRECT"},
+    {"defined-used", "FORM", "UNFORMATTED"},
+    {"defined-used", "NAME", ""},
+    {"defined-used", "NEXTREC", "2"},
+    {"defined-used", "RECL", "40"},
     {"after-read", "read", "0"},
     {"after-read", "POSITION", "UNDEFINED"},
     // NAME and NAMED of a scratch file, a device and the console.
@@ -317,6 +356,7 @@ TEST(Inquire, EverySpecifierOfUnitsConnectedInManyWays) {
   zt::TempDir d;
   const std::vector<UnitSetup> all = setups();
   auto r = child([&] {
+    if (::chdir(d.file("").c_str()) != 0) std::abort();
     for (const UnitSetup& s : all) {
       std::printf("[%s]\n", s.label);
       s.connect(d.file(std::string(s.label) + ".dat"));
@@ -606,19 +646,30 @@ TEST(Inquire, IofocusOfAConnectedUnitIsAnErrorAndTheUnitIsFreeAfterIt) {
   EXPECT_EQ(r.out, "0;562,7;0,0;0;") << r.err;
 }
 
+// An unknown keyword, and a number asked into a REAL variable, which the
+// report names as the internal failure it is, with the module that found it.
 TEST(Inquire, ErrorsWithoutIostatAreReported) {
-  auto r = child([&] {
-    std::int32_t n = 0;
-    zt::Items it;
-    it.ref(9, &n).keyword(99).end();
-    for_stmt_block blk{};
-    for_inquire(&blk, 10, 0, it.desc(), it.args());
-    std::printf("not reached");
-  });
-  EXPECT_NE(r.status, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("(48): invalid argument to FORTRAN Run-Time Library"), std::string::npos)
-      << r.err;
+  struct Case {
+    std::uint8_t type, keyword;
+    const char* report;
+  } cases[] = {
+      {FOR_TYPE_INT4, 99, "(48): invalid argument to FORTRAN Run-Time Library"},
+      {FOR_TYPE_REAL4, FOR_IQ_RECL,
+       "(8): internal consistency check failure, file for_inquire, line "},
+  };
+  for (const Case& c : cases) {
+    auto r = child([&] {
+      std::int32_t n = 0;
+      zt::Items it;
+      it.ref(c.type, &n).keyword(c.keyword).end();
+      for_stmt_block blk{};
+      for_inquire(&blk, 10, 0, it.desc(), it.args());
+      std::printf("not reached");
+    });
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.report), std::string::npos) << r.err;
+  }
 }
 
 TEST(Inquire, AUnitInAStatementIsBusy) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "for_alloc.h"
+#include "for_catalog.h"
+#include "for_diags.h"
 #include "for_lub.h"
 #include "platform/plat_file.h"
 #include "support/child.h"
@@ -166,14 +168,17 @@ TEST_F(PendingPrompt, WalkFlushesWithItsStatementType) {
   lub_release(lub->unit, 0);
 }
 
+// The failure goes back to the statement (which returns or reports it as
+// every lookup failure); the unit is left free and the record pending.
 TEST_F(PendingPrompt, UnusedStatementTypeIsAConsistencyCheckFailure) {
   for (std::int32_t type : {5, 11, 18, 0, 39}) {
-    auto r = zt::run_child([&] {
-      LUB* lub = nullptr;
-      lub_get(5, &lub, nullptr, type);
-    });
-    EXPECT_EQ(r.status, 8) << type;
-    EXPECT_NE(r.err.find("(8)"), std::string::npos) << type << r.err;
+    LUB* lub = reader;
+    for__bug_site = {"none", 0};
+    EXPECT_EQ(lub_get(5, &lub, nullptr, type), FOR_S_BUG_CHECK) << type;
+    EXPECT_EQ(lub, nullptr) << type;
+    EXPECT_STREQ(for__bug_site.module, "for_lub_mgt") << type;
+    EXPECT_EQ(for__lub_table[lub_slot_of(5)].busy, 0) << type;
+    EXPECT_EQ(share.out_pending, 1) << type;
   }
   // Types 24 and 30 are not checked: they flush.
   LUB* lub = nullptr;

@@ -1,6 +1,7 @@
 // Output of several units on one console: the line state they share, the
 // pending prompt written without a line end, the terminal variant of FORTRAN
 // carriage control, and the file-name prompt.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -182,6 +183,60 @@ TEST_F(NamePrompt, TakesTheNextCommandLineArgumentFirst) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.substr(r.err.rfind('/') + 1), "first.dat");
+}
+
+// The number of entries of a directory, . and .. aside.
+int entries_in(const std::string& dir) {
+  int n = 0;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) ++n;
+    ::closedir(d);
+  }
+  return n;
+}
+
+// A name given as a command-line argument or typed at the prompt: up to
+// 256 characters (blanks around it do not count) it is opened; a longer
+// one is error 43 and no file is made, never the file its first 256
+// characters would name.
+TEST_F(NamePrompt, NameLongerThan256CharactersIsError43) {
+  const std::string fits = path("") + std::string(256 - path("").size(), 'f');
+  const std::string too_long = path("") + std::string(300 - path("").size(), 'x');
+  struct Case {
+    const char* what;
+    std::string argument;   // empty: none, the name is typed
+    std::string typed;
+    const char* result;     // the name opened, or the error
+  } cases[] = {
+      {"argument of 256 characters", "  " + fits + " ", "", "f"},
+      {"argument of 300 characters", too_long, "", "error 43"},
+      {"typed name of 256 characters", "", "  " + fits + "   \r\n", "f"},
+      {"typed name after 200 blanks", "", std::string(200, ' ') + fits + "\n", "f"},
+      {"typed name of 300 characters", "", too_long + "\r\n", "error 43"},
+      {"typed name ending after 256 blanks", "", fits + std::string(256, ' ') + "x\n",
+       "error 43"},
+  };
+  const std::string prompt = "File name missing or blank - please enter file name\r\nUNIT 3? ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const char* args[] = {"prog", c.argument.c_str()};
+    auto r = zt::run_child([&] {
+      for__name_args = args;
+      for__name_arg_count = c.argument.empty() ? 1 : 2;
+      open_blank_name(dir);
+    }, c.typed);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.argument.empty() ? prompt : "");
+    if (c.result[0] == 'f') {
+      EXPECT_EQ(r.err, fits);
+      EXPECT_EQ(entries_in(dir), 1);
+      ::unlink(fits.c_str());
+    } else {
+      EXPECT_EQ(r.err, c.result);
+      EXPECT_EQ(entries_in(dir), 0);
+    }
+  }
 }
 
 TEST_F(NamePrompt, EndOfInputStopsThePrompt) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "for_catalog.h"
+#include "for_diags.h"
 #include "platform/plat_file.h"
 #include "open_fixture.h"
 #include "support/child.h"
@@ -490,17 +491,16 @@ TEST_F(RecordLayout, DiskFullInTheMiddleOfAWrite) {
   }
 }
 
+// Returned to the statement, which reports it only without IOSTAT= and
+// ERR=.
 TEST_F(RecordLayout, SegmentedFormattedRecordIsAConsistencyCheckFailure) {
-  std::string name = path("bad_rectype");
-  auto r = zt::run_child([&] {
-    for_open_block b = file_block(name);
-    LUB* u = nullptr;
-    if (open(34, b, &u) != 0) std::_Exit(3);
-    u->rectype = FOR_RT_SEGMENTED;
-    put_text(u, "x");
-  });
-  EXPECT_EQ(r.status, 8) << r.err;
-  EXPECT_NE(r.err.find("(8)"), std::string::npos) << r.err;
+  LUB* u = nullptr;
+  ASSERT_EQ(open(34, file_block(path("bad_rectype")), &u), 0u);
+  u->rectype = FOR_RT_SEGMENTED;
+  for__bug_site = {"none", 0};
+  EXPECT_EQ(put_text(u, "x"), FOR_S_BUG_CHECK);
+  EXPECT_STREQ(for__bug_site.module, "for_put");
+  u->rectype = FOR_RT_STREAM_LF;
 }
 
 TEST_F(RecordLayout, WriteAfterReadGivesBackTheBytesReadAhead) {

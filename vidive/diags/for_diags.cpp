@@ -11,7 +11,11 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_globals.h"
+#include "for_lock.h"
 #include "diags/for_msg_inserts.h"
+#include "diags/for_traceback.h"
+#include "platform/plat_debug.h"
 #include "platform/platform.h"
 
 std::uint32_t for__diag_report_size = FOR_DIAG_REPORT_SIZE;
@@ -29,6 +33,7 @@ namespace {
 constexpr const char* kPrefixes[5] = {"vidive", "vidive: info", "vidive: warning",
                                       "vidive: error", "vidive: severe"};
 constexpr std::uint32_t kSevereIndex = 4;
+constexpr for_cond_t kNoncontinuable = 0xC00000A9;   // "noncontinuable exception"
 
 // The alternate style names the report "run-time error", then a context
 // letter with the error number and the context's label.
@@ -93,27 +98,78 @@ std::uint32_t compose(const diag_report& r, char* buf, std::uint32_t size) {
   return n < 0 ? 0 : static_cast<std::uint32_t>(n);
 }
 
-// Assembles the report in the report buffer and writes it out. When the
-// report buffer cannot be had, a block of exactly the report's size is
-// used; when that fails too, only the error number is written.
-void emit_report(const diag_report& r) {
-  void* block = nullptr;
-  std::uint32_t size = for__diag_report_size;
-  if (for__get_vm(size, 0, &block) != FOR_S_SUCCESS) {
-    size = compose(r, nullptr, 0) + 1;
-    if (for__get_vm(size, 0, &block) != FOR_S_SUCCESS) block = nullptr;
+// Where a report is assembled. While the heap can be trusted the report
+// buffer comes from the allocator, and when it cannot be had a block of
+// exactly the report's size does; a report raised inside another one
+// (from a signal handler, say) or while an exception is being handled
+// takes the static reserve instead, or, when that is in use too, a buffer
+// on the stack: neither touches the heap.
+struct report_buffer {
+  char* buf;
+  std::uint32_t size;
+  bool full;        // the whole report buffer, with room for a traceback
+  bool from_heap;
+  bool reserve;
+};
+
+char g_reserve[FOR_DIAG_REPORT_SIZE];
+std::uint32_t g_reserve_busy = 0;
+thread_local int t_report_depth = 0;
+
+constexpr std::uint32_t kSmallReport = FOR_DIAG_MESSAGE_SIZE + 64;
+
+bool heap_trusted() {
+  return t_report_depth == 1 && !for__exception_held(for__rtl.exc_context);
+}
+
+report_buffer get_buffer(const diag_report& r, char* small) {
+  if (!heap_trusted()) {
+    if (__atomic_exchange_n(&g_reserve_busy, 1u, __ATOMIC_ACQUIRE) == 0)
+      return {g_reserve, sizeof g_reserve, true, false, true};
+    return {small, kSmallReport, false, false, false};
   }
-  if (!block) {
+  void* block = nullptr;
+  if (for__get_vm(for__diag_report_size, 0, &block) == FOR_S_SUCCESS)
+    return {static_cast<char*>(block), for__diag_report_size, true, true, false};
+  const std::uint32_t exact = compose(r, nullptr, 0) + 1;
+  if (for__get_vm(exact, 0, &block) == FOR_S_SUCCESS)
+    return {static_cast<char*>(block), exact, false, true, false};
+  return {nullptr, 0, false, false, false};
+}
+
+void put_buffer(const report_buffer& b) {
+  if (b.from_heap) for__free_vm(b.buf);
+  if (b.reserve) __atomic_store_n(&g_reserve_busy, 0u, __ATOMIC_RELEASE);
+}
+
+// A traceback goes with a severe report, and with any other only while an
+// exception is handled whose reports return; never with a report raised
+// inside another one.
+bool wants_traceback(const diag_report& r, const report_buffer& b) {
+  const for_exc_context* ctx = for__rtl.exc_context;
+  if (!b.full || ctx == nullptr || t_report_depth != 1) return false;
+  if (r.sev_index != kSevereIndex && ctx->report_returns == 0) return false;
+  return !for_check_env_name("FOR_DISABLE_STACK_TRACE");
+}
+
+// Assembles the report with its traceback and writes it out. When no
+// buffer at all can be had, only the error number is written.
+void emit_report(const diag_report& r) {
+  char small[kSmallReport];
+  const report_buffer b = get_buffer(r, small);
+  if (b.buf == nullptr) {
     char bare[16];
     std::snprintf(bare, sizeof bare, "%d", r.number);
     for__diag_output(r.alternate, bare);
     return;
   }
-  char* text = static_cast<char*>(block);
-  std::memset(text, 0, size);
-  compose(r, text, size);
-  for__diag_output(r.alternate, text);
-  for__free_vm(block);
+  std::memset(b.buf, 0, b.size);
+  for_report_text text{b.buf, b.size, 0};
+  const std::uint32_t n = compose(r, b.buf, b.size);
+  text.len = n < b.size ? n : b.size - 1;
+  if (wants_traceback(r, b)) for__traceback(for__rtl.exc_context, &text, heap_trusted());
+  for__diag_output(r.alternate, b.buf);
+  put_buffer(b);
 }
 
 // The code an __FF_error index stands for: the severe block by position,
@@ -137,15 +193,68 @@ std::uint32_t for__diag_severity_index(std::uint32_t severity) {
   return severity >= FOR_SEV_ERROR ? severity + 1 : severity;
 }
 
-void for__diag_output(int alternate, const char* text) {
+namespace {
+
+std::uint32_t g_fort0_lock = 0;
+std::uint32_t g_fort0_done = 0;
+thread_local bool t_fort0_owner = false;
+
+// f77_dump_flag, or varnelfort_dump_flag when that one is not set: Y or y
+// asks for the end by abort.
+bool dump_flag_set() {
+  const char* v = plat::env_value("f77_dump_flag");
+  if (v == nullptr) v = plat::env_value("varnelfort_dump_flag");
+  return v != nullptr && (v[0] == 'Y' || v[0] == 'y');
+}
+
+bool debug_switch(const char* name) { return for_check_env_name(name) && plat::debugger_present(); }
+
+}  // namespace
+
+// Once in the process, before its first diagnostic, FORT0 takes the place
+// of the standard-error stream. A report raised while this thread is doing
+// it (from a signal handler) does not wait for itself.
+void for__diag_redirect_stderr() {
+  if (__atomic_load_n(&g_fort0_done, __ATOMIC_ACQUIRE) || t_fort0_owner) return;
+  for__take_lock(&g_fort0_lock);
+  t_fort0_owner = true;
+  if (!__atomic_load_n(&g_fort0_done, __ATOMIC_RELAXED)) {
+    const char* file = plat::env_value("FORT0");
+    if (file != nullptr && file[0] != '\0') plat::reopen_stderr_append(file);
+    __atomic_store_n(&g_fort0_done, 1u, __ATOMIC_RELEASE);
+  }
+  t_fort0_owner = false;
+  for__release_lock(&g_fort0_lock);
+}
+
+void for__diag_write_stderr(const char* text) {
+  for__diag_redirect_stderr();
   plat::write(plat::std_handle(plat::kStdError), text,
               static_cast<std::uint32_t>(std::strlen(text)), nullptr);
 }
 
+// The output step of every report: the log file, then the console. This
+// platform has no windowed programs, so a report is never shown in a
+// message box (and its caption, "Morrow Fortran run-time error " or
+// "run-time error " in the alternate style, never used): the console
+// branch is always the one taken.
+void for__diag_output(int alternate, const char* text) {
+  for__diag_redirect_stderr();
+  const std::uint32_t len = static_cast<std::uint32_t>(std::strlen(text));
+  const char* log = plat::env_value("FOR_DIAGNOSTIC_LOG_FILE");
+  if (log != nullptr && log[0] != '\0') (void)plat::append_to_file(log, text, len);
+  if (for_check_env_name("FOR_DISABLE_DIAGNOSTIC_DISPLAY")) return;
+  plat::write(plat::std_handle(plat::kStdError), text, len, nullptr);
+}
+
 // A severe report ends the process after the exit handler has closed every
-// unit, so that records written before the error reach their files.
+// unit, so that records written before the error reach their files; a
+// debugger attached under FOR__IS_DEBUGGER_PRESENT gets the trap first, and
+// a dump flag makes the end an abort.
 void for__diag_end_process(std::uint32_t exit_status) {
   for__exit_handler();
+  if (debug_switch("FOR__IS_DEBUGGER_PRESENT")) plat::raise_debug_trap();
+  if (dump_flag_set()) plat::abort_process();
   plat::exit_process(exit_status);
 }
 
@@ -174,10 +283,27 @@ std::uint32_t severe_exit_status(std::uint32_t status, std::int32_t number) {
   return 255;
 }
 
-// Writes the report out; a severe one ends the process here.
+// The debug exception a severe report raises first under
+// FOR_GENERATE_DEBUG_EXCEPTION: here the debugger's trap, when one is
+// attached; without a debugger there is nothing to raise it to.
+void debug_exception(for_cond_t status) {
+  const for_exc_context* ctx = for__rtl.exc_context;
+  if (status == kNoncontinuable || ctx == nullptr || ctx->report_returns != 0) return;
+  if (debug_switch("FOR_GENERATE_DEBUG_EXCEPTION")) plat::raise_debug_trap();
+}
+
+// Writes the report out; a severe one ends the process here unless the
+// exception being handled wants its reports to return.
 void finish_report(const diag_report& r, std::uint32_t status) {
+  const bool severe = r.sev_index == kSevereIndex;
+  ++t_report_depth;
+  if (severe && t_report_depth == 1) debug_exception(status);
   emit_report(r);
-  if (r.sev_index == kSevereIndex) for__diag_end_process(severe_exit_status(status, r.number));
+  --t_report_depth;
+  if (!severe) return;
+  const for_exc_context* ctx = for__rtl.exc_context;
+  if (ctx != nullptr && ctx->report_returns != 0) return;
+  for__diag_end_process(severe_exit_status(status, r.number));
 }
 
 }  // namespace

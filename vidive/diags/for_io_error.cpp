@@ -131,10 +131,21 @@ void close_and_delete(LUB* lub) {
   lub_delete(unit);  // frees the LUB although this statement holds it
 }
 
+// Ends the failed statement on its unit. The per-statement bits of
+// mode_flags and option_flags (a REWRITE in progress, the statement's pad
+// mode) are cleared as at a normal statement end, so that none outlives
+// the statement. status_flags keeps AT_EOF, which says how the statement
+// ended, and the error specifiers, which the next statement sets afresh.
+void end_failed_statement(LUB* lub) {
+  lub->mode_flags &= ~lub_mode::STMT_END_CLEAR;
+  lub->option_flags &= ~lub_option::STMT_END_CLEAR;
+  lub_release(lub->unit, 0);
+}
+
 void clean_up(int action, LUB* lub) {
   switch (action) {
     case FOR_IOACT_NONE: return;
-    case FOR_IOACT_END_STATEMENT: lub_release(lub->unit, 0); return;
+    case FOR_IOACT_END_STATEMENT: end_failed_statement(lub); return;
     case FOR_IOACT_DISCARD: discard_connection(lub); return;
     case FOR_IOACT_CLOSE: close_and_delete(lub); return;
     default: for__report_error(FOR_S_BUG_CHECK, 2, "for_diags", __LINE__); return;
@@ -151,14 +162,14 @@ std::int32_t for__io_error(int action, for_cond_t reported, for_cond_t returned,
 
   std::int32_t result;
   const bool to_caller = returned_to_caller(lub, reported, returned, &result);
-  if (to_caller) {
+  if (to_caller && (result == -1 || result == -2)) {
     const bool at_eof = (lub->status_flags & lub_status::AFTER_ENDFILE) ||
                         !(lub->status_flags & lub_status::ALT_COMPAT);
     if (at_eof)
       lub->status_flags |= lub_status::AT_EOF;
     else
       lub->status_flags &= ~lub_status::AT_EOF;
-  } else {
+  } else if (!to_caller) {
     newline_before_report(lub);
     if (lub->os_error != 0) {
       for__system_error_line(lub->os_error);
@@ -188,7 +199,7 @@ void for__system_error_line(std::uint32_t os_error) {
     n = std::snprintf(line, sizeof line, "%s: FormatMessage failed for sysmem message number %i",
                       "vidive", static_cast<int>(os_error));
   if (n > static_cast<int>(sizeof line) - 1) n = sizeof line - 1;
-  for__diag_output(0, line);
+  for__diag_write_stderr(line);
 }
 
 FOR_EXPORT void for_errsns(std::int32_t* number, std::int32_t* os_error, std::int32_t* zero1,

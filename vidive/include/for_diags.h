@@ -74,9 +74,16 @@ const char* for__diag_prefix(std::uint32_t index);
 std::uint32_t for__diag_severity_index(std::uint32_t severity);
 
 // Where a finished report leaves the library: every report text goes
-// through for__diag_output, and a severe report ends the process through
-// for__diag_end_process once its text is out.
+// through for__diag_output (appended to FOR_DIAGNOSTIC_LOG_FILE when set,
+// then written to standard error unless FOR_DISABLE_DIAGNOSTIC_DISPLAY is
+// on), and a severe report ends the process through for__diag_end_process
+// once its text is out. Lines that are not reports (the system-error
+// lines) go to standard error through for__diag_write_stderr. Both move
+// standard error to FORT0 first, once in the process
+// (for__diag_redirect_stderr).
 void for__diag_output(int alternate, const char* text);
+void for__diag_write_stderr(const char* text);
+void for__diag_redirect_stderr();
 [[noreturn]] void for__diag_end_process(std::uint32_t exit_status);
 
 // Test hook: the size of the report buffer that a report first asks the

@@ -81,6 +81,7 @@ struct for_fmt_block {
   std::uint32_t last_word;
 };
 static_assert(sizeof(for_fmt_block) == FOR_FMT_BLOCK_SIZE);
+static_assert(offsetof(for_fmt_block, work) == FOR_FMT_BLOCK_WORK_OFFSET);
 static_assert(offsetof(for_fmt_block, internal_buf) == FOR_FMT_BLOCK_IBUF_OFFSET);
 static_assert(offsetof(for_fmt_block, last_word) == FOR_FMT_BLOCK_LAST_OFFSET);
 

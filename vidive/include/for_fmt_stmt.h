@@ -11,8 +11,9 @@
 #include "for_stmt.h"
 
 // Makes sure the unit has a formatted block and zeroes the interpreter's
-// fields and the first state_bytes of the work words (the statement's own
-// state), keeping the rest and the internal-file words the unit table owns.
+// fields but its open groups, and the first state_bytes of the work words
+// (the statement's own state), keeping the rest and the internal-file words
+// the unit table owns.
 // Error 41 when memory is short.
 // Inline, so that the zeroing is of a size known where it is called.
 bool for__fmt_new_block(LUB* lub);
@@ -20,17 +21,24 @@ inline for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes) {
   if (lub->formatted_block == nullptr && !for__fmt_new_block(lub))
     return for_io_failure(FOR_S_INSVIRMEM);
   const std::size_t room = sizeof(for_fmt_block::work);
-  __builtin_memset(lub->formatted_block, 0,
-                   offsetof(for_fmt_block, work) + (state_bytes < room ? state_bytes : room));
+  // The open groups are set up as each group opens: they are not cleared.
+  auto* p = static_cast<char*>(lub->formatted_block);
+  __builtin_memset(p, 0, offsetof(for_fmt_block, groups));
+  __builtin_memset(p + offsetof(for_fmt_block, flags), 0,
+                   offsetof(for_fmt_block, work) - offsetof(for_fmt_block, flags) +
+                       (state_bytes < room ? state_bytes : room));
   return FOR_IO_OK;
 }
 
 // Starts the interpreter in blk on the statement's format: `format` is a
 // compiled format, or with control-word bit 3 the descriptor of format text,
-// compiled now into *compiled (freed by the statement at its end).
+// whose compiled form (kept per thread while the text stays the same) goes
+// into *compiled; the statement hands it back with for__fmt_release_format
+// when it ends.
 for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* format,
                                  std::uint32_t control_word, const std::uint32_t* expr_list,
                                  std::uint8_t** compiled);
+void for__fmt_release_format(std::uint8_t* compiled);
 
 // ADVANCE='...': upper-cased and without trailing blanks, "NO" or "YES";
 // anything else is error 48. A null value is ADVANCE='YES'.

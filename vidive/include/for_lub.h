@@ -415,6 +415,7 @@ static_assert(sizeof(LUB) == 264);
 // unit -5 (lub_create) and, when it releases an internal-file LUB, frees
 // the statement's internal buffer when the block's last word has bit 25 set.
 constexpr std::uint32_t FOR_FMT_BLOCK_SIZE = 512;
+constexpr std::uint32_t FOR_FMT_BLOCK_WORK_OFFSET = 352;   // the statement families' work words
 constexpr std::uint32_t FOR_FMT_BLOCK_IBUF_OFFSET = FOR_FMT_BLOCK_SIZE - 8;   // internal buffer address
 constexpr std::uint32_t FOR_FMT_BLOCK_LAST_OFFSET = FOR_FMT_BLOCK_SIZE - 4;   // last word: flags
 constexpr std::uint32_t FOR_FMT_BLOCK_FREE_IBUF = 1u << 25;
@@ -442,6 +443,12 @@ constexpr int lub_slot_of(std::int32_t unit) {
 
 // The newest internal-file LUB of this thread, or null.
 LUB* lub_internal_stack_top();
+
+// A scratch buffer of at least `bytes` for the newest internal-file LUB's
+// copy of its variable: the one the thread keeps for that LUB's level
+// (*owned false, valid until the next statement at that level), or a new
+// block the caller frees (*owned true). Error 41 when memory is short.
+for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result, bool* owned);
 
 // ---------------------------------------------------------------------------
 // Unit-table routines. All return a condition code, 0 for success. A

@@ -20,6 +20,12 @@ inline bool for__pos_acquire(for_stmt_block* block, std::int32_t unit, std::uint
                              std::int32_t stmt_type, bool end_bit, LUB** lub,
                              std::int32_t* result) {
   *lub = nullptr;
+  // Unit -5 stands for an internal file: positioning it, or connecting it
+  // to a file, has no meaning.
+  if (unit == FOR_UNIT_INTERNAL) {
+    *result = for__lookup_error(FOR_S_INVLOGUNI, unit, cw);
+    return false;
+  }
   const for_cond_t c = lub_get(unit, lub, block, stmt_type);
   if (c != FOR_S_SUCCESS) {
     *result = for__lookup_error(c, unit, cw);

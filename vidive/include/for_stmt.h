@@ -72,6 +72,12 @@ std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, s
                              std::uint32_t control_word, const std::uint8_t* desc,
                              const std::uint32_t* args, std::uint32_t extra);
 
+// The statement call of a family on a unit that another statement has
+// acquired and checked (REWRITE continues as a direct WRITE): copy the
+// statement bits, check, prepare, then process the first batch.
+std::int32_t for__stmt_continue(const for_stmt_kind& kind, LUB* lub, std::uint32_t control_word,
+                                const std::uint8_t* desc, const std::uint32_t* args);
+
 // Statement call on an internal file: the first item of the batch is the
 // CHARACTER variable or array itself.
 std::int32_t for__stmt_start_internal(const for_stmt_kind& kind, for_stmt_block* block,

@@ -86,8 +86,15 @@ inline void for__unf_copy(void* to, const void* from, std::uint32_t n) {
 }
 
 // A 4-byte record length in the unit's byte order.
-void for__unf_store_length(const LUB* lub, std::uint8_t* p, std::uint32_t v);
-std::uint32_t for__unf_load_length(const LUB* lub, const std::uint8_t* p);
+inline void for__unf_store_length(const LUB* lub, std::uint8_t* p, std::uint32_t v) {
+  if (lub->mode_flags & lub_mode::BIG_ENDIAN_DATA) v = __builtin_bswap32(v);
+  std::memcpy(p, &v, 4);
+}
+inline std::uint32_t for__unf_load_length(const LUB* lub, const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return (lub->mode_flags & lub_mode::BIG_ENDIAN_DATA) ? __builtin_bswap32(v) : v;
+}
 
 // Writes n bytes straight to the file through the record layer's writer
 // (records waiting in a BUFFERED unit's buffer go first). Error 38.

@@ -89,7 +89,8 @@ std::int32_t call_with_static_link(std::uint32_t routine, std::uint32_t link) {
 }
 
 for_cond_t eval_one(const std::uint32_t* list, const for_fmt_expr_ref& ref, std::int32_t* value) {
-  if (ref.type != FOR_FMT_EXPR_TYPE_INT4 || list == nullptr) return FOR_BUG_CHECK("for_fmt_item");
+  if (ref.type != FOR_FMT_EXPR_TYPE_INT4 || list == nullptr)
+    return FOR_BUG_CHECK_CODE("for_fmt_item");
   if (ref.kind == FOR_FMT_EXPR_VAR) {
     std::memcpy(value, reinterpret_cast<const void*>(list[ref.index]), sizeof *value);
     return 0;
@@ -98,7 +99,7 @@ for_cond_t eval_one(const std::uint32_t* list, const for_fmt_expr_ref& ref, std:
     *value = call_with_static_link(list[ref.index + 1], list[ref.index]);
     return 0;
   }
-  return FOR_BUG_CHECK("for_fmt_item");
+  return FOR_BUG_CHECK_CODE("for_fmt_item");
 }
 
 }  // namespace

@@ -381,7 +381,7 @@ for_io_fail transfer_value(LUB* lub, const for_value& v) {
 
 void free_compiled(for_fmt_block* blk) {
   in_state& st = state_of(blk);
-  if (st.compiled) for__free_vm(st.compiled);
+  for__fmt_release_format(st.compiled);
   st.compiled = nullptr;
 }
 

@@ -273,8 +273,9 @@ void put_string(const nml_in* in, char* p) {
     p += in->t.sub_off;
     len = in->t.sub_len;
   }
+  if (len == 0) return;  // a zero-length element, whose address may be null
   const std::uint32_t k = in->s.len < len ? in->s.len : len;
-  std::memcpy(p, in->s.text, k);
+  if (k != 0) std::memcpy(p, in->s.text, k);  // an empty constant may have no text
   std::memset(p + k, ' ', len - k);
 }
 
@@ -389,6 +390,8 @@ void set_bit(std::uint32_t& flags, std::uint32_t bit, bool on) {
 
 std::int32_t start(std::int32_t unit, for_stmt_block* block, std::uint32_t cw, std::uint32_t extra,
                    LUB** out) {
+  // Unit -5 stands for an internal file, never connected to one.
+  if (unit == FOR_UNIT_INTERNAL) return for__lookup_error(FOR_S_INVLOGUNI, unit, cw);
   LUB* lub = nullptr;
   for_cond_t c = lub_get(unit, &lub, block, FOR_STMT_READ);
   if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, cw);

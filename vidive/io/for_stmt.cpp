@@ -119,6 +119,12 @@ void for__copy_option_bits(LUB* lub, std::uint32_t cw, std::uint32_t extra) {
   if (extra & 2u) lub->option_flags |= lub_option::BUFFERED_DEFAULT;
 }
 
+std::int32_t for__stmt_continue(const for_stmt_kind& kind, LUB* lub, std::uint32_t cw,
+                                const std::uint8_t* desc, const std::uint32_t* args) {
+  copy_statement_bits(lub, kind, cw);
+  return run_first_batch(kind, lub, desc, args);
+}
+
 std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
                              std::uint32_t cw, const std::uint8_t* desc, const std::uint32_t* args,
                              std::uint32_t extra) {
@@ -146,15 +152,18 @@ for_cond_t take_internal_file(LUB* lub, const for_stmt_kind& kind, const for_ite
   const std::uint64_t bytes = file.total_bytes();
   if (bytes > 0x7FFFFFFFu || file.elem_len > 0x7FFFFFFFu) return FOR_S_INVARGFOR;
   void* copy = nullptr;
-  for_cond_t c = for__get_vm(static_cast<std::uint32_t>(bytes), 0, &copy);
+  bool owned = false;
+  for_cond_t c = lub_internal_scratch(static_cast<std::uint32_t>(bytes), &copy, &owned);
   if (c != FOR_S_SUCCESS) return c;
   if (bytes) std::memcpy(copy, file.addr, bytes);   // an empty file may have no address
-  char* block = static_cast<char*>(lub->formatted_block);
-  std::uint32_t flags;
-  std::memcpy(block + FOR_FMT_BLOCK_IBUF_OFFSET, &copy, sizeof copy);
-  std::memcpy(&flags, block + FOR_FMT_BLOCK_LAST_OFFSET, sizeof flags);
-  flags |= FOR_FMT_BLOCK_FREE_IBUF;
-  std::memcpy(block + FOR_FMT_BLOCK_LAST_OFFSET, &flags, sizeof flags);
+  if (owned) {
+    char* block = static_cast<char*>(lub->formatted_block);
+    std::uint32_t flags;
+    std::memcpy(block + FOR_FMT_BLOCK_IBUF_OFFSET, &copy, sizeof copy);
+    std::memcpy(&flags, block + FOR_FMT_BLOCK_LAST_OFFSET, sizeof flags);
+    flags |= FOR_FMT_BLOCK_FREE_IBUF;
+    std::memcpy(block + FOR_FMT_BLOCK_LAST_OFFSET, &flags, sizeof flags);
+  }
   lub->buf = static_cast<std::uint8_t*>(copy);
   lub->buf_size = static_cast<std::uint32_t>(bytes);
   lub->int_var = file.addr;

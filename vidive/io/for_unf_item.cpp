@@ -105,21 +105,6 @@ void for__unf_convert_in(const for_unf_plan& plan, void* p) {
   }
 }
 
-void for__unf_store_length(const LUB* lub, std::uint8_t* p, std::uint32_t v) {
-  if (lub->mode_flags & lub_mode::BIG_ENDIAN_DATA) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-  } else {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-  }
-}
-
-std::uint32_t for__unf_load_length(const LUB* lub, const std::uint8_t* p) {
-  const bool big = (lub->mode_flags & lub_mode::BIG_ENDIAN_DATA) != 0;
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v = (v << 8) | p[big ? i : 3 - i];
-  return v;
-}
-
 for_cond_t for__unf_write(LUB* lub, const void* p, std::uint32_t n) {
   if (n == 0) return FOR_S_SUCCESS;
   if (raw_write(lub, p, n) < 0) {

@@ -6,6 +6,7 @@
 
 #include "for_catalog.h"
 #include "for_fmt_stmt.h"
+#include "for_keyed.h"
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_stmt.h"
@@ -107,4 +108,10 @@ FOR_EXPORT std::int32_t for_write_dir(for_stmt_block* block, std::int32_t unit, 
 FOR_EXPORT std::int32_t for_write_dir_xmit(for_stmt_block* block, const std::uint8_t* desc,
                                            const std::uint32_t* args) {
   return for__stmt_items(kWriteDir, block, desc, args);
+}
+
+std::int32_t for__write_dir_on(LUB* lub, std::uint32_t cw, const std::uint8_t* desc,
+                               const std::uint32_t* args, std::int32_t recno) {
+  t_recno = recno;
+  return for__stmt_continue(kWriteDir, lub, cw, desc, args);
 }

@@ -197,7 +197,11 @@ for_io_fail overflow(LUB* lub, const std::uint8_t* a, std::uint32_t n, bool last
     if (has_mode(lub, lub_mode::SPILLED)) return continue_spill(lub, a, n);
     // An element larger than the whole buffer is not copied into it.
     if (n > lub->buf_size && may_spill(lub)) return start_spill(lub, a, n, last);
-    if (grow_record(lub, n > 512 ? n : 512) == FOR_S_SUCCESS) continue;
+    // The record area at least doubles, so that a record built from many
+    // small items is not copied again for every 512 bytes it grows.
+    const std::uint32_t step = n > 512 ? n : 512;
+    if (lub->rec_bytes > step && grow_record(lub, lub->rec_bytes) == FOR_S_SUCCESS) continue;
+    if (grow_record(lub, step) == FOR_S_SUCCESS) continue;
     if (may_spill(lub)) return start_spill(lub, a, n, last);
     return for_io_failure(FOR_S_OUTSTAOVE);
   }

@@ -12,6 +12,7 @@
 #include "for_fmt_edit.h"
 #include "for_fmt_stmt.h"
 #include "for_io_error.h"
+#include "for_keyed.h"
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_stmt.h"
@@ -345,7 +346,7 @@ for_io_fail finish_format(LUB* lub, for_fmt_block* blk) {
 
 void free_compiled(for_fmt_block* blk) {
   out_state& st = state_of(blk);
-  if (st.compiled) for__free_vm(st.compiled);
+  for__fmt_release_format(st.compiled);
   st.compiled = nullptr;
 }
 
@@ -514,4 +515,11 @@ FOR_EXPORT std::int32_t for_write_int_fmt(for_stmt_block* block, std::uint32_t c
 FOR_EXPORT std::int32_t for_write_int_fmt_xmit(for_stmt_block* block, const std::uint8_t* desc,
                                                const std::uint32_t* args) {
   return for__stmt_items(kInternal, block, desc, args);
+}
+
+std::int32_t for__write_dir_fmt_on(for_stmt_block* block, LUB* lub, std::uint32_t cw,
+                                   const std::uint8_t* desc, const std::uint32_t* args,
+                                   std::int32_t recno, const void* format) {
+  set_entry(block, cw, format, FileKind::DIRECT, recno);
+  return for__stmt_continue(kDirect, lub, cw, desc, args);
 }

@@ -445,6 +445,8 @@ void set_bit(std::uint32_t& flags, std::uint32_t bit, bool on) {
 // Acquires and connects the unit as every sequential WRITE does.
 std::int32_t start(std::int32_t unit, for_stmt_block* block, std::uint32_t cw, std::uint32_t extra,
                    LUB** out) {
+  // Unit -5 stands for an internal file, never connected to one.
+  if (unit == FOR_UNIT_INTERNAL) return for__lookup_error(FOR_S_INVLOGUNI, unit, cw);
   LUB* lub = nullptr;
   for_cond_t c = lub_get(unit, &lub, block, FOR_STMT_WRITE);
   if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, cw);

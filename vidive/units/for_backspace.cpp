@@ -196,6 +196,24 @@ for_cond_t step_back(LUB* lub) {
   return seek_to(lub, start);
 }
 
+// At the end of the file: a compatible unformatted file steps back over
+// its end byte 130 (which a following WRITE replaces); other files stay.
+for_cond_t back_over_end(LUB* lub) {
+  if (lub->io_kind != FOR_IO_COMPAT_SEQ) return FOR_S_SUCCESS;
+  if (end_compatible_file(lub) != FOR_S_SUCCESS || sync_position(lub, 0) != FOR_S_SUCCESS)
+    return FOR_S_BACERR;
+  std::int64_t pos = 0;
+  if (!plat::seek_file(lub->handle, 0, plat::kFileCurrent, &pos)) {
+    lub->os_error = plat::last_error();
+    return FOR_S_BACERR;
+  }
+  window w{lub};
+  const std::uint8_t* p;
+  const bool on_end_byte = pos >= 1 && view(&w, pos - 1, 1, &p) && *p == 130;
+  lub->cur = lub->rec_end = lub->buf;
+  return seek_to(lub, on_end_byte ? pos - 1 : pos);
+}
+
 for_io_fail check_unit(const LUB* lub) {
   const bool compat = (lub->mode_flags & lub_mode::COMPAT) != 0;
   if (lub->org != FOR_ORG_SEQUENTIAL ||
@@ -214,10 +232,17 @@ FOR_EXPORT std::int32_t for_backspace(for_stmt_block* block, std::int32_t unit, 
   const bool connected = (lub->status_flags & lub_status::CONNECTED) != 0;
   for_cond_t c = connected ? for__pos_flush(lub, FOR_S_BACERR) : FOR_S_SUCCESS;
   if (c != FOR_S_SUCCESS) return for__pos_fail(lub, c, c);
-  if (connected && (lub->mode_flags & lub_mode::COMPAT) && (lub->status_flags & lub_status::AT_EOF) &&
-      lub->io_kind != FOR_IO_COMPAT_SEQ)
-    return for__pos_end(lub);  // backspacing over the end of file: the position stays
   if (!connected) return for__pos_end(lub);
+  if (lub->status_flags & lub_status::AT_EOF) {
+    // The unit stands after its end of file: BACKSPACE goes back over the
+    // end of file only, to the end of the last record, so that a WRITE
+    // then adds a record after it instead of replacing it.
+    c = back_over_end(lub);
+    if (c != FOR_S_SUCCESS) return for__pos_fail(lub, c, c);
+    lub->status_flags &= ~lub_status::AT_EOF;
+    if (!for__pos_direct_compat(lub)) lub->status_flags |= lub_status::TRUNCATE;
+    return for__pos_end(lub);
+  }
   const for_io_fail f = check_unit(lub);
   if (f.failed()) return for__pos_fail(lub, f.reported, f.returned);
   c = step_back(lub);

@@ -438,8 +438,7 @@ for_cond_t get_record(LUB* lub) {
     case FOR_RT_VARIABLE_2:
     case FOR_RT_SEGMENTED: c = get_framed_record(lub); break;
     default:
-      FOR_BUG_CHECK(kModule);
-      return FOR_S_BUG_CHECK;
+      return FOR_BUG_CHECK_CODE(kModule);
   }
   if (c != FOR_S_SUCCESS || mode(lub, lub_mode::DIRECT_READ_ITEM)) return c;
   return finish_record(lub);

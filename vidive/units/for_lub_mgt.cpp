@@ -67,9 +67,46 @@ void unbind(LUB* lub) {
 
 // ---- Freeing -----------------------------------------------------------------
 
-// Frees an internal-file LUB with its block and, when the block says so,
-// the buffer the statement allocated.
-void free_internal(LUB* lub) {
+// ---- Internal-file units ----------------------------------------------------
+// A thread keeps the LUB, formatted block and scratch buffer of each level
+// of internal-file statements in progress, up to kKeptLevels (a function
+// called from an I/O list may run an internal statement of its own): the
+// first statement at a level allocates them, the later ones reset them.
+// Scratch copies larger than kKeptScratchMax are allocated for the
+// statement alone.
+constexpr int kKeptLevels = 4;
+constexpr std::uint32_t kKeptScratchMax = 64 * 1024;
+
+struct internal_levels {
+  LUB* lub[kKeptLevels];
+  void* scratch[kKeptLevels];
+  std::uint32_t scratch_size[kKeptLevels];
+  std::int32_t depth;   // internal-file statements of this thread in progress
+};
+
+__attribute__((tls_model("initial-exec"))) thread_local internal_levels t_levels = {};
+
+// A kept LUB for the next level, reset as lub_create leaves one, or null.
+// Of its block only the statement families' work words and the unit
+// table's last two words are cleared: each statement sets up the fields
+// before them itself, as it does on an external unit.
+LUB* reuse_internal() {
+  const std::int32_t level = t_levels.depth;
+  if (level >= kKeptLevels || t_levels.lub[level] == nullptr) return nullptr;
+  LUB* lub = t_levels.lub[level];
+  auto* block = static_cast<std::uint8_t*>(lub->formatted_block);
+  std::memset(lub, 0, sizeof(LUB));
+  std::memset(block + FOR_FMT_BLOCK_WORK_OFFSET, 0, FOR_FMT_BLOCK_SIZE - FOR_FMT_BLOCK_WORK_OFFSET);
+  std::memcpy(block, &lub, sizeof lub);
+  lub->unit = FOR_UNIT_INTERNAL;
+  lub->formatted_block = block;
+  lub->stmt_state = block;
+  return lub;
+}
+
+// Frees the buffer the statement allocated when the block says so, then
+// keeps the LUB and its block for the level or frees them.
+void free_internal(LUB* lub, std::int32_t level) {
   auto* block = static_cast<std::uint8_t*>(lub->formatted_block);
   if (block) {
     std::uint32_t flags;
@@ -79,20 +116,27 @@ void free_internal(LUB* lub) {
       std::memcpy(&ibuf, block + FOR_FMT_BLOCK_IBUF_OFFSET, sizeof ibuf);
       for__free_vm(ibuf);
     }
-    for__free_vm(block);
   }
+  if (block && level < kKeptLevels && (t_levels.lub[level] == nullptr || t_levels.lub[level] == lub)) {
+    t_levels.lub[level] = lub;
+    return;
+  }
+  for__free_vm(block);
   for__free_vm(lub);
 }
 
 // ---- lub_get steps -----------------------------------------------------------
 
 for_cond_t get_internal(LUB** result, void* stmt_block, std::int32_t stmt_type) {
-  LUB* lub;
-  for_cond_t code = lub_create(FOR_UNIT_INTERNAL, &lub);
-  if (code != 0) {
-    *result = nullptr;
-    return code;
+  LUB* lub = reuse_internal();
+  if (lub == nullptr) {
+    for_cond_t code = lub_create(FOR_UNIT_INTERNAL, &lub);
+    if (code != 0) {
+      *result = nullptr;
+      return code;
+    }
   }
+  ++t_levels.depth;
   lub->next = internal_top;
   internal_top = lub;
   lub->stmt_type = static_cast<std::uint8_t>(stmt_type);
@@ -187,7 +231,7 @@ for_cond_t release_internal() {
   if (lub == nullptr) return 0;
   internal_top = lub->next;
   unbind(lub);
-  free_internal(lub);
+  free_internal(lub, --t_levels.depth);
   return 0;
 }
 
@@ -322,6 +366,23 @@ void for__init_resource_locks() {
 
 LUB* lub_internal_stack_top() { return internal_top; }
 
+for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result, bool* owned) {
+  const std::int32_t level = t_levels.depth - 1;
+  *owned = level < 0 || level >= kKeptLevels || bytes > kKeptScratchMax;
+  if (*owned) return for__get_vm(bytes, 0, result);
+  if (t_levels.scratch[level] == nullptr || t_levels.scratch_size[level] < bytes) {
+    const std::uint32_t size = bytes < 256 ? 256 : bytes;
+    void* p = nullptr;
+    for_cond_t code = for__get_vm(size, 0, &p);
+    if (code != 0) return code;
+    for__free_vm(t_levels.scratch[level]);
+    t_levels.scratch[level] = p;
+    t_levels.scratch_size[level] = size;
+  }
+  *result = t_levels.scratch[level];
+  return 0;
+}
+
 for_cond_t lub_create(std::int32_t unit, LUB** result) {
   *result = nullptr;
   void* mem;
@@ -424,10 +485,8 @@ for_cond_t lub_flush_shared(LUB* lub, std::int32_t stmt_type) {
       if (share->pending_lub == lub) return 0;
       break;
     default:
-      if (stmt_type < 1 || stmt_type > 38 || stmt_type == 5 || (stmt_type >= 11 && stmt_type <= 18)) {
-        FOR_BUG_CHECK(kModule);
-        return FOR_S_BUG_CHECK;
-      }
+      if (stmt_type < 1 || stmt_type > 38 || stmt_type == 5 || (stmt_type >= 11 && stmt_type <= 18))
+        return FOR_BUG_CHECK_CODE(kModule);
   }
   LUB* pending = share->pending_lub;
   if (pending == nullptr) {

@@ -26,33 +26,51 @@ constexpr std::uint32_t kOptionModeBits = lub_mode::COMPAT | lub_mode::COMPAT_ER
 constexpr std::uint32_t kOptionOptionBits = lub_option::NO_FULL_PATH | lub_option::LIST_COMPAT |
                                             lub_option::UNFORMATTED_IS_COMPAT;
 
-void trim_copy(const char* text, std::size_t len, char* name) {
+// Copies text without its leading blanks and trailing blanks and NULs into
+// name. A name longer than FOR_NAME_MAX is error 43, never cut into the
+// name of another file: name then holds its first FOR_NAME_MAX characters,
+// for the report.
+for_cond_t trim_copy(const char* text, std::size_t len, char* name) {
   std::size_t i = 0;
   while (i < len && text[i] == ' ') ++i;
   while (len > i && (text[len - 1] == ' ' || text[len - 1] == '\0')) --len;
-  if (len - i > FOR_NAME_MAX) len = i + FOR_NAME_MAX;
+  const bool fits = len - i <= FOR_NAME_MAX;
+  if (!fits) len = i + FOR_NAME_MAX;
   std::memcpy(name, text + i, len - i);
   name[len - i] = '\0';
+  return fits ? FOR_S_SUCCESS : FOR_S_FILNAMSPE;
 }
 
-// The next unused command-line argument.
-bool next_argument(char* name) {
+// The next unused command-line argument; *taken says whether there was one
+// and it was not blank.
+for_cond_t next_argument(char* name, bool* taken) {
+  *taken = false;
   const std::int32_t count = for__name_args ? for__name_arg_count : plat::arg_count();
   while (for__name_arg_next < count) {
     const std::int32_t i = for__name_arg_next++;
     const char* a = for__name_args ? for__name_args[i] : plat::arg_value(i);
     if (a == nullptr) continue;
-    trim_copy(a, std::strlen(a), name);
-    return name[0] != '\0';
+    const for_cond_t r = trim_copy(a, std::strlen(a), name);
+    *taken = name[0] != '\0';
+    return r;
   }
-  return false;
+  return FOR_S_SUCCESS;
 }
 
-// One line from the console input, at most FOR_NAME_MAX characters kept.
-// Error 24 (end of file) when the input has ended before any character.
-for_cond_t read_console_line(LUB* in, char* line, std::size_t* len) {
+// One line from the console input without its leading blanks and its line
+// end (LF or CR LF). At most FOR_NAME_MAX characters are kept; *longer says
+// that a character other than a blank or NUL came after them, so that the
+// name the line holds does not fit. Error 24 (end of file) when the input
+// has ended before any character.
+for_cond_t read_console_line(LUB* in, char* line, std::size_t* len, bool* longer) {
   *len = 0;
-  bool any = false;
+  *longer = false;
+  auto keep = [&](char ch) {
+    if (*len == 0 && ch == ' ') return;
+    if (*len < FOR_NAME_MAX) line[(*len)++] = ch;
+    else if (ch != ' ' && ch != '\0') *longer = true;
+  };
+  bool any = false, cr = false;
   for (;;) {
     char ch;
     std::uint32_t got = 0;
@@ -62,11 +80,11 @@ for_cond_t read_console_line(LUB* in, char* line, std::size_t* len) {
     }
     if (got == 0) return any ? FOR_S_SUCCESS : FOR_S_ENDDURREA;
     any = true;
-    if (ch == '\n') break;
-    if (*len < FOR_NAME_MAX) line[(*len)++] = ch;
+    if (ch == '\n') return FOR_S_SUCCESS;
+    if (cr) keep('\r');  // a CR inside the line is one of its characters
+    cr = ch == '\r';
+    if (!cr) keep(ch);
   }
-  if (*len > 0 && line[*len - 1] == '\r') --*len;
-  return FOR_S_SUCCESS;
 }
 
 for_cond_t open_console(LUB* from, std::int32_t unit, const char* name, bool output, LUB** result) {
@@ -109,8 +127,10 @@ for_cond_t prompt_until_named(LUB* lub, LUB* out, LUB* in, char* name) {
     if (r != FOR_S_SUCCESS) return r;
     char line[FOR_NAME_MAX + 1];
     std::size_t len = 0;
-    if ((r = read_console_line(in, line, &len)) != FOR_S_SUCCESS) return r;
+    bool longer = false;
+    if ((r = read_console_line(in, line, &len, &longer)) != FOR_S_SUCCESS) return r;
     trim_copy(line, len, name);
+    if (longer) return FOR_S_FILNAMSPE;
     if (name[0] != '\0') return FOR_S_SUCCESS;
   }
 }
@@ -124,13 +144,14 @@ void close_console(LUB* t) {
 }  // namespace
 
 for_cond_t ask_file_name(LUB* lub, char* name, std::int32_t* name_len) {
-  if (next_argument(name)) {
+  bool taken = false;
+  for_cond_t r = next_argument(name, &taken);
+  if (taken || r != FOR_S_SUCCESS) {
     *name_len = static_cast<std::int32_t>(std::strlen(name));
-    return FOR_S_SUCCESS;
+    return r;
   }
   LUB* held6 = nullptr;
   LUB* held5 = nullptr;
-  for_cond_t r = FOR_S_SUCCESS;
   if (lub->unit != 6) r = lub_get(6, &held6, nullptr, FOR_STMT_WRITE);
   if (r == FOR_S_SUCCESS && lub->unit != 5) r = lub_get(5, &held5, nullptr, FOR_STMT_READ);
   LUB* out = nullptr;

@@ -488,8 +488,7 @@ for_cond_t put_unformatted_record(LUB* lub) {
       n += 4;
       break;
     default:
-      FOR_BUG_CHECK(kModule);
-      return FOR_S_BUG_CHECK;
+      return FOR_BUG_CHECK_CODE(kModule);
   }
   lub->cur = s + n;
   return write_range(lub, s, n);
@@ -501,10 +500,7 @@ for_cond_t put_formatted_record(LUB* lub) {
   for_cond_t c = ensure_room(lub, n, lub->rectype != FOR_RT_FIXED);
   if (c != FOR_S_SUCCESS) return c;
   std::uint8_t* s = record_start(lub);
-  if (!frame_formatted(lub, s, &n)) {
-    FOR_BUG_CHECK(kModule);
-    return FOR_S_BUG_CHECK;
-  }
+  if (!frame_formatted(lub, s, &n)) return FOR_BUG_CHECK_CODE(kModule);
   std::uint8_t* from = s;
   line_state before = line_state_of(lub->share);
   switch (lub->cc) {

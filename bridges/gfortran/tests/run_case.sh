@@ -21,7 +21,9 @@ input=/dev/null
 [ -e "$tests/$name.in" ] && input="$tests/$name.in"
 mkdir "$work/zz" "$work/gf"
 set +e
-(cd "$work/zz" && ZZ_BUILD="$build" ZZ_CACHE="$work/cache" ZZ_ZFC_FLAGS="$flags" \
+# The expected error texts are the report lines alone: a traceback's
+# addresses change with every build.
+(cd "$work/zz" && FOR_DISABLE_STACK_TRACE=1 ZZ_BUILD="$build" ZZ_CACHE="$work/cache" ZZ_ZFC_FLAGS="$flags" \
    bash "$root/scripts/zrun" "$src" < "$input" > "$work/zz.out" 2> "$work/zz.err")
 echo $? > "$work/zz.status"
 set -e

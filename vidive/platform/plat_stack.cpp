@@ -1,0 +1,301 @@
+// The stack walk and the DWARF lookup, over the system's unwinder and DWARF
+// reader. Both libraries are opened at run time with their symbols kept
+// local: nothing of them enters the program's symbol scope (the unwinder
+// carries its own copy of the exception-unwinding entry points, which must
+// not take the place of the C++ run-time's), and a program that never
+// reports an error never loads them.
+#include "platform/plat_stack.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/plat_debug.h"
+
+#if ZZ_HAVE_LIBUNWIND
+#define UNW_LOCAL_ONLY
+#include <libunwind.h>
+#endif
+#if ZZ_HAVE_LIBDW
+#include <dwarf.h>
+#include <elfutils/libdwfl.h>
+#endif
+
+namespace plat {
+
+namespace {
+
+// Opens a library once; a failed attempt is not repeated.
+void* open_once(const char* soname, void** handle, int* tried) {
+  if (__atomic_load_n(tried, __ATOMIC_ACQUIRE)) return *handle;
+  void* h = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  *handle = h;
+  __atomic_store_n(tried, 1, __ATOMIC_RELEASE);
+  return h;
+}
+
+template <typename F>
+bool bind(void* lib, const char* name, F* fn) {
+  *fn = reinterpret_cast<F>(::dlsym(lib, name));
+  return *fn != nullptr;
+}
+
+}  // namespace
+
+// ---- Stack walk ------------------------------------------------------------------
+
+#if ZZ_HAVE_LIBUNWIND
+
+namespace {
+
+struct unwinder {
+  int (*getcontext)(unw_context_t*);
+  int (*init_local2)(unw_cursor_t*, unw_context_t*, int);
+  int (*step)(unw_cursor_t*);
+  int (*get_reg)(unw_cursor_t*, unw_regnum_t, unw_word_t*);
+  int (*is_signal_frame)(unw_cursor_t*);
+};
+
+unwinder g_unw;
+void* g_unw_lib = nullptr;
+int g_unw_tried = 0;
+int g_unw_ready = 0;
+
+bool load_unwinder() {
+  void* lib = open_once("libunwind.so.8", &g_unw_lib, &g_unw_tried);
+  if (lib == nullptr) return false;
+  unwinder u{};
+  const bool ok = bind(lib, "_Ux86_getcontext", &u.getcontext) &&
+                  bind(lib, "_ULx86_init_local2", &u.init_local2) &&
+                  bind(lib, "_ULx86_step", &u.step) && bind(lib, "_ULx86_get_reg", &u.get_reg) &&
+                  bind(lib, "_ULx86_is_signal_frame", &u.is_signal_frame);
+  if (!ok) return false;
+  g_unw = u;
+  __atomic_store_n(&g_unw_ready, 1, __ATOMIC_RELEASE);
+  return true;
+}
+
+// The saved registers as the context the unwinder starts a signal frame
+// from.
+void context_from_regs(const CpuRegs& r, unw_context_t* uc) {
+  std::memset(uc, 0, sizeof *uc);
+  greg_t* g = uc->uc_mcontext.gregs;
+  g[REG_EIP] = static_cast<greg_t>(r.eip);
+  g[REG_ESP] = static_cast<greg_t>(r.esp);
+  g[REG_UESP] = static_cast<greg_t>(r.esp);
+  g[REG_EBP] = static_cast<greg_t>(r.ebp);
+  g[REG_EAX] = static_cast<greg_t>(r.eax);
+  g[REG_EBX] = static_cast<greg_t>(r.ebx);
+  g[REG_ECX] = static_cast<greg_t>(r.ecx);
+  g[REG_EDX] = static_cast<greg_t>(r.edx);
+  g[REG_ESI] = static_cast<greg_t>(r.esi);
+  g[REG_EDI] = static_cast<greg_t>(r.edi);
+  g[REG_EFL] = static_cast<greg_t>(r.eflags);
+}
+
+std::uint32_t reg(unw_cursor_t* c, unw_regnum_t which) {
+  unw_word_t v = 0;
+  g_unw.get_reg(c, which, &v);
+  return static_cast<std::uint32_t>(v);
+}
+
+// The frame the cursor stands on, its return address still unknown.
+void read_frame(unw_cursor_t* c, StackFrame* f) {
+  f->pc = reg(c, UNW_REG_IP);
+  f->stack = reg(c, UNW_X86_ESP);
+  f->frame = reg(c, UNW_X86_EBP);
+  f->ret = 0;
+  if (f->frame == 0 || !read_memory(f->frame + 8u, f->params, sizeof f->params))
+    std::memset(f->params, 0, sizeof f->params);
+}
+
+}  // namespace
+
+bool stack_walk_ready(bool may_load) {
+  if (__atomic_load_n(&g_unw_ready, __ATOMIC_ACQUIRE)) return true;
+  return may_load && load_unwinder();
+}
+
+// noinline: the walk from the current position starts in this frame.
+__attribute__((noinline)) WalkEnd walk_stack(const CpuRegs* from, bool with_return,
+                                             FrameVisitor visit, void* arg) {
+  unw_context_t uc;
+  unw_cursor_t cursor;
+  if (from != nullptr) {
+    context_from_regs(*from, &uc);
+    if (g_unw.init_local2(&cursor, &uc, UNW_INIT_SIGNAL_FRAME) < 0) return WalkEnd::kFailed;
+  } else {
+    g_unw.getcontext(&uc);
+    if (g_unw.init_local2(&cursor, &uc, 0) < 0) return WalkEnd::kFailed;
+  }
+  bool exact = from != nullptr;   // the first pc of a saved context is where it stopped
+  for (;;) {
+    StackFrame f;
+    read_frame(&cursor, &f);
+    f.signal_frame = exact;
+    exact = g_unw.is_signal_frame(&cursor) > 0;
+    // Without the return address the frame is shown before the step to its
+    // caller, which may fault on a broken stack.
+    if (!with_return && !visit(f, arg)) return WalkEnd::kDeclined;
+    const int step = g_unw.step(&cursor);
+    if (step > 0) f.ret = reg(&cursor, UNW_REG_IP);
+    if (with_return && !visit(f, arg)) return WalkEnd::kDeclined;
+    if (step < 0) return WalkEnd::kFailed;
+    if (step == 0 || f.ret == 0) return WalkEnd::kOutermost;
+  }
+}
+
+#else
+
+bool stack_walk_ready(bool) { return false; }
+WalkEnd walk_stack(const CpuRegs*, bool, FrameVisitor, void*) { return WalkEnd::kFailed; }
+
+#endif
+
+// ---- DWARF lookup ----------------------------------------------------------------
+
+#if ZZ_HAVE_LIBDW
+
+namespace {
+
+struct dwarf_reader {
+  decltype(&dwfl_begin) begin;
+  decltype(&dwfl_end) end;
+  decltype(&dwfl_report_begin) report_begin;
+  decltype(&dwfl_report_end) report_end;
+  decltype(&dwfl_linux_proc_report) proc_report;
+  decltype(&dwfl_linux_proc_find_elf) find_elf;
+  decltype(&dwfl_standard_find_debuginfo) find_debuginfo;
+  decltype(&dwfl_addrmodule) addrmodule;
+  decltype(&dwfl_module_getsrc) module_getsrc;
+  decltype(&dwfl_lineinfo) lineinfo;
+  decltype(&dwfl_module_addrdie) module_addrdie;
+  decltype(&dwarf_getscopes) getscopes;
+  decltype(&dwarf_tag) tag;
+  decltype(&dwarf_attr_integrate) attr_integrate;
+  decltype(&dwarf_formstring) formstring;
+};
+
+dwarf_reader g_dw;
+void* g_dw_lib = nullptr;
+int g_dw_tried = 0;
+int g_dw_ready = 0;
+Dwfl* g_session = nullptr;
+Dwfl_Callbacks g_callbacks;
+int g_dw_abandoned = 0;
+
+bool load_dwarf_reader() {
+  if (__atomic_load_n(&g_dw_ready, __ATOMIC_ACQUIRE)) return true;
+  void* lib = open_once("libdw.so.1", &g_dw_lib, &g_dw_tried);
+  if (lib == nullptr) return false;
+  dwarf_reader d{};
+  const bool ok =
+      bind(lib, "dwfl_begin", &d.begin) && bind(lib, "dwfl_end", &d.end) &&
+      bind(lib, "dwfl_report_begin", &d.report_begin) &&
+      bind(lib, "dwfl_report_end", &d.report_end) &&
+      bind(lib, "dwfl_linux_proc_report", &d.proc_report) &&
+      bind(lib, "dwfl_linux_proc_find_elf", &d.find_elf) &&
+      bind(lib, "dwfl_standard_find_debuginfo", &d.find_debuginfo) &&
+      bind(lib, "dwfl_addrmodule", &d.addrmodule) &&
+      bind(lib, "dwfl_module_getsrc", &d.module_getsrc) &&
+      bind(lib, "dwfl_lineinfo", &d.lineinfo) &&
+      bind(lib, "dwfl_module_addrdie", &d.module_addrdie) &&
+      bind(lib, "dwarf_getscopes", &d.getscopes) && bind(lib, "dwarf_tag", &d.tag) &&
+      bind(lib, "dwarf_attr_integrate", &d.attr_integrate) &&
+      bind(lib, "dwarf_formstring", &d.formstring);
+  if (!ok) return false;
+  g_dw = d;
+  g_callbacks = {};
+  g_callbacks.find_elf = g_dw.find_elf;
+  g_callbacks.find_debuginfo = g_dw.find_debuginfo;
+  __atomic_store_n(&g_dw_ready, 1, __ATOMIC_RELEASE);
+  return true;
+}
+
+void copy_text(const char* src, char* dst, std::size_t size) {
+  std::size_t n = std::strlen(src);
+  if (n >= size) n = size - 1;
+  std::memcpy(dst, src, n);
+  dst[n] = '\0';
+}
+
+// The name of the innermost routine (or inlined routine) around the
+// address, following the declaration or abstract origin it refers to.
+void routine_name(Dwfl_Module* mod, Dwarf_Addr pc, DwarfLine* out) {
+  Dwarf_Addr bias = 0;
+  Dwarf_Die* cu = g_dw.module_addrdie(mod, pc, &bias);
+  if (cu == nullptr) return;
+  Dwarf_Die* scopes = nullptr;
+  const int n = g_dw.getscopes(cu, pc - bias, &scopes);
+  for (int i = 0; i < n; ++i) {
+    const int tag = g_dw.tag(&scopes[i]);
+    if (tag != DW_TAG_subprogram && tag != DW_TAG_inlined_subroutine) continue;
+    Dwarf_Attribute attr;
+    const char* name = g_dw.formstring(g_dw.attr_integrate(&scopes[i], DW_AT_name, &attr));
+    if (name != nullptr) copy_text(name, out->routine, sizeof out->routine);
+    break;
+  }
+  std::free(scopes);
+}
+
+}  // namespace
+
+bool dwarf_session_begin() {
+  if (g_session != nullptr) return true;
+  if (g_dw_abandoned) return false;
+  if (!load_dwarf_reader()) return false;
+  Dwfl* d = g_dw.begin(&g_callbacks);
+  if (d == nullptr) return false;
+  g_dw.report_begin(d);
+  if (g_dw.proc_report(d, ::getpid()) != 0 || g_dw.report_end(d, nullptr, nullptr) != 0) {
+    g_dw.end(d);
+    return false;
+  }
+  g_session = d;
+  return true;
+}
+
+void dwarf_session_end() {
+  if (g_session != nullptr) g_dw.end(g_session);
+  g_session = nullptr;
+}
+
+void dwarf_session_abandon() {
+  g_session = nullptr;
+  g_dw_abandoned = 1;
+}
+
+bool dwarf_lookup(std::uintptr_t pc, DwarfLine* out) {
+  out->routine[0] = '\0';
+  out->file[0] = '\0';
+  out->line = 0;
+  if (g_session == nullptr) return false;
+  Dwfl_Module* mod = g_dw.addrmodule(g_session, pc);
+  if (mod == nullptr) return false;
+  routine_name(mod, pc, out);
+  if (Dwfl_Line* l = g_dw.module_getsrc(mod, pc)) {
+    int line = 0;
+    const char* file = g_dw.lineinfo(l, nullptr, &line, nullptr, nullptr, nullptr);
+    if (file != nullptr) copy_text(file, out->file, sizeof out->file);
+    if (line > 0) out->line = static_cast<std::uint32_t>(line);
+  }
+  return out->routine[0] != '\0' || out->file[0] != '\0';
+}
+
+#else
+
+bool dwarf_session_begin() { return false; }
+void dwarf_session_end() {}
+void dwarf_session_abandon() {}
+bool dwarf_lookup(std::uintptr_t, DwarfLine* out) {
+  out->routine[0] = '\0';
+  out->file[0] = '\0';
+  out->line = 0;
+  return false;
+}
+
+#endif
+
+}  // namespace plat
