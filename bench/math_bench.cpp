@@ -16,6 +16,9 @@ ld atan2_d(const double*, const double*), dpowd(double, double);
 ld sin_r(const float*), exp_r(const float*), log_r(const float*);
 ld atan2_r(const float*, const float*), rpowr(float, float);
 ld dpowi(double, std::int32_t);
+ld _FXDSIN(const double*), _FXDEXP(const double*), _FXDLOG(const double*);
+ld _FXDATAN2(const double*, const double*);
+ld _FIfexp(ld, ld);
 }
 
 namespace {
@@ -82,6 +85,13 @@ ZZ_BENCH_BINARY(rpowr, float, 0.01, 100, -10, 10, rpowr(*x, *y))
 ZZ_BENCH_BINARY(libm_powf, float, 0.01, 100, -10, 10, powf(*x, *y))
 ZZ_BENCH_BINARY(atan2_r, float, -100, 100, -100, 100, atan2_r(x, y))
 ZZ_BENCH_BINARY(libm_atan2f, float, -100, 100, -100, 100, atan2f(*x, *y))
+
+// The address interface and the value interface on the same arguments.
+ZZ_BENCH_UNARY(FXDSIN, double, -100, 100, _FXDSIN(x))
+ZZ_BENCH_UNARY(FXDEXP, double, -700, 700, _FXDEXP(x))
+ZZ_BENCH_UNARY(FXDLOG, double, 1e-3, 1e6, _FXDLOG(x))
+ZZ_BENCH_BINARY(FXDATAN2, double, -100, 100, -100, 100, _FXDATAN2(x, y))
+ZZ_BENCH_BINARY(FIfexp, double, 0.01, 100, -50, 50, _FIfexp(*x, *y))
 
 // An integer power by repeated squaring beside pow with the exponent as a
 // double.

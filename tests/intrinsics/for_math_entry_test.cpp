@@ -59,6 +59,9 @@ ld _FXSNGL(const double*);
 ld _FXCABS(const for_c4*);
 for_c4* _FXCSQRT(for_c4*, const for_c4*);
 for_c8* _FXICDLOG(for_c8*, const for_c8*);
+ld _FXDSIN(const double*), _FXIDSIN(const double*), _FXDEXP(const double*);
+ld _FXTANH(const float*), _FXDCOSH(const double*), _FXIDSQRT(const double*);
+ld _FXIDMOD(const double*, const double*), _FXATAN2(const float*, const float*);
 
 // Calls a value-interface routine with four extended arguments (those it
 // does not use are ignored) and stores the two values it leaves on the x87
@@ -277,6 +280,26 @@ TEST(MathEntries, IntegerFunctions) {
   EXPECT_EQ(_FXNINT4(&n25), -3);
   const double third = 1.0 / 3;
   EXPECT_EQ(_FXSNGL(&third), static_cast<ld>(static_cast<float>(third)));
+}
+
+// The address interface of the real functions: results of the C library's
+// double functions, infinities where the split exponential would give NaN.
+TEST(MathEntries, RealAddressInterface) {
+  const double big = 1e22, pinf = INFINITY, ninf = -INFINITY, near_overflow = 710.0;
+  EXPECT_EQ(static_cast<double>(_FXDSIN(&big)), -0x1.b453ab76bf397p-1);
+  EXPECT_EQ(static_cast<double>(_FXIDSIN(&big)), -0x1.b453ab76bf397p-1);
+  EXPECT_EQ(_FXDEXP(&pinf), static_cast<ld>(INFINITY));
+  EXPECT_EQ(_FXDEXP(&ninf), 0.0L);
+  EXPECT_TRUE(std::isfinite(static_cast<double>(_FXDCOSH(&near_overflow))));
+  const float nan4 = NAN, big4 = 20000.0f;
+  EXPECT_EQ(_FXTANH(&nan4), 1.0L);
+  EXPECT_EQ(_FXTANH(&big4), 1.0L);
+  const double two = 2.0, a = -7.5, p = 2.0;
+  EXPECT_EQ(static_cast<double>(_FXIDSQRT(&two)), M_SQRT2);
+  EXPECT_EQ(_FXIDMOD(&a, &p), -1.5L);
+  const float y = 1.0f, x = -1.0f;
+  EXPECT_EQ(static_cast<float>(_FXATAN2(&y, &x)), static_cast<float>(3 * M_PI / 4));
+  EXPECT_EQ(for__math_marker, 0);
 }
 
 TEST(MathEntries, ComplexValueInterface) {

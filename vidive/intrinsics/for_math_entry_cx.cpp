@@ -160,7 +160,7 @@ for_cx cpow(const ld* a, bool checked) {
   const ld theta = std::atan2(a[1], a[0]);
   const ld r = for__exp_ext(p * l - q * theta);
   const ld phi = p * theta + q * l;
-  return {r * std::cos(phi), r * std::sin(phi)};
+  return {r * for__cos_ext(phi), r * for__sin_ext(phi)};
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ for_cx complex_exp_log(for_cx z, for_cx w) {
   const long double u = static_cast<T>(l * w.re - theta * w.im);
   const long double phi = static_cast<T>(theta * w.re + l * w.im);
   const long double r = static_cast<T>(for__exp_ext(u));
-  return {r * std::cos(phi), r * std::sin(phi)};
+  return {r * for__cos_ext(phi), r * for__sin_ext(phi)};
 }
 
 for_cx widen(float re, float im) { return {re, im}; }

@@ -26,17 +26,21 @@ using ld = long double;
 // accurate there.
 constexpr double kSinhSmall = 0.5;
 
-ld wide_sinh(double x) {
+}  // namespace
+
+ld for__sinh_wide(double x) {
   if (std::fabs(x) < kSinhSmall) return std::sinh(x);
   const ld e = std::exp(static_cast<ld>(std::fabs(x)));
   const ld h = 0.5L * (e - 1.0L / e);
   return x < 0 ? -h : h;
 }
 
-ld wide_cosh(double x) {
+ld for__cosh_wide(double x) {
   const ld e = std::exp(static_cast<ld>(std::fabs(x)));
   return 0.5L * (e + 1.0L / e);
 }
+
+namespace {
 
 template <typename I>
 std::int32_t int_abs(I a) {
@@ -79,9 +83,9 @@ FOR_EXPORT ld asin_d(const double* x) { return std::asin(*x); }
 FOR_EXPORT ld acos_r(const float* x) { return acosf(*x); }
 FOR_EXPORT ld acos_d(const double* x) { return std::acos(*x); }
 FOR_EXPORT ld sinh_r(const float* x) { return std::sinh(static_cast<double>(*x)); }
-FOR_EXPORT ld sinh_d(const double* x) { return wide_sinh(*x); }
+FOR_EXPORT ld sinh_d(const double* x) { return for__sinh_wide(*x); }
 FOR_EXPORT ld cosh_r(const float* x) { return std::cosh(static_cast<double>(*x)); }
-FOR_EXPORT ld cosh_d(const double* x) { return wide_cosh(*x); }
+FOR_EXPORT ld cosh_d(const double* x) { return for__cosh_wide(*x); }
 FOR_EXPORT ld tanh_r(const float* x) { return tanhf(*x); }
 FOR_EXPORT ld tanh_d(const double* x) { return std::tanh(*x); }
 FOR_EXPORT ld sqrt_r(const float* x) { return sqrtf(*x); }
