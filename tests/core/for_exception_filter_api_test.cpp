@@ -10,9 +10,15 @@
 #include <cstring>
 #include <string>
 
+#include "for_fmt.h"
+#include "for_stmt.h"
+#include "io/io_files.h"
 #include "support/child.h"
+#include "support/items.h"
 
 extern "C" {
+std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
+                               const std::uint32_t*, const void*, ...);
 std::uint32_t for_set_fpe_(const std::uint32_t* settings);
 std::uint32_t for_get_fpe_();
 void for_enable_underflow();
@@ -108,6 +114,26 @@ TEST(ProgramExceptions, EachFaultGivesItsReportAndStatus) {
     EXPECT_EQ(r.err.substr(0, report.size()), report) << c.what << "\n" << r.err;
     EXPECT_EQ(r.err.substr(report.size(), sizeof kTable - 1), kTable) << c.what << "\n" << r.err;
   }
+}
+
+// The records a program wrote to a BUFFERED unit before it faulted reach
+// the file.
+TEST(ProgramExceptions, RecordsWrittenBeforeAFaultReachTheFile) {
+  zt::TempDir dir;
+  const std::string path = dir.file("out.txt");
+  auto r = zt::run_child([] {
+    const for_fmt_text f = {3, "(A)"};
+    for (const char* s : {"one", "two"}) {
+      for_stmt_block blk{};
+      zt::Items it;
+      it.chars(s, 3).end();
+      for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT | for_cw::EXTRA_BYTE, it.desc(), it.args(),
+                        &f, 2u);
+    }
+    zz_fault_at();
+  }, "", {"FORT20=" + path});
+  EXPECT_EQ(r.status, 0x9D);
+  EXPECT_EQ(zt::slurp(path), "one\r\ntwo\r\n");
 }
 
 TEST(ProgramExceptions, MaskedDivideByZeroIsNoException) {

@@ -16,9 +16,6 @@
 #include "platform/plat_exceptions.h"
 #include "support/child.h"
 
-FOR_EXPORT std::int32_t for__nt_signal_handler(void* caller_record,
-                                               plat::ExceptionPointers* pointers);
-
 namespace {
 
 // An exception of the given code at an FSTP m32 of `at`, or at other code.
