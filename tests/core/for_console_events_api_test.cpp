@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,9 @@ Ended interrupt_writer(int signo) {
   const pid_t pid = group.fork();
   if (pid == 0) {
     ::close(ready[0]);
+    // SIGQUIT's default action dumps core: not from a test.
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
     const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(fd, 2);
     ::setenv("FORT20", path.c_str(), 1);
