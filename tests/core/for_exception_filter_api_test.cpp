@@ -97,6 +97,15 @@ TEST(ProgramExceptions, EachFaultGivesItsReportAndStatus) {
        "vidive: error (65): floating invalid\r\n", 65},
       {"stack overflow", [] { deep(0); },
        "vidive: severe (170): Program Exception - stack overflow\r\n", 170},
+      {"datatype misalignment under alignment checking",
+       [] {
+         alignas(4) static char buf[8];
+         asm volatile("pushfl\n\torl $0x40000, (%%esp)\n\tpopfl\n\tmovl 1(%0), %%eax"
+                      :
+                      : "r"(buf)
+                      : "eax", "memory", "cc");
+       },
+       "vidive: severe (158): Program Exception - datatype misalignment\r\n", 158},
       {"illegal instruction", [] { asm volatile("ud2"); },
        "vidive: severe (168): Program Exception - illegal instruction\r\n", 168},
       {"general trap -2", [] { for_raise_gentrap(-2); },

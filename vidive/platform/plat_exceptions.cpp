@@ -229,7 +229,14 @@ void pass_on(int signo, siginfo_t* si, void* ucv) {
   }
 }
 
+// The handler runs with the flags of the faulting code, alignment checking
+// included; its own code makes unaligned accesses.
+inline void stop_alignment_check() {
+  asm volatile("pushfl\n\tandl $~0x40000, (%%esp)\n\tpopfl" ::: "memory", "cc");
+}
+
 void on_exception(int signo, siginfo_t* si, void* ucv) {
+  stop_alignment_check();
   const int saved_errno = errno;
   auto* uc = static_cast<ucontext_t*>(ucv);
   if (signo == SIGTRAP && finish_step(uc)) {
