@@ -186,6 +186,9 @@ void step_simd_instruction(ucontext_t* uc) {
   if (fp == nullptr || fp->magic != 0) return;
   t_step_masks = fp->mxcsr & kMxcsrMasks;
   fp->mxcsr = (fp->mxcsr & ~0x3Fu) | kMxcsrMasks;
+  // Without our SIGTRAP handler there is no trap to put the masks back at:
+  // they stay set.
+  if (!g_caught[index_of(SIGTRAP)]) return;
   greg_t& fl = uc->uc_mcontext.gregs[REG_EFL];
   t_step_eflags_tf = static_cast<std::uint32_t>(fl) & kEflagsTrap;
   fl = static_cast<greg_t>(static_cast<std::uint32_t>(fl) | kEflagsTrap);
