@@ -2,9 +2,17 @@
 // where, and the exit status; records written before reach their files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "for_entries.h"
 #include "for_fmt.h"
@@ -208,6 +216,113 @@ TEST(Pause, PromptCommandAndEmptyLine) {
   EXPECT_EQ(plain.out, "Fortran Pause - Enter command<CR> or <CR> to continue.\n");
   auto text = zt::run_child([] { for_pause("WAIT", 4); }, "");
   EXPECT_EQ(text.out, "WAIT\n");
+}
+
+// STOP 3 stalls writing its message on a full pipe; a STOP from a signal
+// handler meanwhile ends the process at once with status 0, neither
+// waiting for the first STOP nor writing anything.
+TEST(Stop, SecondStopWhileOneIsInProgressEndsWithStatusZero) {
+  auto r = zt::run_child([] {
+    int p[2];
+    if (pipe(p) != 0) _exit(90);
+    // Unit 0 writes on standard error: a pipe whose reader never reads.
+    dup2(p[1], 2);
+    fcntl(2, F_SETFL, O_NONBLOCK);
+    static char fill[4096];
+    while (write(2, fill, sizeof fill) > 0) {}
+    fcntl(2, F_SETFL, 0);
+    signal(SIGALRM, [](int) { for_stop("again", 5); });
+    alarm(1);
+    for_stop_core("3", 1, 0, 3, 1, 0);
+    _exit(91);
+  });
+  EXPECT_TRUE(r.exited()) << r.signal;
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+}
+
+// Reads the terminal's side until `want` has arrived or a second passed.
+bool read_until(int fd, std::string* got, const std::string& want) {
+  char buf[512];
+  while (got->find(want) == std::string::npos) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 1000) <= 0) return false;
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    got->append(buf, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// PAUSE 7 on a terminal: the prompt, a command run by the command processor,
+// the prompt again, and an empty line to continue.
+TEST(Pause, OnATerminalRunsACommandAndContinuesOnAnEmptyLine) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    for_pause("7", 1);
+    std::printf("after\n");
+    std::fflush(stdout);
+    _exit(0);
+  }
+  std::string seen;
+  EXPECT_TRUE(read_until(master, &seen, "Fortran Pause - 7")) << seen;
+  EXPECT_EQ(write(master, "echo ran\n", 9), 9);
+  EXPECT_TRUE(read_until(master, &seen, "ran\r\nFortran Pause - 7")) << seen;
+  EXPECT_EQ(write(master, "\n", 1), 1);
+  EXPECT_TRUE(read_until(master, &seen, "after")) << seen;
+  int st = 0;
+  if (!WIFEXITED(st)) kill(pid, SIGKILL);
+  waitpid(pid, &st, 0);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(st));
+  // The terminal echoes what was typed; the program's own output is the
+  // prompt twice, the command's line and the text after PAUSE.
+  EXPECT_EQ(seen, "Fortran Pause - 7\r\necho ran\r\nran\r\nFortran Pause - 7\r\n\r\nafter\r\n");
+}
+
+
+
+// A STOP on a second thread while the first thread's STOP is still writing
+// its message waits for it: the first one closes the units and ends the
+// process with its own code. The first STOP is held inside its message
+// write by a full pipe on the console's output that a third thread drains later.
+TEST(Stop, StopOfAnotherThreadWaitsForTheOneInProgress) {
+  zt::TempDir dir;
+  const std::string path = dir.file("out.txt");
+  auto r = zt::run_child([&] {
+    const for_fmt_text f = {3, "(A)"};
+    for_stmt_block blk{};
+    zt::Items it;
+    it.chars("kept", 4).end();
+    for_write_seq_fmt(&blk, 20, for_cw::FORMAT_TEXT | for_cw::EXTRA_BYTE, it.desc(), it.args(),
+                      &f, 2u);
+    int p[2];
+    if (pipe(p) != 0 || dup2(p[1], 1) < 0 || dup2(p[1], 2) < 0) _exit(90);
+    fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
+    char fill[4096];
+    std::memset(fill, 'x', sizeof fill);
+    while (write(1, fill, sizeof fill) > 0) {
+    }
+    fcntl(1, F_SETFL, fcntl(1, F_GETFL) & ~O_NONBLOCK);
+    std::thread second([] {
+      usleep(200 * 1000);
+      for_stop_core("7", 1, 0, 7, 1, 0);
+    });
+    std::thread drain([fd = p[0]] {
+      usleep(500 * 1000);
+      char buf[4096];
+      for (;;) (void)!read(fd, buf, sizeof buf);
+    });
+    second.detach();
+    drain.detach();
+    for_stop_core("3", 1, 0, 3, 1, 0);
+    _exit(91);
+  }, "", {"FORT20=" + path});
+  EXPECT_TRUE(r.exited());
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(zt::slurp(path), "kept\r\n");
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ extern int tb_recurse_line;
 extern int tb_fail_line;
 void tr_outer(void (*fail)());
 void plain_call(void (*fail)());
+#if ZZ_HAVE_FORTRAN_MODULE
+void tb_module_call(void (*fail)());
+#endif
 }
 
 namespace {
@@ -141,6 +144,31 @@ TEST_F(Traceback, SevereIoErrorShowsTheTerseTableWithDwarfLines) {
   EXPECT_EQ(t.rows.front().image, "libzozidor.so");
 }
 
+// The line of the source file that holds the marker.
+int line_of(const char* path, const std::string& marker) {
+  std::ifstream in(path);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n)
+    if (line.find(marker) != std::string::npos) return n;
+  return 0;
+}
+
+#if ZZ_HAVE_FORTRAN_MODULE
+// A module procedure of a Fortran program built with -g.
+TEST_F(Traceback, FortranModuleProcedureIsNamedWithItsLine) {
+  if (!ZZ_HAVE_DWARF) GTEST_SKIP() << "built without the DWARF reader";
+  auto r = run([] { tb_module_call(severe_write); });
+  EXPECT_EQ(r.status, kStatus);
+  const std::vector<Row> frames = rows_of(parse_terse(r.err), "libtb_fortran.so");
+  ASSERT_EQ(frames.size(), 1u) << r.err;
+  EXPECT_EQ(frames[0].routine, "tb_module_call");
+  EXPECT_EQ(frames[0].source, "module_call.f90");
+  const int line =
+      line_of(ZZ_SOURCE_DIR "/tests/diags/traceback/module_call.f90", "the traceback's line");
+  EXPECT_EQ(frames[0].line, std::to_string(line));
+}
+#endif
+
 TEST_F(Traceback, TraceSectionGivesRoutineSourceAndLine) {
   auto r = run([] { tr_outer(severe_write); });
   ASSERT_TRUE(r.exited()) << r.signal;
@@ -186,14 +214,14 @@ TEST_F(Traceback, FullSourceSpecShowsThePath) {
   EXPECT_EQ(frames[0].source, std::string(ZZ_SOURCE_DIR) + "/tests/diags/traceback/frames.cpp");
 }
 
-TEST_F(Traceback, DisableStackTraceLeavesTheReportAlone) {
+TEST(ReportOutput, DisableStackTraceLeavesTheReportAlone) {
   auto r = run([] { tb_recurse(1, severe_write); }, {"FOR_DISABLE_STACK_TRACE=T"});
   EXPECT_EQ(r.status, kStatus);
   EXPECT_EQ(r.err.substr(0, kReport.size()), kReport);
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 
-TEST_F(Traceback, ReportThatContinuesHasNoTraceback) {
+TEST(ReportOutput, ReportThatContinuesHasNoTraceback) {
   auto r = run([] { tb_recurse(1, error_write); });
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err.substr(0, 20), "vidive: error (63): ");

@@ -99,7 +99,14 @@ void print_expected_dump() {
   std::fflush(stdout);
 }
 
-TEST(ExceptionTraceback, VerboseModeDumpsTheSavedRegistersAndWalksFromThem) {
+class ExceptionTraceback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ZZ_HAVE_STACK_WALK) GTEST_SKIP() << "built without the stack walker";
+  }
+};
+
+TEST_F(ExceptionTraceback, VerboseModeDumpsTheSavedRegistersAndWalksFromThem) {
   auto r = zt::run_child(
       [] {
         ucontext_t uc;
@@ -128,7 +135,7 @@ TEST(ExceptionTraceback, VerboseModeDumpsTheSavedRegistersAndWalksFromThem) {
 }
 
 // Only the parts the context names are dumped.
-TEST(ExceptionTraceback, DumpShowsOnlyThePartsPresent) {
+TEST_F(ExceptionTraceback, DumpShowsOnlyThePartsPresent) {
   auto r = zt::run_child(
       [] {
         ucontext_t uc;
@@ -153,7 +160,7 @@ TEST(ExceptionTraceback, DumpShowsOnlyThePartsPresent) {
 
 // The saved stack pointer points nowhere: following it faults, and the
 // traceback ends with its closing line. Either way the report is out.
-TEST(ExceptionTraceback, WalkThatFaultsEndsWithTheClosingLine) {
+TEST_F(ExceptionTraceback, WalkThatFaultsEndsWithTheClosingLine) {
   auto r = zt::run_child([] {
     hold_exception(FOR_CONTEXT_CONTROL);
     for__report_error(kAccessViolation, 0);
@@ -176,7 +183,7 @@ TEST(ExceptionTraceback, WalkThatFaultsEndsWithTheClosingLine) {
 
 // While an exception is held the report takes no memory from the heap: it
 // comes out whole, with its traceback, when every allocation would fail.
-TEST(ExceptionTraceback, ReportNeedsNoHeapWhileAnExceptionIsHeld) {
+TEST_F(ExceptionTraceback, ReportNeedsNoHeapWhileAnExceptionIsHeld) {
   auto r = zt::run_child([] {
     hold_exception(FOR_CONTEXT_CONTROL);
     for__vm_fail_after = 0;
@@ -187,7 +194,7 @@ TEST(ExceptionTraceback, ReportNeedsNoHeapWhileAnExceptionIsHeld) {
   EXPECT_NE(r.err.find("Image              PC"), std::string::npos) << r.err;
 }
 
-TEST(ExceptionTraceback, ReportsReturnWhenTheHandlerAsksForIt) {
+TEST_F(ExceptionTraceback, ReportsReturnWhenTheHandlerAsksForIt) {
   struct Case {
     const char* what;
     for_cond_t code;

@@ -4,6 +4,8 @@
 // values and shift counts and positions that include 0, the width, beyond
 // the width and negative ones; MVBITS against a bit-by-bit copy between
 // byte buffers, with the bytes around the destination watched.
+#include "for_bit_intrinsics.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,8 +13,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "for_bit_intrinsics.h"
 
 namespace {
 
@@ -69,13 +69,16 @@ u4 ref_rotate(u4 i, std::int64_t left, std::int64_t size, int w) {
   });
 }
 u4 ref_circular(u4 i, std::int64_t shift, std::int64_t size, int w) {
-  if (shift == 0 || shift == size || size <= 0 || size > w) return build(w, [&](int k) { return bit(i, k, w); });
+  if (shift == 0 || shift == size || size <= 0 || size > w)
+    return build(w, [&](int k) { return bit(i, k, w); });
   std::int64_t k = (shift < 0 ? -shift : shift) % size;
   return ref_rotate(i, shift > 0 ? k : (size - k) % size, size, w);
 }
 u4 ref_for_ibits(u4 i, std::int64_t pos, std::int64_t len, int w) {
-  if (pos < 0 || pos >= w || len < 0 || len > w || pos + len > w) return build(w, [&](int k) { return bit(i, k, w); });
-  return build(w, [&](int k) { return k < len && bit(i, pos + k, w); }) & (len == w ? ~u4{0} : (u4{1} << len) - 1);
+  if (pos < 0 || pos >= w || len < 0 || len > w || pos + len > w)
+    return build(w, [&](int k) { return bit(i, k, w); });
+  return build(w, [&](int k) { return k < len && bit(i, pos + k, w); }) &
+         (len == w ? ~u4{0} : (u4{1} << len) - 1);
 }
 // The helpers' arithmetic field: above bit 31 the sign, below bit 0 zeros.
 u4 ref_fi_ibits(u4 i, std::int64_t pos, std::int64_t len) {
@@ -92,7 +95,8 @@ u4 ref_fi_ibits(u4 i, std::int64_t pos, std::int64_t len) {
 ::testing::AssertionResult same_bits(u4 got, u4 want, int w) {
   u4 m = w == 32 ? ~u4{0} : (u4{1} << w) - 1;
   if ((got & m) == (want & m)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << std::hex << "got 0x" << (got & m) << ", want 0x" << (want & m);
+  return ::testing::AssertionFailure()
+         << std::hex << "got 0x" << (got & m) << ", want 0x" << (want & m);
 }
 
 // ---- Random arguments ------------------------------------------------------------
@@ -103,13 +107,16 @@ struct Args {
   // A shift count or position: the width and its neighbours, zero,
   // negative ones, small random ones, and any 32-bit value.
   std::int32_t count(int w) {
-    const std::int32_t special[] = {0,  1,  -1,     w - 1, w,     w + 1, -w + 1, -w,
-                                    -w - 1, 31, 32, 33,    -32,   -33,   64,     -2147483647 - 1,
+    const std::int32_t special[] = {0,         1,  -1, w - 1, w,   w + 1, -w + 1, -w,
+                                    -w - 1,    31, 32, 33,    -32, -33,   64,     -2147483647 - 1,
                                     2147483647};
     switch (rng() % 3) {
-      case 0: return special[rng() % std::size(special)];
-      case 1: return static_cast<std::int32_t>(rng() % 81) - 40;
-      default: return static_cast<std::int32_t>(rng());
+      case 0:
+        return special[rng() % std::size(special)];
+      case 1:
+        return static_cast<std::int32_t>(rng() % 81) - 40;
+      default:
+        return static_cast<std::int32_t>(rng());
     }
   }
 };
@@ -133,27 +140,36 @@ TEST(BitIntrinsics, AddressEntriesOfKindFourMatchTheReference) {
   };
   const Entry entries[] = {
       {"BTEST4", _FXBTEST4, _FXIBTEST4, ref_btest},
-      {"IBSET4", _FXIBSET4, _FXIIBSET4, [](u4 i, std::int64_t p, int w) { return ref_setbit(i, p, w, 1); }},
-      {"IBCLR4", _FXIBCLR4, _FXIIBCLR4, [](u4 i, std::int64_t p, int w) { return ref_setbit(i, p, w, 0); }},
-      {"IBCHNG4", _FXIBCHNG4, _FXIIBCHNG4, [](u4 i, std::int64_t p, int w) { return ref_setbit(i, p, w, 2); }},
+      {"IBSET4", _FXIBSET4, _FXIIBSET4,
+       [](u4 i, std::int64_t p, int w) { return ref_setbit(i, p, w, 1); }},
+      {"IBCLR4", _FXIBCLR4, _FXIIBCLR4,
+       [](u4 i, std::int64_t p, int w) { return ref_setbit(i, p, w, 0); }},
+      {"IBCHNG4", _FXIBCHNG4, _FXIIBCHNG4,
+       [](u4 i, std::int64_t p, int w) { return ref_setbit(i, p, w, 2); }},
       {"ISHFT4", _FXISHFT4, _FXIISHFT4, ref_ishft},
       {"ISHL4", _FXISHL4, _FXIISHL4, ref_ishft},
       {"ISHA4", _FXISHA4, _FXIISHA4, ref_isha},
-      {"ISHC4", _FXISHC4, _FXIISHC4, [](u4 i, std::int64_t s, int w) { return ref_circular(i, s, w, w); }},
+      {"ISHC4", _FXISHC4, _FXIISHC4,
+       [](u4 i, std::int64_t s, int w) { return ref_circular(i, s, w, w); }},
   };
   for (int n = 0; n < kRounds; ++n) {
     i4 i = static_cast<i4>(g.value()), j = static_cast<i4>(g.value()), c = g.count(32);
     for (const Entry& e : entries) {
       u4 want = e.ref(static_cast<u4>(i), c, 32);
-      EXPECT_TRUE(same_bits(static_cast<u4>(e.fx(&i, &c)), want, 32)) << e.name << "(" << i << ", " << c << ")";
-      EXPECT_TRUE(same_bits(static_cast<u4>(e.fxi(&i, &c)), want, 32)) << "I" << e.name << "(" << i << ", " << c << ")";
+      EXPECT_TRUE(same_bits(static_cast<u4>(e.fx(&i, &c)), want, 32))
+          << e.name << "(" << i << ", " << c << ")";
+      EXPECT_TRUE(same_bits(static_cast<u4>(e.fxi(&i, &c)), want, 32))
+          << "I" << e.name << "(" << i << ", " << c << ")";
     }
     u4 ui = static_cast<u4>(i), uj = static_cast<u4>(j);
-    EXPECT_EQ(static_cast<u4>(_FXIAND4(&i, &j)), build(32, [&](int k) { return bit(ui, k, 32) && bit(uj, k, 32); }));
+    EXPECT_EQ(static_cast<u4>(_FXIAND4(&i, &j)),
+              build(32, [&](int k) { return bit(ui, k, 32) && bit(uj, k, 32); }));
     EXPECT_EQ(static_cast<u4>(_FXIIAND4(&i, &j)), ui & uj);
-    EXPECT_EQ(static_cast<u4>(_FXIOR4(&i, &j)), build(32, [&](int k) { return bit(ui, k, 32) || bit(uj, k, 32); }));
+    EXPECT_EQ(static_cast<u4>(_FXIOR4(&i, &j)),
+              build(32, [&](int k) { return bit(ui, k, 32) || bit(uj, k, 32); }));
     EXPECT_EQ(static_cast<u4>(_FXIIOR4(&i, &j)), ui | uj);
-    EXPECT_EQ(static_cast<u4>(_FXIEOR4(&i, &j)), build(32, [&](int k) { return bit(ui, k, 32) != bit(uj, k, 32); }));
+    EXPECT_EQ(static_cast<u4>(_FXIEOR4(&i, &j)),
+              build(32, [&](int k) { return bit(ui, k, 32) != bit(uj, k, 32); }));
     EXPECT_EQ(static_cast<u4>(_FXIIEOR4(&i, &j)), ui ^ uj);
     EXPECT_EQ(static_cast<u4>(_FXNOT4(&i)), build(32, [&](int k) { return !bit(ui, k, 32); }));
     EXPECT_EQ(static_cast<u4>(_FXINOT4(&i)), ~ui);
@@ -174,21 +190,27 @@ TEST(BitIntrinsics, AddressEntriesOfKindTwoMatchTheReference) {
   };
   const Entry entries[] = {
       {"BTEST2", _FXBTEST2, _FXIBTEST2, ref_btest},
-      {"IBSET2", _FXIBSET2, _FXIIBSET2, [](u4 i, std::int64_t p, int w) { return ref_setbit(i, p, w, 1); }},
-      {"IBCLR2", _FXIBCLR2, _FXIIBCLR2, [](u4 i, std::int64_t p, int w) { return ref_setbit(i, p, w, 0); }},
-      {"IBCHNG2", _FXIBCHNG2, _FXIIBCHNG2, [](u4 i, std::int64_t p, int w) { return ref_setbit(i, p, w, 2); }},
+      {"IBSET2", _FXIBSET2, _FXIIBSET2,
+       [](u4 i, std::int64_t p, int w) { return ref_setbit(i, p, w, 1); }},
+      {"IBCLR2", _FXIBCLR2, _FXIIBCLR2,
+       [](u4 i, std::int64_t p, int w) { return ref_setbit(i, p, w, 0); }},
+      {"IBCHNG2", _FXIBCHNG2, _FXIIBCHNG2,
+       [](u4 i, std::int64_t p, int w) { return ref_setbit(i, p, w, 2); }},
       {"ISHFT2", _FXISHFT2, _FXIISHFT2, ref_ishft},
       {"ISHL2", _FXISHL2, _FXIISHL2, ref_ishft},
       {"ISHA2", _FXISHA2, _FXIISHA2, ref_isha},
-      {"ISHC2", _FXISHC2, _FXIISHC2, [](u4 i, std::int64_t s, int w) { return ref_circular(i, s, w, w); }},
+      {"ISHC2", _FXISHC2, _FXIISHC2,
+       [](u4 i, std::int64_t s, int w) { return ref_circular(i, s, w, w); }},
   };
   for (int n = 0; n < kRounds; ++n) {
     i2 i = static_cast<i2>(g.value()), j = static_cast<i2>(g.value());
     i2 c = static_cast<i2>(g.count(16));
     for (const Entry& e : entries) {
       u4 want = e.ref(static_cast<u4>(i), c, 16);
-      EXPECT_TRUE(same_bits(static_cast<u4>(e.fx(&i, &c)), want, 16)) << e.name << "(" << i << ", " << c << ")";
-      EXPECT_TRUE(same_bits(static_cast<u4>(e.fxi(&i, &c)), want, 16)) << "I" << e.name << "(" << i << ", " << c << ")";
+      EXPECT_TRUE(same_bits(static_cast<u4>(e.fx(&i, &c)), want, 16))
+          << e.name << "(" << i << ", " << c << ")";
+      EXPECT_TRUE(same_bits(static_cast<u4>(e.fxi(&i, &c)), want, 16))
+          << "I" << e.name << "(" << i << ", " << c << ")";
     }
     EXPECT_EQ(_FXIAND2(&i, &j), static_cast<i2>(i & j));
     EXPECT_EQ(_FXIIAND2(&i, &j), static_cast<i2>(i & j));
@@ -201,8 +223,10 @@ TEST(BitIntrinsics, AddressEntriesOfKindTwoMatchTheReference) {
     // IBITS works on I sign-extended to 32 bits.
     i2 len = static_cast<i2>(g.count(16));
     u4 want = ref_ibits32(static_cast<u4>(static_cast<i4>(i)), c, len < 0 ? 0 : len);
-    EXPECT_TRUE(same_bits(static_cast<u4>(_FXIBITS2(&i, &c, &len)), want, 16)) << i << " " << c << " " << len;
-    EXPECT_TRUE(same_bits(static_cast<u4>(_FXIIBITS2(&i, &c, &len)), want, 16)) << i << " " << c << " " << len;
+    EXPECT_TRUE(same_bits(static_cast<u4>(_FXIBITS2(&i, &c, &len)), want, 16))
+        << i << " " << c << " " << len;
+    EXPECT_TRUE(same_bits(static_cast<u4>(_FXIIBITS2(&i, &c, &len)), want, 16))
+        << i << " " << c << " " << len;
   }
 }
 
@@ -211,28 +235,36 @@ TEST(BitIntrinsics, SpecificEntriesOfEveryWidthMatchTheReference) {
   for (int n = 0; n < kRounds; ++n) {
     u4 v = g.value();
     i4 i4v = static_cast<i4>(v), c4 = g.count(32), s4 = g.count(32);
-    i2 i2v = static_cast<i2>(v), c2 = static_cast<i2>(g.count(16)), s2 = static_cast<i2>(g.count(16));
+    i2 i2v = static_cast<i2>(v), c2 = static_cast<i2>(g.count(16)),
+       s2 = static_cast<i2>(g.count(16));
     i1 i1v = static_cast<i1>(v), c1 = static_cast<i1>(g.count(8)), s1 = static_cast<i1>(g.count(8));
     u4 v2 = static_cast<u4>(static_cast<i4>(i2v)), v1 = static_cast<u4>(static_cast<i4>(i1v));
     // IBITS: the field when it lies in the word, else I.
-    EXPECT_TRUE(same_bits(static_cast<u4>(for_jibits(&i4v, &c4, &s4)), ref_for_ibits(v, c4, s4, 32), 32));
-    EXPECT_TRUE(same_bits(static_cast<u4>(for_iibits(&i2v, &c2, &s2)), ref_for_ibits(v2, c2, s2, 16), 16));
+    EXPECT_TRUE(
+        same_bits(static_cast<u4>(for_jibits(&i4v, &c4, &s4)), ref_for_ibits(v, c4, s4, 32), 32));
+    EXPECT_TRUE(
+        same_bits(static_cast<u4>(for_iibits(&i2v, &c2, &s2)), ref_for_ibits(v2, c2, s2, 16), 16));
     // IBSET, IBCLR, BTEST: a position outside the word gives 0.
     bool in4 = c4 >= 0 && c4 < 32, in2 = c2 >= 0 && c2 < 16;
     EXPECT_EQ(static_cast<u4>(for_jibset(&i4v, &c4)), in4 ? ref_setbit(v, c4, 32, 1) : 0);
     EXPECT_EQ(static_cast<u4>(for_jibclr(&i4v, &c4)), in4 ? ref_setbit(v, c4, 32, 0) : 0);
-    EXPECT_TRUE(same_bits(static_cast<u4>(for_iibset(&i2v, &c2)), in2 ? ref_setbit(v2, c2, 16, 1) : 0, 16));
-    EXPECT_TRUE(same_bits(static_cast<u4>(for_iibclr(&i2v, &c2)), in2 ? ref_setbit(v2, c2, 16, 0) : 0, 16));
+    EXPECT_TRUE(
+        same_bits(static_cast<u4>(for_iibset(&i2v, &c2)), in2 ? ref_setbit(v2, c2, 16, 1) : 0, 16));
+    EXPECT_TRUE(
+        same_bits(static_cast<u4>(for_iibclr(&i2v, &c2)), in2 ? ref_setbit(v2, c2, 16, 0) : 0, 16));
     EXPECT_EQ(static_cast<u4>(for_bjtest(&i4v, &c4)), ref_btest(v, c4, 32));
     EXPECT_EQ(for_bjtest_msf(&i4v, &c4), bit(v, c4, 32));
     EXPECT_EQ(for_bitest(&i2v, &c2), static_cast<i2>(ref_btest(v2, c2, 16)));
     EXPECT_EQ(for_bitest_msf(&i2v, &c2), bit(v2, c2, 16));
     // ISHFTC: rotation of the low SIZE bits, SHIFT reduced modulo SIZE.
-    EXPECT_TRUE(same_bits(static_cast<u4>(for_jishftc(&i4v, &s4, &c4)), ref_circular(v, s4, c4, 32), 32))
+    EXPECT_TRUE(
+        same_bits(static_cast<u4>(for_jishftc(&i4v, &s4, &c4)), ref_circular(v, s4, c4, 32), 32))
         << i4v << " " << s4 << " " << c4;
-    EXPECT_TRUE(same_bits(static_cast<u4>(for_iishftc(&i2v, &s2, &c2)), ref_circular(v2, s2, c2, 16), 16))
+    EXPECT_TRUE(
+        same_bits(static_cast<u4>(for_iishftc(&i2v, &s2, &c2)), ref_circular(v2, s2, c2, 16), 16))
         << i2v << " " << s2 << " " << c2;
-    EXPECT_TRUE(same_bits(static_cast<u4>(for_i1shftc(&i1v, &s1, &c1)), ref_circular(v1, s1, c1, 8), 8))
+    EXPECT_TRUE(
+        same_bits(static_cast<u4>(for_i1shftc(&i1v, &s1, &c1)), ref_circular(v1, s1, c1, 8), 8))
         << int{i1v} << " " << int{s1} << " " << int{c1};
     // ISHFT: |SHIFT| of the width or more gives 0.
     EXPECT_EQ(static_cast<u4>(for_jishft(&i4v, &s4)), ref_ishft(v, s4, 32));
@@ -246,9 +278,20 @@ TEST(BitIntrinsics, HelpersMatchTheReference) {
     u4 v = g.value();
     i4 pos = g.count(32), len = g.count(32);
     u4 want = ref_fi_ibits(v, pos, len < 0 ? 0 : len);
-    EXPECT_EQ(static_cast<u4>(_FIibits1(static_cast<i4>(v), pos, len)), want) << v << " " << pos << " " << len;
+    EXPECT_EQ(static_cast<u4>(_FIibits1(static_cast<i4>(v), pos, len)), want)
+        << v << " " << pos << " " << len;
     EXPECT_EQ(static_cast<u4>(_FIibits2(static_cast<i4>(v), pos, len)), want);
     EXPECT_EQ(static_cast<u4>(_FIibits4(static_cast<i4>(v), pos, len)), want);
+    // ZEXT keeps the bits of the argument's kind K.
+    i4 k = static_cast<i4>(g.rng() % 6) - 1;
+    auto low = [&](int w) {
+      return build(w, [&](int b) { return bit(v, b, w); }) & ((u4{1} << w) - 1);
+    };
+    EXPECT_EQ(static_cast<u4>(_FIizext(static_cast<i4>(v), k)), k == 1 ? low(8) : v) << k;
+    EXPECT_EQ(static_cast<u4>(_FIjzext(static_cast<i4>(v), k)), k == 1   ? low(8)
+                                                                : k == 2 ? low(16)
+                                                                         : v)
+        << k;
   }
 }
 
@@ -308,32 +351,55 @@ u4 apply(const EdgeCase& e) {
 
 TEST(BitIntrinsics, EdgeCasesGiveTheirBits) {
   const EdgeCase cases[] = {
-      {"_FXBTEST4", -1, 31, 0, 0xFFFFFFFF},     {"_FXBTEST4", -1, 32, 0, 0},
-      {"for_bjtest_msf", -1, 31, 0, 1},         {"_FXIBSET4", 0, 40, 0, 0},
-      {"for_jibset", 5, 40, 0, 0},              {"for_jibset", 5, 1, 0, 7},
-      {"for_jibits", -1, 1, 31, 0x7FFFFFFF},    {"for_jibits", -1, 0, 33, 0xFFFFFFFF},
-      {"for_jibits", 0x12345678, 4, 0, 0},      {"for_jibits", 0x12345678, 32, 0, 0x12345678},
-      {"for_iibits", -1, 8, 8, 255},            {"for_iibits", 0x1234, 12, 5, 0x1234},
-      {"_FXIBITS2", -1, 8, 16, 0xFFFFFFFF},     // the sign extension supplies the upper bits
-      {"_FXISHFT4", -8, -1, 0, 0x7FFFFFFC},     {"_FXISHA4", -8, -1, 0, 0xFFFFFFFC},
-      {"_FXISHA4", -8, -40, 0, 0xFFFFFFFF},     {"_FXISHA4", 8, -40, 0, 0},
-      {"_FXISHA4", -8, 40, 0, 0},               {"_FXISHFT4", 1, 32, 0, 0},
-      {"_FXISHA2", -8, -1, 0, 0xFFFFFFFC},      {"_FXISHC2", 0x8001, 1, 0, 3},
-      {"_FXISHC2", 1, -1, 0, 0xFFFF8000},       {"_FXISHC4", 1, -1, 0, 0x80000000},
-      {"for_iishft", -2, -1, 0, 0x7FFF},        {"for_jishft", 1, 32, 0, 0},
-      {"for_jishft", 1, 33, 0, 0},              {"for_jishft", 1, 31, 0, 0x80000000},
-      {"for_jishftc", 1, -1, 32, 0x80000000},   {"for_jishftc", 0x12345678, 4, 8, 0x12345687},
-      {"for_jishftc", 0x12345678, 35, 8, 0x123456C3}, {"for_jishftc", 0x12345678, 3, 8, 0x123456C3},
-      {"for_jishftc", 0x12345678, 8, 8, 0x12345678},  {"for_jishftc", 0x12345678, 1, 33, 0x12345678},
+      {"_FXBTEST4", -1, 31, 0, 0xFFFFFFFF},
+      {"_FXBTEST4", -1, 32, 0, 0},
+      {"for_bjtest_msf", -1, 31, 0, 1},
+      {"_FXIBSET4", 0, 40, 0, 0},
+      {"for_jibset", 5, 40, 0, 0},
+      {"for_jibset", 5, 1, 0, 7},
+      {"for_jibits", -1, 1, 31, 0x7FFFFFFF},
+      {"for_jibits", -1, 0, 33, 0xFFFFFFFF},
+      {"for_jibits", 0x12345678, 4, 0, 0},
+      {"for_jibits", 0x12345678, 32, 0, 0x12345678},
+      {"for_iibits", -1, 8, 8, 255},
+      {"for_iibits", 0x1234, 12, 5, 0x1234},
+      {"_FXIBITS2", -1, 8, 16, 0xFFFFFFFF},  // the sign extension supplies the upper bits
+      {"_FXISHFT4", -8, -1, 0, 0x7FFFFFFC},
+      {"_FXISHA4", -8, -1, 0, 0xFFFFFFFC},
+      {"_FXISHA4", -8, -40, 0, 0xFFFFFFFF},
+      {"_FXISHA4", 8, -40, 0, 0},
+      {"_FXISHA4", -8, 40, 0, 0},
+      {"_FXISHFT4", 1, 32, 0, 0},
+      {"_FXISHA2", -8, -1, 0, 0xFFFFFFFC},
+      {"_FXISHC2", 0x8001, 1, 0, 3},
+      {"_FXISHC2", 1, -1, 0, 0xFFFF8000},
+      {"_FXISHC4", 1, -1, 0, 0x80000000},
+      {"for_iishft", -2, -1, 0, 0x7FFF},
+      {"for_jishft", 1, 32, 0, 0},
+      {"for_jishft", 1, 33, 0, 0},
+      {"for_jishft", 1, 31, 0, 0x80000000},
+      {"for_jishftc", 1, -1, 32, 0x80000000},
+      {"for_jishftc", 0x12345678, 4, 8, 0x12345687},
+      {"for_jishftc", 0x12345678, 35, 8, 0x123456C3},
+      {"for_jishftc", 0x12345678, 3, 8, 0x123456C3},
+      {"for_jishftc", 0x12345678, 8, 8, 0x12345678},
+      {"for_jishftc", 0x12345678, 1, 33, 0x12345678},
       {"for_jishftc", 0x12345678, -2147483647 - 1, 7, 0x1234561E},
-      {"for_i1shftc", 0x81, 1, 8, 0x03},        {"for_i1shftc", 0x40, 1, 7, 0x01},
-      {"ishftc", 0x80, 1, 8, 1},                {"ishftc", 0x40, 1, 8, 0xFFFFFF80},
-      {"ishftc", 0x1FF, 8, 8, 0xFFFFFFFF},      {"ishftc", 0x7F, -1, 4, 0x7F},
+      {"for_i1shftc", 0x81, 1, 8, 0x03},
+      {"for_i1shftc", 0x40, 1, 7, 0x01},
+      {"ishftc", 0x80, 1, 8, 1},
+      {"ishftc", 0x40, 1, 8, 0xFFFFFF80},
+      {"ishftc", 0x1FF, 8, 8, 0xFFFFFFFF},
+      {"ishftc", 0x7F, -1, 4, 0x7F},
       {"ishftc16", 0x10001, -1, 16, 0xFFFF8000},
-      {"_FIibits1", -1, 0, 32, 0xFFFFFFFF},     {"_FIibits1", -16, 2, 4, 0xC},
-      {"_FIibits1", -1, 40, 3, 7},              {"_FIibits1", 5, 0, -1, 0},
-      {"_FIjzext", -1, 2, 0, 65535},            {"_FIjzext", -1, 1, 0, 255},
-      {"_FIjzext", -1, 4, 0, 0xFFFFFFFF},       {"_FIizext", -1, 1, 0, 255},
+      {"_FIibits1", -1, 0, 32, 0xFFFFFFFF},
+      {"_FIibits1", -16, 2, 4, 0xC},
+      {"_FIibits1", -1, 40, 3, 7},
+      {"_FIibits1", 5, 0, -1, 0},
+      {"_FIjzext", -1, 2, 0, 65535},
+      {"_FIjzext", -1, 1, 0, 255},
+      {"_FIjzext", -1, 4, 0, 0xFFFFFFFF},
+      {"_FIizext", -1, 1, 0, 255},
       {"_FIizext", -1, 2, 0, 0xFFFFFFFF},
   };
   for (const EdgeCase& e : cases)
@@ -341,6 +407,27 @@ TEST(BitIntrinsics, EdgeCasesGiveTheirBits) {
   EXPECT_EQ(for__bit_masks[0], 0u);
   EXPECT_EQ(for__bit_masks[17], 0x1FFFFu);
   EXPECT_EQ(for__bit_masks[32], 0xFFFFFFFFu);
+}
+
+TEST(BitIntrinsics, SpecificEntriesReadArgumentsAtAnyByteAddress) {
+  // INTEGER(4) arguments at odd addresses, as in a packed record.
+  alignas(4) unsigned char buf[32] = {};
+  auto place4 = [&](int at, i4 v) {
+    std::memcpy(buf + at, &v, 4);
+    return reinterpret_cast<const i4*>(buf + at);
+  };
+  const i4* i = place4(1, 0x12345678);
+  const i4* shift = place4(6, 4);
+  const i4* size = place4(11, 8);
+  EXPECT_EQ(static_cast<u4>(for_jishftc(i, shift, size)), 0x12345687u);
+  EXPECT_EQ(static_cast<u4>(for_jibits(i, shift, size)), 0x67u);
+  EXPECT_EQ(for_bjtest(i, shift), -1);
+  EXPECT_EQ(static_cast<u4>(for_jishft(i, shift)), 0x23456780u);
+  const i4* zero = place4(15, 0);
+  for_jmvbits(i, zero, size, reinterpret_cast<i4*>(buf + 21), shift);
+  i4 moved;
+  std::memcpy(&moved, buf + 21, 4);
+  EXPECT_EQ(static_cast<u4>(moved), 0x780u);
 }
 
 // ---- MVBITS --------------------------------------------------------------------
@@ -372,13 +459,16 @@ TEST(BitIntrinsics, MvbitsCopiesOnlyTheNamedBitsAcrossUnits) {
         put(want, tbase * 8 + topos + k, get(from, fbase * 8 + frompos + k));
       if (w == 32) {
         i4 fp = static_cast<i4>(frompos), tp = static_cast<i4>(topos), l = static_cast<i4>(len);
-        for_jmvbits(reinterpret_cast<const i4*>(from + fbase), &fp, &l, reinterpret_cast<i4*>(to + tbase), &tp);
+        for_jmvbits(reinterpret_cast<const i4*>(from + fbase), &fp, &l,
+                    reinterpret_cast<i4*>(to + tbase), &tp);
       } else {
         i2 fp = static_cast<i2>(frompos), tp = static_cast<i2>(topos), l = static_cast<i2>(len);
-        for_imvbits(reinterpret_cast<const i2*>(from + fbase), &fp, &l, reinterpret_cast<i2*>(to + tbase), &tp);
+        for_imvbits(reinterpret_cast<const i2*>(from + fbase), &fp, &l,
+                    reinterpret_cast<i2*>(to + tbase), &tp);
       }
       ASSERT_EQ(std::memcmp(to, want, kBytes), 0)
-          << w << ": from " << fbase << "+" << frompos << " to " << tbase << "+" << topos << " len " << len;
+          << w << ": from " << fbase << "+" << frompos << " to " << tbase << "+" << topos << " len "
+          << len;
     }
   }
 }

@@ -42,7 +42,7 @@ constexpr std::int32_t kIndefinite = -2147483647 - 1;
 struct RealCase {
   const char* routine;
   int kind;
-  std::uint64_t a, b;  // bit patterns (b unused by the one-argument routines)
+  std::uint64_t a, b;      // bit patterns (b unused by the one-argument routines)
   std::uint64_t expected;  // bits of the result, or the INTEGER(4) result
 };
 
@@ -73,41 +73,41 @@ std::uint64_t apply(const RealCase& c) {
 
 TEST(NumericFuncs, RealEdgeCasesGiveTheirBits) {
   const RealCase cases[] = {
-      {"mod", 4, 0x40E00000, 0x40400000, 0x3F800000},          // (7, 3) -> 1
-      {"mod", 4, 0xC0E00000, 0x40400000, 0xBF800000},          // (-7, 3) -> -1
-      {"mod", 4, 0xC0C00000, 0x40400000, 0x00000000},          // (-6, 3) -> +0
-      {"mod", 4, 0x40E00000, 0x7FC00000, 0x7FC00000},          // NaN P: no report
+      {"mod", 4, 0x40E00000, 0x40400000, 0x3F800000},                          // (7, 3) -> 1
+      {"mod", 4, 0xC0E00000, 0x40400000, 0xBF800000},                          // (-7, 3) -> -1
+      {"mod", 4, 0xC0C00000, 0x40400000, 0x00000000},                          // (-6, 3) -> +0
+      {"mod", 4, 0x40E00000, 0x7FC00000, 0x7FC00000},                          // NaN P: no report
       {"mod", 8, 0x401C000000000000, 0xC008000000000000, 0x3FF0000000000000},  // (7, -3) -> 1
-      {"modulo", 4, 0x40E00000, 0xC0400000, 0xC0000000},       // (7, -3) -> -2
-      {"modulo", 4, 0xC0E00000, 0x40400000, 0x40000000},       // (-7, 3) -> 2
+      {"modulo", 4, 0x40E00000, 0xC0400000, 0xC0000000},                       // (7, -3) -> -2
+      {"modulo", 4, 0xC0E00000, 0x40400000, 0x40000000},                       // (-7, 3) -> 2
       {"modulo", 8, 0xC01C000000000000, 0xC008000000000000, 0xBFF0000000000000},  // -1
-      {"sign", 4, 0x40400000, 0x80000000, 0x40400000},         // (3, -0.0) -> 3
-      {"sign", 4, 0xC0400000, 0x3F800000, 0x40400000},         // (-3, 1) -> 3
-      {"sign", 4, 0x40400000, 0xBF800000, 0xC0400000},         // (3, -1) -> -3
-      {"sign", 4, 0x40400000, 0xFFC00000, 0x40400000},         // a NaN B is not negative
+      {"sign", 4, 0x40400000, 0x80000000, 0x40400000},                            // (3, -0.0) -> 3
+      {"sign", 4, 0xC0400000, 0x3F800000, 0x40400000},                            // (-3, 1) -> 3
+      {"sign", 4, 0x40400000, 0xBF800000, 0xC0400000},                            // (3, -1) -> -3
+      {"sign", 4, 0x40400000, 0xFFC00000, 0x40400000},  // a NaN B is not negative
       {"sign", 8, 0x8000000000000000, 0x3FF0000000000000, 0x0000000000000000},
-      {"dim", 4, 0x40400000, 0x40A00000, 0x00000000},          // (3, 5) -> 0
-      {"dim", 4, 0x40A00000, 0x40400000, 0x40000000},          // (5, 3) -> 2
-      {"dim", 4, 0x7F7FFFFF, 0xFF7FFFFF, 0x7F800000},          // HUGE - -HUGE overflows
-      {"dim", 8, 0x3FF0000000000000, 0x4008000000000000, 0},   // (1, 3) -> +0
-      {"nint", 4, 0x40200000, 0, 3},                           // 2.5 -> 3
-      {"nint", 4, 0xC0200000, 0, 0xFFFFFFFD},                  // -2.5 -> -3
-      {"nint", 4, 0x3EFFFFFF, 0, 0},                           // 0.49999997 -> 0
-      {"nint", 4, 0x4F000000, 0, 0x80000000},                  // 2**31: indefinite
-      {"nint", 4, 0x7FC00000, 0, 0x80000000},                  // NaN: indefinite
-      {"nint", 8, 0x3FDFFFFFFFFFFFFF, 0, 0},                   // 0.49999999999999994 -> 0
-      {"nint", 8, 0xC1E0000000000000, 0, 0x80000000},          // -2**31 -> itself
-      {"nint", 8, 0xC1E0000000100000, 0, 0x80000000},          // -2**31 - 0.5: indefinite
-      {"nint", 8, 0x41DFFFFFFFC00000, 0, 0x7FFFFFFF},          // 2**31 - 1
-      {"floor", 4, 0xBF000000, 0, 0xFFFFFFFF},                 // -0.5 -> -1
+      {"dim", 4, 0x40400000, 0x40A00000, 0x00000000},         // (3, 5) -> 0
+      {"dim", 4, 0x40A00000, 0x40400000, 0x40000000},         // (5, 3) -> 2
+      {"dim", 4, 0x7F7FFFFF, 0xFF7FFFFF, 0x7F800000},         // HUGE - -HUGE overflows
+      {"dim", 8, 0x3FF0000000000000, 0x4008000000000000, 0},  // (1, 3) -> +0
+      {"nint", 4, 0x40200000, 0, 3},                          // 2.5 -> 3
+      {"nint", 4, 0xC0200000, 0, 0xFFFFFFFD},                 // -2.5 -> -3
+      {"nint", 4, 0x3EFFFFFF, 0, 0},                          // 0.49999997 -> 0
+      {"nint", 4, 0x4F000000, 0, 0x80000000},                 // 2**31: indefinite
+      {"nint", 4, 0x7FC00000, 0, 0x80000000},                 // NaN: indefinite
+      {"nint", 8, 0x3FDFFFFFFFFFFFFF, 0, 0},                  // 0.49999999999999994 -> 0
+      {"nint", 8, 0xC1E0000000000000, 0, 0x80000000},         // -2**31 -> itself
+      {"nint", 8, 0xC1E0000000100000, 0, 0x80000000},         // -2**31 - 0.5: indefinite
+      {"nint", 8, 0x41DFFFFFFFC00000, 0, 0x7FFFFFFF},         // 2**31 - 1
+      {"floor", 4, 0xBF000000, 0, 0xFFFFFFFF},                // -0.5 -> -1
       {"floor", 4, 0x3F7FFFFF, 0, 0},
       {"floor", 8, 0xC1E0000000000000, 0, 0x80000000},
-      {"floor", 8, 0x41E0000000000000, 0, 0x80000000},         // 2**31: indefinite
-      {"floor", 8, 0xFFF0000000000000, 0, 0x80000000},         // -infinity: indefinite
+      {"floor", 8, 0x41E0000000000000, 0, 0x80000000},  // 2**31: indefinite
+      {"floor", 8, 0xFFF0000000000000, 0, 0x80000000},  // -infinity: indefinite
   };
   for (const RealCase& c : cases)
-    EXPECT_EQ(apply(c), c.expected) << c.routine << c.kind << " of 0x" << std::hex << c.a
-                                    << ", 0x" << c.b;
+    EXPECT_EQ(apply(c), c.expected)
+        << c.routine << c.kind << " of 0x" << std::hex << c.a << ", 0x" << c.b;
 }
 
 // ---- Integer edge cases --------------------------------------------------------
@@ -142,19 +142,29 @@ std::int32_t apply(const IntCase& c) {
 TEST(NumericFuncs, IntegerEdgeCasesGiveTheirValues) {
   const std::int32_t kMin = -2147483647 - 1;
   const IntCase cases[] = {
-      {"mod", 4, -7, 3, -1},          {"mod", 4, 7, -3, 1},
-      {"mod", 4, kMin, -1, 0},        {"mod", 4, kMin, 3, -2},
-      {"modulo", 4, -7, 3, 2},        {"modulo", 4, 7, -3, -2},
-      {"modulo", 4, -6, 3, 0},        {"modulo", 4, kMin, -1, 0},
+      {"mod", 4, -7, 3, -1},
+      {"mod", 4, 7, -3, 1},
+      {"mod", 4, kMin, -1, 0},
+      {"mod", 4, kMin, 3, -2},
+      {"modulo", 4, -7, 3, 2},
+      {"modulo", 4, 7, -3, -2},
+      {"modulo", 4, -6, 3, 0},
+      {"modulo", 4, kMin, -1, 0},
       {"modulo", 4, kMin, 2147483647, 2147483646},
-      {"modulo", 1, -128, -1, 0},     {"modulo", 1, -128, 127, 126},
-      {"modulo", 1, 5, -3, -1},       {"modulo", 2, -32768, 32767, 32766},
+      {"modulo", 1, -128, -1, 0},
+      {"modulo", 1, -128, 127, 126},
+      {"modulo", 1, 5, -3, -1},
+      {"modulo", 2, -32768, 32767, 32766},
       {"modulo", 2, -1, 32767, 32766},
-      {"sign", 4, -3, 0, 3},          {"sign", 4, 3, -1, -3},
-      {"sign", 4, kMin, 1, kMin},     {"sign", 1, -128, 0, -128},
-      {"sign", 1, 5, -128, -5},       {"sign", 2, -32768, 5, -32768},
+      {"sign", 4, -3, 0, 3},
+      {"sign", 4, 3, -1, -3},
+      {"sign", 4, kMin, 1, kMin},
+      {"sign", 1, -128, 0, -128},
+      {"sign", 1, 5, -128, -5},
+      {"sign", 2, -32768, 5, -32768},
       {"sign", 2, 7, -2, -7},
-      {"dim", 4, 3, 5, 0},            {"dim", 4, 5, 3, 2},
+      {"dim", 4, 3, 5, 0},
+      {"dim", 4, 5, 3, 2},
       {"dim", 4, 2147483647, -1, kMin},  // the difference wraps
   };
   for (const IntCase& c : cases)
@@ -187,7 +197,8 @@ TEST(NumericFuncs, RealRemaindersMatchTheExactRemainder) {
     int base = static_cast<int>(rng() % 200) - 100;
     float a = random_real<float>(rng, 24, base, base + 20);
     float p = random_real<float>(rng, 24, base, base + 2);
-    EXPECT_EQ(fbits(mod_r(&a, &p)), to_bits<std::uint32_t>(exact_mod(a, p, false))) << a << " " << p;
+    EXPECT_EQ(fbits(mod_r(&a, &p)), to_bits<std::uint32_t>(exact_mod(a, p, false)))
+        << a << " " << p;
     EXPECT_EQ(fbits(modulo_r(&a, &p)), to_bits<std::uint32_t>(exact_mod(a, p, true)))
         << a << " " << p;
     double da = random_real<double>(rng, 40, base * 9, base * 9 + 10);
@@ -281,12 +292,18 @@ TEST(NumericFuncs, ExtremaKeepTheFirstOfEqualValuesAndNeverTakeANaN) {
 template <class R, class V>
 R call(R (*fn)(std::int32_t, ...), const std::vector<V>& v) {
   switch (v.size()) {
-    case 1: return fn(1, v[0]);
-    case 2: return fn(2, v[0], v[1]);
-    case 3: return fn(3, v[0], v[1], v[2]);
-    case 4: return fn(4, v[0], v[1], v[2], v[3]);
-    case 5: return fn(5, v[0], v[1], v[2], v[3], v[4]);
-    default: return fn(6, v[0], v[1], v[2], v[3], v[4], v[5]);
+    case 1:
+      return fn(1, v[0]);
+    case 2:
+      return fn(2, v[0], v[1]);
+    case 3:
+      return fn(3, v[0], v[1], v[2]);
+    case 4:
+      return fn(4, v[0], v[1], v[2], v[3]);
+    case 5:
+      return fn(5, v[0], v[1], v[2], v[3], v[4]);
+    default:
+      return fn(6, v[0], v[1], v[2], v[3], v[4], v[5]);
   }
 }
 
@@ -304,10 +321,10 @@ TEST(NumericFuncs, ExtremaMatchTheFirstLargestAndSmallestElement) {
     }
     EXPECT_EQ(dbits(call(max_d, d)), to_bits<std::uint64_t>(*std::max_element(d.begin(), d.end())));
     EXPECT_EQ(dbits(call(min_d, d)), to_bits<std::uint64_t>(*std::min_element(d.begin(), d.end())));
-    EXPECT_EQ(fbits(call(max_r, f)), to_bits<std::uint32_t>(static_cast<float>(
-                                         *std::max_element(f.begin(), f.end()))));
-    EXPECT_EQ(fbits(call(min_r, f)), to_bits<std::uint32_t>(static_cast<float>(
-                                         *std::min_element(f.begin(), f.end()))));
+    EXPECT_EQ(fbits(call(max_r, f)),
+              to_bits<std::uint32_t>(static_cast<float>(*std::max_element(f.begin(), f.end()))));
+    EXPECT_EQ(fbits(call(min_r, f)),
+              to_bits<std::uint32_t>(static_cast<float>(*std::min_element(f.begin(), f.end()))));
     EXPECT_EQ(call(max_i, i), *std::max_element(i.begin(), i.end()));
     EXPECT_EQ(call(min_i, i), *std::min_element(i.begin(), i.end()));
     std::vector<std::int8_t> i1(i.begin(), i.end());

@@ -71,60 +71,60 @@ std::uint64_t apply(const EdgeCase& c) {
   return 0;
 }
 
-constexpr std::uint64_t kOne = 0x3FF0000000000000;   // 1.0 as a double (an S)
-constexpr std::uint64_t kMinus = 0xBFF0000000000000; // -1.0 as a double
+constexpr std::uint64_t kOne = 0x3FF0000000000000;    // 1.0 as a double (an S)
+constexpr std::uint64_t kMinus = 0xBFF0000000000000;  // -1.0 as a double
 
 TEST(NumericInquiry, EdgeCasesGiveTheirBits) {
   const EdgeCase cases[] = {
-      {"exponent", 4, 0x41000000, 0, 4},                    // 8.0
+      {"exponent", 4, 0x41000000, 0, 4},  // 8.0
       {"exponent", 4, 0x00000000, 0, 0},
-      {"exponent", 4, 0x00000001, 0, 0xFFFFFF6C},           // 2**-149: -148
-      {"exponent", 4, 0x7F800000, 0, 0x7FFFFFFF},           // infinity: HUGE(0)
-      {"exponent", 8, 0x0000000000000001, 0, 0xFFFFFBCF},   // 2**-1074: -1073
-      {"fraction", 4, 0x41000000, 0, 0x3F000000},           // 8.0 -> 0.5
-      {"fraction", 4, 0x80000000, 0, 0x80000000},           // -0.0 stays
-      {"fraction", 4, 0x80000003, 0, 0xBF400000},           // -3 * 2**-149 -> -0.75
-      {"fraction", 4, 0x7F800000, 0, 0x7FC00000},           // infinity -> NaN
-      {"setexp", 4, 0x41000000, 1, 0x3F800000},             // (8.0, 1) -> 1.0
+      {"exponent", 4, 0x00000001, 0, 0xFFFFFF6C},          // 2**-149: -148
+      {"exponent", 4, 0x7F800000, 0, 0x7FFFFFFF},          // infinity: HUGE(0)
+      {"exponent", 8, 0x0000000000000001, 0, 0xFFFFFBCF},  // 2**-1074: -1073
+      {"fraction", 4, 0x41000000, 0, 0x3F000000},          // 8.0 -> 0.5
+      {"fraction", 4, 0x80000000, 0, 0x80000000},          // -0.0 stays
+      {"fraction", 4, 0x80000003, 0, 0xBF400000},          // -3 * 2**-149 -> -0.75
+      {"fraction", 4, 0x7F800000, 0, 0x7FC00000},          // infinity -> NaN
+      {"setexp", 4, 0x41000000, 1, 0x3F800000},            // (8.0, 1) -> 1.0
       {"setexp", 4, 0x00000000, 5, 0x00000000},
-      {"setexp", 4, 0x3F800000, 0xFFFFFF6C, 0x00000001},    // (1.0, -148) -> 2**-149
-      {"scale", 4, 0x40400000, 2, 0x41400000},              // (3.0, 2) -> 12.0
-      {"scale", 4, 0x3F800000, 128, 0x7F800000},            // overflow to infinity
-      {"scale", 4, 0x3FC00000, 0xFFFFFF6A, 0x00000001},     // 1.5 * 2**-150 rounds to 2**-149
-      {"scale", 8, 0x3FF0000000000000, 0x80000000, 0},      // I = -2**31
-      {"rrspacing", 4, 0x3F800000, 0, 0x4B000000},          // 1.0 -> 2**23
-      {"rrspacing", 4, 0x00000001, 0, 0x4B000000},          // 2**-149 -> 2**23
+      {"setexp", 4, 0x3F800000, 0xFFFFFF6C, 0x00000001},  // (1.0, -148) -> 2**-149
+      {"scale", 4, 0x40400000, 2, 0x41400000},            // (3.0, 2) -> 12.0
+      {"scale", 4, 0x3F800000, 128, 0x7F800000},          // overflow to infinity
+      {"scale", 4, 0x3FC00000, 0xFFFFFF6A, 0x00000001},   // 1.5 * 2**-150 rounds to 2**-149
+      {"scale", 8, 0x3FF0000000000000, 0x80000000, 0},    // I = -2**31
+      {"rrspacing", 4, 0x3F800000, 0, 0x4B000000},        // 1.0 -> 2**23
+      {"rrspacing", 4, 0x00000001, 0, 0x4B000000},        // 2**-149 -> 2**23
       {"rrspacing", 4, 0x00000000, 0, 0x00000000},
-      {"rrspacing", 4, 0xFF7FFFFF, 0, 0x4B7FFFFF},          // -HUGE -> 2**24 - 1
-      {"spacing", 4, 0x3F800000, 0, 0x34000000},            // 1.0 -> 2**-23
-      {"spacing", 4, 0x00000000, 0, 0x00800000},            // 0 -> TINY
-      {"spacing", 4, 0x000116C2, 0, 0x00800000},            // 1.0e-40 -> TINY
-      {"spacing", 4, 0x7F7FFFFF, 0, 0x73800000},            // HUGE -> 2**104
-      {"spacing", 4, 0xFF800000, 0, 0x7FC00000},            // -infinity -> NaN
+      {"rrspacing", 4, 0xFF7FFFFF, 0, 0x4B7FFFFF},                // -HUGE -> 2**24 - 1
+      {"spacing", 4, 0x3F800000, 0, 0x34000000},                  // 1.0 -> 2**-23
+      {"spacing", 4, 0x00000000, 0, 0x00800000},                  // 0 -> TINY
+      {"spacing", 4, 0x000116C2, 0, 0x00800000},                  // 1.0e-40 -> TINY
+      {"spacing", 4, 0x7F7FFFFF, 0, 0x73800000},                  // HUGE -> 2**104
+      {"spacing", 4, 0xFF800000, 0, 0x7FC00000},                  // -infinity -> NaN
       {"spacing", 8, 0x3FF0000000000000, 0, 0x3CB0000000000000},  // 2**-52
       {"spacing", 8, 0x0000000000000000, 0, 0x0010000000000000},  // TINY
-      {"nearest", 4, 0x3F800000, kOne, 0x3F800001},         // 1.0 + 2**-23
-      {"nearest", 4, 0xBF800000, kOne, 0xBF7FFFFF},         // -1.0 + 2**-24
-      {"nearest", 4, 0x00000000, kMinus, 0x80800000},       // -TINY
-      {"nearest", 4, 0x80000000, kOne, 0x00800000},         // -0.0 up: +TINY
-      {"nearest", 4, 0x7F7FFFFF, kOne, 0x7F800000},         // HUGE -> infinity
-      {"nearest", 4, 0xFF7FFFFF, kMinus, 0xFF800000},       // -HUGE -> -infinity
-      {"nearest", 4, 0x7F800000, kMinus, 0x7F7FFFFF},       // infinity down: HUGE
-      {"nearest", 4, 0x7F800000, kOne, 0x7F800000},         // infinity up stays
-      {"nearest", 4, 0x00800000, kMinus, 0x007FFFFF},       // TINY down: into the denormals
-      {"nearest", 4, 0x80000001, kOne, 0x80000000},         // -2**-149 up: -0.0
-      {"nearest", 4, 0x7FC00001, kOne, 0x7FC00001},         // a NaN stays
-      {"nearest", 8, 0x0000000000000000, kOne, 0x0010000000000000},   // TINY
-      {"nearest", 8, 0x0010000000000000, kMinus, 0x0000000000000000}, // TINY down: +0.0
-      {"nearest", 8, 0x8010000000000000, kOne, 0x800FFFFFFFFFFFFF},   // -TINY up: denormal
-      {"nearest", 8, 0x00000000FFFFFFFF, kOne, 0x0000000100000000},   // carry into the high half
-      {"nearest", 8, 0x0000000100000000, kMinus, 0x00000000FFFFFFFF}, // borrow from it
+      {"nearest", 4, 0x3F800000, kOne, 0x3F800001},               // 1.0 + 2**-23
+      {"nearest", 4, 0xBF800000, kOne, 0xBF7FFFFF},               // -1.0 + 2**-24
+      {"nearest", 4, 0x00000000, kMinus, 0x80800000},             // -TINY
+      {"nearest", 4, 0x80000000, kOne, 0x00800000},               // -0.0 up: +TINY
+      {"nearest", 4, 0x7F7FFFFF, kOne, 0x7F800000},               // HUGE -> infinity
+      {"nearest", 4, 0xFF7FFFFF, kMinus, 0xFF800000},             // -HUGE -> -infinity
+      {"nearest", 4, 0x7F800000, kMinus, 0x7F7FFFFF},             // infinity down: HUGE
+      {"nearest", 4, 0x7F800000, kOne, 0x7F800000},               // infinity up stays
+      {"nearest", 4, 0x00800000, kMinus, 0x007FFFFF},             // TINY down: into the denormals
+      {"nearest", 4, 0x80000001, kOne, 0x80000000},               // -2**-149 up: -0.0
+      {"nearest", 4, 0x7FC00001, kOne, 0x7FC00001},               // a NaN stays
+      {"nearest", 8, 0x0000000000000000, kOne, 0x0010000000000000},    // TINY
+      {"nearest", 8, 0x0010000000000000, kMinus, 0x0000000000000000},  // TINY down: +0.0
+      {"nearest", 8, 0x8010000000000000, kOne, 0x800FFFFFFFFFFFFF},    // -TINY up: denormal
+      {"nearest", 8, 0x00000000FFFFFFFF, kOne, 0x0000000100000000},    // carry into the high half
+      {"nearest", 8, 0x0000000100000000, kMinus, 0x00000000FFFFFFFF},  // borrow from it
       {"nearest", 8, 0x7FEFFFFFFFFFFFFF, kOne, 0x7FF0000000000000},
       {"nearest", 8, 0xBFF0000000000000, kMinus, 0xBFF0000000000001},
   };
   for (const EdgeCase& c : cases)
-    EXPECT_EQ(apply(c), c.expected) << c.routine << c.kind << " of 0x" << std::hex << c.x
-                                    << ", 0x" << c.arg;
+    EXPECT_EQ(apply(c), c.expected)
+        << c.routine << c.kind << " of 0x" << std::hex << c.x << ", 0x" << c.arg;
 }
 
 // ---- Models from the bit pattern -------------------------------------------
@@ -248,17 +248,34 @@ std::vector<B> patterns(std::size_t n) {
   const B frac = (B{1} << kFracBits) - 1;
   const B inf = static_cast<B>(((B{1} << EBITS) - 1) << kFracBits);
   const B one_exp = B{1} << kFracBits;
-  std::vector<B> v = {0,        sign,           1,           frac,        one_exp,
-                      one_exp | frac, inf - 1,  inf,         inf + 1,     inf | (frac >> 1) + 1,
-                      inf | frac,     sign | 1, sign | frac, sign | inf,  sign | (inf - 1),
+  std::vector<B> v = {0,
+                      sign,
+                      1,
+                      frac,
+                      one_exp,
+                      one_exp | frac,
+                      inf - 1,
+                      inf,
+                      inf + 1,
+                      inf | (frac >> 1) + 1,
+                      inf | frac,
+                      sign | 1,
+                      sign | frac,
+                      sign | inf,
+                      sign | (inf - 1),
                       sign | inf | 1};
   std::mt19937_64 rng(20261224);
   for (std::size_t k = 0; k < n; ++k) {
     B r = static_cast<B>(rng());
     switch (k % 3) {
-      case 0: break;
-      case 1: r &= sign | frac | one_exp; break;
-      default: r |= inf - (one_exp << 1); break;
+      case 0:
+        break;
+      case 1:
+        r &= sign | frac | one_exp;
+        break;
+      default:
+        r |= inf - (one_exp << 1);
+        break;
     }
     v.push_back(r);
   }
@@ -278,23 +295,24 @@ void expect_same(B got, B want, B quiet, const char* what, B x, std::int64_t arg
 TEST(NumericInquiry, RealFourFollowsTheModelOfItsBitPattern) {
   using M = FloatModels;
   const std::uint32_t q = 0x00400000;
-  const std::int32_t powers[] = {0, 1, -1, 24, -126, -149, -150, 127, 128, 300, -300,
-                                 2147483647, -2147483647 - 1};
+  const std::int32_t powers[] = {0,   1,   -1,  24,   -126,       -149,           -150,
+                                 127, 128, 300, -300, 2147483647, -2147483647 - 1};
   std::mt19937 rng(7);
   for (std::uint32_t b : patterns<std::uint32_t, 8>(200000)) {
     float x = from_bits<float>(b);
     std::uint32_t e = static_cast<std::uint32_t>(exponent_r(&x));
     EXPECT_EQ(e, static_cast<std::uint32_t>(M::exponent(b))) << std::hex << b;
     expect_same(fbits(fraction_r(&x)), to_bits<std::uint32_t>(M::fraction(b)), q, "fraction", b, 0);
-    expect_same(fbits(rrspacing_r(&x)), to_bits<std::uint32_t>(M::rrspacing(b)), q, "rrspacing", b, 0);
+    expect_same(fbits(rrspacing_r(&x)), to_bits<std::uint32_t>(M::rrspacing(b)), q, "rrspacing", b,
+                0);
     expect_same(fbits(spacing_r(&x)), to_bits<std::uint32_t>(M::spacing(b)), q, "spacing", b, 0);
     std::int32_t i = powers[rng() % std::size(powers)];
     if (rng() % 2) i = static_cast<std::int32_t>(rng() % 400) - 200;
     expect_same(fbits(setexp_r(x, i)), to_bits<std::uint32_t>(M::setexp(b, i)), q, "setexp", b, i);
     expect_same(fbits(scale_r(x, i)), to_bits<std::uint32_t>(M::scale(b, i)), q, "scale", b, i);
     for (double s : {1.0, -1.0, 1e-300, -HUGE_VAL}) {
-      expect_same(fbits(nearest_r(x, s)), to_bits<std::uint32_t>(M::nearest(b, s)), q, "nearest",
-                  b, s > 0 ? 1 : -1);
+      expect_same(fbits(nearest_r(x, s)), to_bits<std::uint32_t>(M::nearest(b, s)), q, "nearest", b,
+                  s > 0 ? 1 : -1);
     }
   }
 }
@@ -302,23 +320,24 @@ TEST(NumericInquiry, RealFourFollowsTheModelOfItsBitPattern) {
 TEST(NumericInquiry, RealEightFollowsTheModelOfItsBitPattern) {
   using M = DoubleModels;
   const std::uint64_t q = 0x0008000000000000;
-  const std::int32_t powers[] = {0, 1, -1, 53, -1022, -1074, -1075, 1023, 1024, 3000, -3000,
-                                 2147483647, -2147483647 - 1};
+  const std::int32_t powers[] = {0,    1,    -1,   53,    -1022,      -1074,          -1075,
+                                 1023, 1024, 3000, -3000, 2147483647, -2147483647 - 1};
   std::mt19937 rng(8);
   for (std::uint64_t b : patterns<std::uint64_t, 11>(200000)) {
     double x = from_bits<double>(b);
     std::uint32_t e = static_cast<std::uint32_t>(exponent_d(&x));
     EXPECT_EQ(e, static_cast<std::uint32_t>(M::exponent(b))) << std::hex << b;
     expect_same(dbits(fraction_d(&x)), to_bits<std::uint64_t>(M::fraction(b)), q, "fraction", b, 0);
-    expect_same(dbits(rrspacing_d(&x)), to_bits<std::uint64_t>(M::rrspacing(b)), q, "rrspacing", b, 0);
+    expect_same(dbits(rrspacing_d(&x)), to_bits<std::uint64_t>(M::rrspacing(b)), q, "rrspacing", b,
+                0);
     expect_same(dbits(spacing_d(&x)), to_bits<std::uint64_t>(M::spacing(b)), q, "spacing", b, 0);
     std::int32_t i = powers[rng() % std::size(powers)];
     if (rng() % 2) i = static_cast<std::int32_t>(rng() % 3000) - 1500;
     expect_same(dbits(setexp_d(x, i)), to_bits<std::uint64_t>(M::setexp(b, i)), q, "setexp", b, i);
     expect_same(dbits(scale_d(x, i)), to_bits<std::uint64_t>(M::scale(b, i)), q, "scale", b, i);
     for (double s : {1.0, -1.0, 1e-300, -HUGE_VAL}) {
-      expect_same(dbits(nearest_d(x, s)), to_bits<std::uint64_t>(M::nearest(b, s)), q, "nearest",
-                  b, s > 0 ? 1 : -1);
+      expect_same(dbits(nearest_d(x, s)), to_bits<std::uint64_t>(M::nearest(b, s)), q, "nearest", b,
+                  s > 0 ? 1 : -1);
     }
   }
 }
@@ -333,28 +352,47 @@ TEST(NumericInquiry, NearestWithANaNDirectionGivesANaN) {
 // ---- Classification ---------------------------------------------------------
 
 struct ClassCase {
-  int kind;  // 4 single, 8 double, 16 quad
+  int kind;            // 4 single, 8 double, 16 quad
   std::uint32_t w[4];  // little-endian words of the value
   std::int32_t cls;
 };
 
 TEST(NumericInquiry, ClassificationOfEveryClassAndKind) {
   const ClassCase cases[] = {
-      {4, {0x7FC00000}, 1}, {4, {0x7F800001}, 0}, {4, {0x7F800000}, 2},
-      {4, {0xFF800000}, 3}, {4, {0x3F800000}, 4}, {4, {0x80800000}, 5},
-      {4, {0x007FFFFF}, 6}, {4, {0x80000001}, 7}, {4, {0x00000000}, 8},
-      {4, {0x80000000}, 9}, {4, {0xFFFFFFFF}, 1}, {4, {0x7FBFFFFF}, 0},
-      {8, {0x00000000, 0x7FF80000}, 1}, {8, {0x00000001, 0x7FF00000}, 0},
-      {8, {0x00000000, 0x7FF00000}, 2}, {8, {0x00000000, 0xFFF00000}, 3},
-      {8, {0x00000000, 0x00100000}, 4}, {8, {0xFFFFFFFF, 0xFFEFFFFF}, 5},
-      {8, {0x00000001, 0x00000000}, 6}, {8, {0x00000000, 0x800FFFFF}, 7},
-      {8, {0x00000000, 0x00000000}, 8}, {8, {0x00000000, 0x80000000}, 9},
-      {16, {0, 0, 0, 0x7FFF8000}, 1},   {16, {1, 0, 0, 0x7FFF0000}, 0},
-      {16, {0, 0, 1, 0x7FFF0000}, 0},   {16, {0, 0, 0, 0x7FFF0000}, 2},
-      {16, {0, 0, 0, 0xFFFF0000}, 3},   {16, {0, 0, 0, 0x3FFF0000}, 4},
-      {16, {0, 0, 0, 0xC0000000}, 5},   {16, {0, 0x10, 0, 0x00000000}, 6},
-      {16, {0, 0, 0, 0x8000FFFF}, 7},   {16, {0, 0, 0, 0x00000000}, 8},
-      {16, {0, 0, 0, 0x80000000}, 9},   {16, {0, 0, 0, 0x7FFFFFFF}, 1},
+      {4, {0x7FC00000}, 1},
+      {4, {0x7F800001}, 0},
+      {4, {0x7F800000}, 2},
+      {4, {0xFF800000}, 3},
+      {4, {0x3F800000}, 4},
+      {4, {0x80800000}, 5},
+      {4, {0x007FFFFF}, 6},
+      {4, {0x80000001}, 7},
+      {4, {0x00000000}, 8},
+      {4, {0x80000000}, 9},
+      {4, {0xFFFFFFFF}, 1},
+      {4, {0x7FBFFFFF}, 0},
+      {8, {0x00000000, 0x7FF80000}, 1},
+      {8, {0x00000001, 0x7FF00000}, 0},
+      {8, {0x00000000, 0x7FF00000}, 2},
+      {8, {0x00000000, 0xFFF00000}, 3},
+      {8, {0x00000000, 0x00100000}, 4},
+      {8, {0xFFFFFFFF, 0xFFEFFFFF}, 5},
+      {8, {0x00000001, 0x00000000}, 6},
+      {8, {0x00000000, 0x800FFFFF}, 7},
+      {8, {0x00000000, 0x00000000}, 8},
+      {8, {0x00000000, 0x80000000}, 9},
+      {16, {0, 0, 0, 0x7FFF8000}, 1},
+      {16, {1, 0, 0, 0x7FFF0000}, 0},
+      {16, {0, 0, 1, 0x7FFF0000}, 0},
+      {16, {0, 0, 0, 0x7FFF0000}, 2},
+      {16, {0, 0, 0, 0xFFFF0000}, 3},
+      {16, {0, 0, 0, 0x3FFF0000}, 4},
+      {16, {0, 0, 0, 0xC0000000}, 5},
+      {16, {0, 0x10, 0, 0x00000000}, 6},
+      {16, {0, 0, 0, 0x8000FFFF}, 7},
+      {16, {0, 0, 0, 0x00000000}, 8},
+      {16, {0, 0, 0, 0x80000000}, 9},
+      {16, {0, 0, 0, 0x7FFFFFFF}, 1},
   };
   for (const ClassCase& c : cases) {
     // The quad lies at an odd address, as an unaligned argument may.

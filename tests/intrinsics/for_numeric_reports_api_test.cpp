@@ -2,9 +2,8 @@
 // a zero divisor of MOD and MODULO, a zero direction of NEAREST and the
 // out-of-range arguments of the checked ISHFTC, byte for byte with their
 // exit statuses; and the results of a few entries of each set, whose reals
-// come back on the x87 stack.
+// come back on the x87 stack. The reports are taken without a traceback.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -58,10 +57,12 @@ TEST(NumericReportsApi, ZeroArgumentsAndIshftcRangesEndTheProcess) {
        "SIZE argument (33) to ISHFTC intrinsic out of range"},
   };
   for (const FatalCase& c : cases) {
-    auto r = zt::run_child([&] {
-      c.raise();
-      _exit(99);  // the call must not return
-    }, "", {"FOR_DISABLE_STACK_TRACE=1"});  // the report alone, without the traceback
+    auto r = zt::run_child(
+        [&] {
+          c.raise();
+          _exit(99);  // the call must not return
+        },
+        "", {"FOR_DISABLE_STACK_TRACE=1"});
     EXPECT_TRUE(r.exited()) << c.what;
     EXPECT_EQ(r.err, severe(c.number, c.text)) << c.what;
     EXPECT_EQ(r.out, "") << c.what;

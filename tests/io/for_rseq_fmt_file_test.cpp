@@ -20,8 +20,10 @@
 #include "for_entries.h"
 #include "for_fmt.h"
 #include "for_lub.h"
+#include "for_nml.h"
 #include "for_rseq_lis.h"
 #include "for_stmt.h"
+#include "io/nml_group.h"
 #include "support/child.h"
 #include "support/items.h"
 
@@ -312,17 +314,45 @@ TEST(FormattedReadFile, StandardInput) {
   EXPECT_EQ(r.out, "0:42:abcd;0:7:x   ;-1:-1:....;") << r.err;
 }
 
-// READ (8, *, IOSTAT=ios) n and READ (8, '(I3)', IOSTAT=ios) n on a unit
-// that is not open, in an empty directory: the implicit connection of a
-// READ wants an existing file, so the answer is error 29 and no file is
-// made, whether the name is fort.8 or comes from FORT8.
+// READ (8, *, IOSTAT=ios) n, READ (8, '(I3)', IOSTAT=ios) n and the other
+// forms of READ on a unit that is not open, in an empty directory: the
+// implicit connection of a READ wants an existing file, so the answer is
+// error 29 and no file is made, whether the name is fort.8 or comes from
+// FORT8.
 TEST(FormattedReadFile, ImplicitConnectionOfAReadNeedsTheFile) {
   struct Case {
     const char* what;
     std::function<std::int32_t(std::int32_t*)> read;
     const char* fort8;
   };
+  // DEFINE FILE (8, ..., 4, ...): a direct READ needs its record length.
+  auto define8 = [] {
+    LUB* lub = nullptr;
+    if (lub_get(8, &lub, nullptr, FOR_STMT_DEFINE_FILE) != 0) std::_Exit(3);
+    lub->status_flags |= lub_status::DEFINED;
+    lub->recl = 4;
+    lub_release(8, 0);
+  };
   const Case cases[] = {
+      {"unformatted, fort.8", [](std::int32_t* n) {
+         Items it;
+         it.ref(FOR_TYPE_INT4, n).end();
+         for_stmt_block blk{};
+         return for_read_seq(&blk, 8, IOSTAT, it.desc(), it.args());
+       }, nullptr},
+      {"direct unformatted, DEFINE FILE", [&](std::int32_t* n) {
+         define8();
+         Items it;
+         it.ref(FOR_TYPE_INT4, n).end();
+         for_stmt_block blk{};
+         return for_read_dir(&blk, 8, IOSTAT, it.desc(), it.args(), 1);
+       }, nullptr},
+      {"namelist, FORT8", [](std::int32_t* n) {
+         zt::Group g("G");
+         g.ref("N", FOR_TYPE_INT4, n).end();
+         for_stmt_block blk{};
+         return for_read_seq_nml(&blk, 8, IOSTAT, g.items.desc(), g.items.args());
+       }, "input.dat"},
       {"list-directed, fort.8", [](std::int32_t* n) {
          Items it;
          it.ref(FOR_TYPE_INT4, n).end();

@@ -360,6 +360,7 @@ TEST_F(InTempDir, DirectoriesAndTheOneDrive) {
 }
 
 TEST(WildMatch, StarsQuestionMarksAndTheEmptyExtension) {
+  const std::string long_name(5000, 'y');
   struct Case {
     const char* pattern;
     const char* name;
@@ -371,7 +372,7 @@ TEST(WildMatch, StarsQuestionMarksAndTheEmptyExtension) {
       {"a?c", "abc", true},        {"a?c", "ac", false},     {"a*b*c", "aXbYbZc", true},
       {"a*b*c", "aXbYbZ", false},  {"name.*", "name", true}, {"name.*", "name.x", true},
       {"name.*", "names", false},  {"", "", true},           {"abc", "abc", true},
-      {"*x", std::string(5000, 'y').c_str(), false},
+      {"*x", long_name.c_str(), false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(for__port_wild_match(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;

@@ -642,19 +642,30 @@ TEST(Inquire, IofocusOfAConnectedUnitIsAnErrorAndTheUnitIsFreeAfterIt) {
   EXPECT_EQ(r.out, "0;562,7;0,0;0;") << r.err;
 }
 
+// An unknown keyword, and a number asked into a REAL variable, which the
+// report names as the internal failure it is, with the module that found it.
 TEST(Inquire, ErrorsWithoutIostatAreReported) {
-  auto r = child([&] {
-    std::int32_t n = 0;
-    zt::Items it;
-    it.ref(9, &n).keyword(99).end();
-    for_stmt_block blk{};
-    for_inquire(&blk, 10, 0, it.desc(), it.args());
-    std::printf("not reached");
-  });
-  EXPECT_NE(r.status, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("(48): invalid argument to FORTRAN Run-Time Library"), std::string::npos)
-      << r.err;
+  struct Case {
+    std::uint8_t type, keyword;
+    const char* report;
+  } cases[] = {
+      {FOR_TYPE_INT4, 99, "(48): invalid argument to FORTRAN Run-Time Library"},
+      {FOR_TYPE_REAL4, FOR_IQ_RECL,
+       "(8): internal consistency check failure, file for_inquire, line "},
+  };
+  for (const Case& c : cases) {
+    auto r = child([&] {
+      std::int32_t n = 0;
+      zt::Items it;
+      it.ref(c.type, &n).keyword(c.keyword).end();
+      for_stmt_block blk{};
+      for_inquire(&blk, 10, 0, it.desc(), it.args());
+      std::printf("not reached");
+    });
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.report), std::string::npos) << r.err;
+  }
 }
 
 TEST(Inquire, AUnitInAStatementIsBusy) {

@@ -368,6 +368,33 @@ TEST(Rewrite, ErrorsOnUnitsOfTheWrongKind) {
   EXPECT_EQ(zt::slurp(ro), "1234");
 }
 
+// REWRITE (10, '(A)') with a text longer than the record, and REWRITE (11)
+// with more items than the record holds: error 66, and the statement's
+// bits end with it, the REWRITE mark among them.
+TEST(Rewrite, AFailedRewriteLeavesNoMarkOnTheUnit) {
+  zt::TempDir d;
+  auto r = child(d.file(""), [&] {
+    auto rewriting = [](int unit) {
+      std::printf("%d;", (lub_of(unit)->mode_flags & lub_mode::REWRITE_ACTIVE) != 0);
+    };
+    char buf[5];
+    say(open_direct(10, "text.dat", "FORMATTED", 5));
+    say(write_text(10, 1, "one"));
+    say(read_text(10, 1, buf, 5));
+    say(rewrite_text(10, "a text too long"));
+    rewriting(10);
+    std::int32_t v = 0;
+    say(open_direct(11, "unf.dat", "UNFORMATTED", 1));
+    say(write_int(11, 1, 5));
+    say(read_int(11, 1, &v));
+    Items two;
+    two.ref(FOR_TYPE_INT4, &v).ref(FOR_TYPE_INT4, &v);
+    say(rewrite(11, two));
+    rewriting(11);
+  });
+  EXPECT_EQ(r.out, "0;0;0;66;0;0;0;0;66;0;") << r.err;
+}
+
 TEST(Unlock, OnlyAcquiresAndReleases) {
   zt::TempDir d;
   auto r = child(d.file(""), [&] {

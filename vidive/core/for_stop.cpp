@@ -22,6 +22,8 @@ namespace {
 
 std::uint32_t g_stop_lock = 0;
 std::uint32_t g_stop_in_progress = 0;
+// Set while this thread runs a STOP that has taken the lock.
+thread_local bool t_stopping = false;
 
 constexpr std::uint32_t kCompatBit = 1u << 27;
 constexpr char kCompatStop[] = "Stop - Program terminated.";
@@ -125,18 +127,25 @@ std::int32_t write_message(const stop_message& m, std::uint32_t cw, std::uint32_
 FOR_EXPORT std::int32_t for_stop_core(const char* code, std::int32_t len, std::uint32_t cw,
                                       std::int32_t int_code, std::int32_t is_integer,
                                       std::uint32_t extra) {
+  // A STOP from a signal handler that interrupted a STOP of this thread
+  // could never get the lock the first one holds: it ends the process at
+  // once. A STOP of another thread waits on the lock instead, so that the
+  // first one closes every unit and ends the process with its own status.
+  if (t_stopping) plat::exit_process(0);
   for__take_lock(&g_stop_lock);
   if (g_stop_in_progress) {
     for__release_lock(&g_stop_lock);
     plat::exit_process(0);
   }
-  g_stop_in_progress = 1;
+  __atomic_store_n(&g_stop_in_progress, 1u, __ATOMIC_RELEASE);
+  t_stopping = true;
   const std::uint32_t status = is_integer == 1 ? static_cast<std::uint32_t>(int_code) : 0;
   if (len <= 0 && !(cw & kCompatBit)) finish_and_exit(0);
   const stop_message m = choose_message(code, len, cw, is_integer);
   const std::int32_t r = write_message(m, cw, (cw & for_cw::EXTRA_BYTE) ? extra : 0);
   if (r != 0) {
-    g_stop_in_progress = 0;
+    t_stopping = false;
+    __atomic_store_n(&g_stop_in_progress, 0u, __ATOMIC_RELEASE);
     for__release_lock(&g_stop_lock);
     return r;
   }

@@ -132,10 +132,21 @@ void close_and_delete(LUB* lub) {
   lub_delete(unit);  // frees the LUB although this statement holds it
 }
 
+// Ends the failed statement on its unit. The per-statement bits of
+// mode_flags and option_flags (a REWRITE in progress, the statement's pad
+// mode) are cleared as at a normal statement end, so that none outlives
+// the statement. status_flags keeps AT_EOF, which says how the statement
+// ended, and the error specifiers, which the next statement sets afresh.
+void end_failed_statement(LUB* lub) {
+  lub->mode_flags &= ~lub_mode::STMT_END_CLEAR;
+  lub->option_flags &= ~lub_option::STMT_END_CLEAR;
+  lub_release(lub->unit, 0);
+}
+
 void clean_up(int action, LUB* lub) {
   switch (action) {
     case FOR_IOACT_NONE: return;
-    case FOR_IOACT_END_STATEMENT: lub_release(lub->unit, 0); return;
+    case FOR_IOACT_END_STATEMENT: end_failed_statement(lub); return;
     case FOR_IOACT_DISCARD: discard_connection(lub); return;
     case FOR_IOACT_CLOSE: close_and_delete(lub); return;
     default: for__report_error(FOR_S_BUG_CHECK, 2, "for_diags", __LINE__); return;

@@ -34,8 +34,8 @@ extern const std::uint32_t for__bit_masks[33];
 std::uint32_t for__circular_shift(std::uint32_t i, std::int32_t shift, std::int32_t size,
                                   std::int32_t width);
 
-#define FOR_BIT_FX_PAIR(ret, name, ...)      \
-  FOR_EXPORT ret _FX##name(__VA_ARGS__);     \
+#define FOR_BIT_FX_PAIR(ret, name, ...)  \
+  FOR_EXPORT ret _FX##name(__VA_ARGS__); \
   FOR_EXPORT ret _FXI##name(__VA_ARGS__);
 
 FOR_BIT_FX_PAIR(std::int16_t, BTEST2, const std::int16_t* i, const std::int16_t* pos)
@@ -105,11 +105,9 @@ FOR_EXPORT std::int32_t for_jishft(const std::int32_t* i, const std::int32_t* sh
 // strings may run across arrays. Only the bytes that hold destination bits
 // are written.
 FOR_EXPORT void for_imvbits(const std::int16_t* from, const std::int16_t* frompos,
-                            const std::int16_t* len, std::int16_t* to,
-                            const std::int16_t* topos);
+                            const std::int16_t* len, std::int16_t* to, const std::int16_t* topos);
 FOR_EXPORT void for_jmvbits(const std::int32_t* from, const std::int32_t* frompos,
-                            const std::int32_t* len, std::int32_t* to,
-                            const std::int32_t* topos);
+                            const std::int32_t* len, std::int32_t* to, const std::int32_t* topos);
 
 // The checked ISHFTC, all by value: width 8, 16 or 32 is the kind of the
 // value. SIZE outside 1 to width and |SHIFT| above SIZE are reported

@@ -31,10 +31,8 @@ std::uint32_t ibchng(std::uint32_t i, std::int32_t pos, std::int32_t width) {
 // (I shifted right logically by POS) and (2**LEN - 1) on 32 bits; a
 // negative POS brings zeros in below bit 0.
 std::uint32_t ibits(std::uint32_t i, std::int32_t pos, std::int32_t len) {
-  std::uint32_t field;
-  if (pos >= 32 || pos <= -32) field = 0;
-  else field = pos >= 0 ? i >> pos : i << -pos;
-  if (len <= 0) return 0;
+  if (len <= 0 || pos >= 32 || pos <= -32) return 0;
+  std::uint32_t field = pos >= 0 ? i >> pos : i << -pos;
   return len >= 32 ? field : field & for__bit_masks[len];
 }
 
@@ -64,10 +62,10 @@ std::uint32_t w(const T* p) {
 
 }  // namespace
 
-// One pair of entries with the same body: K is the kind's C type, W the
-// width, BODY the 32-bit result.
-#define FOR_FX_PAIR(name, K, params, BODY)                                   \
-  FOR_EXPORT K _FX##name params { return static_cast<K>(BODY); }             \
+// One pair of entries with the same body: K is the kind's C type, BODY the
+// result on 32 bits, cut to the kind.
+#define FOR_FX_PAIR(name, K, params, BODY)                       \
+  FOR_EXPORT K _FX##name params { return static_cast<K>(BODY); } \
   FOR_EXPORT K _FXI##name params { return static_cast<K>(BODY); }
 
 using i2 = std::int16_t;

@@ -2,17 +2,20 @@
 // for_ entries, the checked ISHFTC and the by-value helpers. The for_
 // entries read and write their INTEGER arguments at any byte address, so
 // every access goes through memcpy.
+#include "for_bit_intrinsics.h"
+
 #include <cstring>
 
-#include "for_bit_intrinsics.h"
 #include "for_catalog.h"
 #include "for_diags.h"
 
 namespace {
 
 constexpr std::int32_t kContext = 16;
-constexpr for_cond_t kIshftcSize = 0xC00002C8;   // SIZE argument (%d) to ISHFTC intrinsic out of range
-constexpr for_cond_t kIshftcShift = 0xC00002C9;  // SHIFT argument (%d) to ISHFTC intrinsic out of range
+// "SIZE argument (%d) to ISHFTC intrinsic out of range" and "SHIFT
+// argument (%d) to ISHFTC intrinsic out of range".
+constexpr for_cond_t kIshftcSize = 0xC00002C8;
+constexpr for_cond_t kIshftcShift = 0xC00002C9;
 
 constexpr std::uint32_t kAllBits = 0xFFFFFFFFu;
 
@@ -52,7 +55,8 @@ std::uint32_t logical_shift(std::uint32_t i, std::int32_t shift, std::int32_t wi
 std::uint32_t rotate_low_bits(std::uint32_t v, std::int32_t shift, std::int32_t size) {
   std::uint32_t low = v & mask(size);
   std::uint32_t top = 1u << (size - 1);
-  for (std::int32_t n = shift; n > 0; --n) low = ((low << 1) & mask(size)) | ((low & top) ? 1u : 0u);
+  for (std::int32_t n = shift; n > 0; --n)
+    low = ((low << 1) & mask(size)) | ((low & top) ? 1u : 0u);
   for (std::int32_t n = shift; n < 0; ++n) low = (low >> 1) | ((low & 1u) ? top : 0u);
   return (v & ~mask(size)) | low;
 }

@@ -78,15 +78,13 @@ std::int64_t arg(const T* p) {
 }  // namespace
 
 FOR_EXPORT void for_imvbits(const std::int16_t* from, const std::int16_t* frompos,
-                            const std::int16_t* len, std::int16_t* to,
-                            const std::int16_t* topos) {
+                            const std::int16_t* len, std::int16_t* to, const std::int16_t* topos) {
   move_bits(reinterpret_cast<std::uintptr_t>(from), arg(frompos), arg(len),
             reinterpret_cast<std::uintptr_t>(to), arg(topos), 16);
 }
 
 FOR_EXPORT void for_jmvbits(const std::int32_t* from, const std::int32_t* frompos,
-                            const std::int32_t* len, std::int32_t* to,
-                            const std::int32_t* topos) {
+                            const std::int32_t* len, std::int32_t* to, const std::int32_t* topos) {
   move_bits(reinterpret_cast<std::uintptr_t>(from), arg(frompos), arg(len),
             reinterpret_cast<std::uintptr_t>(to), arg(topos), 32);
 }

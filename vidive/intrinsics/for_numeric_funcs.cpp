@@ -15,10 +15,10 @@ namespace {
 
 constexpr std::int32_t kContext = 16;
 
-constexpr for_cond_t kModDoubleZero = 0xC00002DC;  // P argument to MOD is double precision zero
-constexpr for_cond_t kModRealZero = 0xC00002DE;    // P argument to MOD is real zero
-constexpr for_cond_t kModuloRealZero = 0xC00002DF; // P argument to MODULO is real zero
-constexpr for_cond_t kModuloZero = 0xC00002E0;     // P argument to modulo is zero
+constexpr for_cond_t kModDoubleZero = 0xC00002DC;   // P argument to MOD is double precision zero
+constexpr for_cond_t kModRealZero = 0xC00002DE;     // P argument to MOD is real zero
+constexpr for_cond_t kModuloRealZero = 0xC00002DF;  // P argument to MODULO is real zero
+constexpr for_cond_t kModuloZero = 0xC00002E0;      // P argument to modulo is zero
 
 void report_zero_divisor(for_cond_t code) {
   __FF_error(static_cast<std::int32_t>(code - FOR_MSG_FF_FIRST_CODE), kContext);
@@ -72,9 +72,7 @@ long double real_dim(T a, T b) {
   return a > b ? static_cast<T>(a - b) : static_cast<T>(0);
 }
 
-long double nearest_whole(long double x) {
-  return x >= 0 ? floorl(x + 0.5L) : -floorl(0.5L - x);
-}
+long double nearest_whole(long double x) { return x >= 0 ? floorl(x + 0.5L) : -floorl(0.5L - x); }
 
 // The first of N values, replaced only by a value that is strictly better.
 // Each value is read from the argument list as Slot and compared as T.

@@ -137,8 +137,8 @@ T nearest_of(T x, double s, bool flush_tiny) {
 
 // Classification from the fields of a value: the exponent all ones, all
 // zeros or neither, whether the fraction is nonzero, the quiet bit.
-std::int32_t classify(bool negative, std::uint32_t exponent, std::uint32_t all_ones,
-                      bool fraction, bool quiet) {
+std::int32_t classify(bool negative, std::uint32_t exponent, std::uint32_t all_ones, bool fraction,
+                      bool quiet) {
   std::int32_t sign = negative ? 1 : 0;
   if (exponent == all_ones) {
     if (!fraction) return FOR_K_FP_POS_INF + sign;

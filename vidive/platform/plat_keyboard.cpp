@@ -48,7 +48,7 @@ int read_byte() {
 
 bool readable_now() {
   pollfd p{0, POLLIN, 0};
-  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP));
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 
 namespace plat {
 
+#if ZZ_HAVE_LIBUNWIND || ZZ_HAVE_LIBDW
+
 namespace {
 
 // Opens a library once; a failed attempt is not repeated.
@@ -43,6 +45,8 @@ bool bind(void* lib, const char* name, F* fn) {
 }
 
 }  // namespace
+
+#endif
 
 // ---- Stack walk ------------------------------------------------------------------
 
@@ -169,13 +173,18 @@ struct dwarf_reader {
   decltype(&dwfl_linux_proc_find_elf) find_elf;
   decltype(&dwfl_standard_find_debuginfo) find_debuginfo;
   decltype(&dwfl_addrmodule) addrmodule;
-  decltype(&dwfl_module_getsrc) module_getsrc;
-  decltype(&dwfl_lineinfo) lineinfo;
   decltype(&dwfl_module_addrdie) module_addrdie;
+  decltype(&dwfl_module_nextcu) module_nextcu;
+  decltype(&dwarf_haspc) haspc;
+  decltype(&dwarf_getsrc_die) getsrc_die;
+  decltype(&dwarf_linesrc) linesrc;
+  decltype(&dwarf_lineno) lineno;
   decltype(&dwarf_getscopes) getscopes;
   decltype(&dwarf_tag) tag;
   decltype(&dwarf_attr_integrate) attr_integrate;
   decltype(&dwarf_formstring) formstring;
+  decltype(&dwarf_child) child;
+  decltype(&dwarf_siblingof) siblingof;
 };
 
 dwarf_reader g_dw;
@@ -199,12 +208,14 @@ bool load_dwarf_reader() {
       bind(lib, "dwfl_linux_proc_find_elf", &d.find_elf) &&
       bind(lib, "dwfl_standard_find_debuginfo", &d.find_debuginfo) &&
       bind(lib, "dwfl_addrmodule", &d.addrmodule) &&
-      bind(lib, "dwfl_module_getsrc", &d.module_getsrc) &&
-      bind(lib, "dwfl_lineinfo", &d.lineinfo) &&
       bind(lib, "dwfl_module_addrdie", &d.module_addrdie) &&
+      bind(lib, "dwfl_module_nextcu", &d.module_nextcu) && bind(lib, "dwarf_haspc", &d.haspc) &&
+      bind(lib, "dwarf_getsrc_die", &d.getsrc_die) && bind(lib, "dwarf_linesrc", &d.linesrc) &&
+      bind(lib, "dwarf_lineno", &d.lineno) &&
       bind(lib, "dwarf_getscopes", &d.getscopes) && bind(lib, "dwarf_tag", &d.tag) &&
       bind(lib, "dwarf_attr_integrate", &d.attr_integrate) &&
-      bind(lib, "dwarf_formstring", &d.formstring);
+      bind(lib, "dwarf_formstring", &d.formstring) && bind(lib, "dwarf_child", &d.child) &&
+      bind(lib, "dwarf_siblingof", &d.siblingof);
   if (!ok) return false;
   g_dw = d;
   g_callbacks = {};
@@ -221,23 +232,63 @@ void copy_text(const char* src, char* dst, std::size_t size) {
   dst[n] = '\0';
 }
 
+// The compilation unit whose code holds pc (*bias receives the module's
+// bias). The address table of the module finds it when there is one; some
+// compilers write none, and then the units are searched by their ranges.
+bool unit_of(Dwfl_Module* mod, Dwarf_Addr pc, Dwarf_Die* cu, Dwarf_Addr* bias) {
+  if (Dwarf_Die* d = g_dw.module_addrdie(mod, pc, bias)) {
+    *cu = *d;
+    return true;
+  }
+  Dwarf_Die* d = nullptr;
+  while ((d = g_dw.module_nextcu(mod, d, bias)) != nullptr) {
+    if (g_dw.haspc(d, pc - *bias) > 0) {
+      *cu = *d;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool take_name(Dwarf_Die* die, DwarfLine* out) {
+  Dwarf_Attribute attr;
+  const char* name = g_dw.formstring(g_dw.attr_integrate(die, DW_AT_name, &attr));
+  if (name == nullptr) return false;
+  copy_text(name, out->routine, sizeof out->routine);
+  return true;
+}
+
+// A routine whose code holds the address among the children of parent,
+// looking into modules and namespaces (which have no code range of their
+// own) down to a few levels.
+bool routine_within(Dwarf_Die* parent, Dwarf_Addr addr, DwarfLine* out, int depth) {
+  Dwarf_Die die;
+  if (depth > 4 || g_dw.child(parent, &die) != 0) return false;
+  do {
+    const int tag = g_dw.tag(&die);
+    if (tag == DW_TAG_subprogram && g_dw.haspc(&die, addr) > 0) return take_name(&die, out);
+    if ((tag == DW_TAG_module || tag == DW_TAG_namespace) &&
+        routine_within(&die, addr, out, depth + 1))
+      return true;
+  } while (g_dw.siblingof(&die, &die) == 0);
+  return false;
+}
+
 // The name of the innermost routine (or inlined routine) around the
-// address, following the declaration or abstract origin it refers to.
-void routine_name(Dwfl_Module* mod, Dwarf_Addr pc, DwarfLine* out) {
-  Dwarf_Addr bias = 0;
-  Dwarf_Die* cu = g_dw.module_addrdie(mod, pc, &bias);
-  if (cu == nullptr) return;
+// address, following the declaration or abstract origin it refers to. The
+// scopes of the unit leave out routines inside a module (a Fortran module
+// procedure); those are searched for by their ranges.
+void routine_name(Dwarf_Die* cu, Dwarf_Addr addr, DwarfLine* out) {
   Dwarf_Die* scopes = nullptr;
-  const int n = g_dw.getscopes(cu, pc - bias, &scopes);
-  for (int i = 0; i < n; ++i) {
+  const int n = g_dw.getscopes(cu, addr, &scopes);
+  bool named = false;
+  for (int i = 0; i < n && !named; ++i) {
     const int tag = g_dw.tag(&scopes[i]);
-    if (tag != DW_TAG_subprogram && tag != DW_TAG_inlined_subroutine) continue;
-    Dwarf_Attribute attr;
-    const char* name = g_dw.formstring(g_dw.attr_integrate(&scopes[i], DW_AT_name, &attr));
-    if (name != nullptr) copy_text(name, out->routine, sizeof out->routine);
-    break;
+    if (tag == DW_TAG_subprogram || tag == DW_TAG_inlined_subroutine)
+      named = take_name(&scopes[i], out);
   }
   std::free(scopes);
+  if (!named) routine_within(cu, addr, out, 0);
 }
 
 }  // namespace
@@ -273,13 +324,15 @@ bool dwarf_lookup(std::uintptr_t pc, DwarfLine* out) {
   out->line = 0;
   if (g_session == nullptr) return false;
   Dwfl_Module* mod = g_dw.addrmodule(g_session, pc);
-  if (mod == nullptr) return false;
-  routine_name(mod, pc, out);
-  if (Dwfl_Line* l = g_dw.module_getsrc(mod, pc)) {
+  Dwarf_Die cu;
+  Dwarf_Addr bias = 0;
+  if (mod == nullptr || !unit_of(mod, pc, &cu, &bias)) return false;
+  routine_name(&cu, pc - bias, out);
+  if (Dwarf_Line* l = g_dw.getsrc_die(&cu, pc - bias)) {
+    const char* file = g_dw.linesrc(l, nullptr, nullptr);
     int line = 0;
-    const char* file = g_dw.lineinfo(l, nullptr, &line, nullptr, nullptr, nullptr);
     if (file != nullptr) copy_text(file, out->file, sizeof out->file);
-    if (line > 0) out->line = static_cast<std::uint32_t>(line);
+    if (g_dw.lineno(l, &line) == 0 && line > 0) out->line = static_cast<std::uint32_t>(line);
   }
   return out->routine[0] != '\0' || out->file[0] != '\0';
 }

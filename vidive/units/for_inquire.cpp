@@ -5,6 +5,7 @@
 
 #include "for_catalog.h"
 #include "for_control_word.h"
+#include "for_diags.h"
 #include "for_entries.h"
 #include "for_inquire.h"
 #include "for_io_error.h"
@@ -62,7 +63,7 @@ for_cond_t check_item(const for_item& it, inquire_list* list) {
       break;
     case for_iq_kind::kNumber:
       if (it.form == FOR_FORM_VALUE) return FOR_S_INVARGFOR;
-      if (result_width(it.type) == 0) return FOR_S_BUG_CHECK;
+      if (result_width(it.type) == 0) return FOR_BUG_CHECK_CODE("for_inquire");
       if (!by_reference(it) || it.addr == nullptr) return FOR_S_INVARGFOR;
       break;
     default: return FOR_S_INVARGFOR;
