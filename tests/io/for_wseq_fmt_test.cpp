@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "for_desc_item.h"
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_lub.h"
 #include "for_open_block.h"
@@ -25,17 +26,6 @@
 #include "support/child.h"
 #include "io/io_files.h"
 #include "support/items.h"
-
-extern "C" {
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_write_seq_fmt_xmit(for_stmt_block*, const std::uint8_t*, const std::uint32_t*);
-std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, std::int32_t, const void*, ...);
-std::int32_t for_write_int_fmt(for_stmt_block*, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_rtl_finish_();
-}
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt_block.h"
 #include "for_fmt_edit.h"
 #include "for_fmt_stmt.h"
@@ -439,6 +440,7 @@ std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_
                    std::uint32_t cw, std::uint32_t extra, const void* format, FileKind file,
                    std::int32_t recno, const std::uint8_t* desc, const std::uint32_t* args) {
   for_stmt_args a = for__stmt_args(block, cw, extra);
+  a.expr_list = static_cast<const std::uint32_t*>(block->expr_args);
   a.format = format;
   a.file_kind = static_cast<std::uint32_t>(file);
   a.recno = recno;
@@ -500,6 +502,7 @@ std::int32_t for__write_dir_fmt_on(for_stmt_block* block, LUB* lub, std::uint32_
                                    const std::uint8_t* desc, const std::uint32_t* args,
                                    std::int32_t recno, const void* format) {
   for_stmt_args a = for__stmt_args(block, cw, 0);
+  a.expr_list = static_cast<const std::uint32_t*>(block->expr_args);
   a.format = format;
   a.file_kind = static_cast<std::uint32_t>(FileKind::DIRECT);
   a.recno = recno;
