@@ -32,7 +32,10 @@ struct for_stmt_args {
   std::uint32_t advance_len;
   bool has_size;                    // SIZE= was given: `size` is its variable
   for_item size;
-  const std::uint32_t* expr_list;   // formatted: word 2 of the statement block
+  // Formatted: where word 2 of the statement block would be. Only a format
+  // with variable format expressions reads it: other blocks may have two
+  // words.
+  void* const* expr_slot;
 };
 
 // The arguments of a statement call with control word cw and extra option
