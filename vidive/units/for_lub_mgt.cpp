@@ -9,6 +9,7 @@
 #include "for_alloc.h"
 #include "for_catalog.h"
 #include "for_diags.h"
+#include "platform/plat_thread.h"
 
 namespace {
 
@@ -87,6 +88,29 @@ struct internal_levels {
 };
 
 __attribute__((tls_model("initial-exec"))) thread_local internal_levels t_levels = {};
+plat::thread_exit_slot g_levels_slot = {};
+
+// When a thread ends: frees what it kept. No statement of the thread is in
+// progress any more.
+void free_kept_levels(void* p) {
+  auto* levels = static_cast<internal_levels*>(p);
+  for (int i = 0; i < kKeptLevels; ++i) {
+    if (LUB* lub = levels->lub[i]) {
+      for__free_vm(lub->formatted_block);
+      for__free_vm(lub);
+      levels->lub[i] = nullptr;
+    }
+    for__free_vm(levels->scratch[i]);
+    levels->scratch[i] = nullptr;
+    levels->scratch_size[i] = 0;
+  }
+}
+
+// The first block a thread keeps registers the clean-up at its end.
+void note_kept() {
+  static thread_local bool registered = false;
+  if (!registered) registered = plat::set_thread_exit_value(&g_levels_slot, free_kept_levels, &t_levels);
+}
 
 // A kept LUB for the next level, reset as lub_create leaves one, or null.
 // Of its block only the statement families' work words and the unit
@@ -121,6 +145,7 @@ void free_internal(LUB* lub, std::int32_t level) {
   }
   if (block && level < kKeptLevels && (t_levels.lub[level] == nullptr || t_levels.lub[level] == lub)) {
     t_levels.lub[level] = lub;
+    note_kept();
     return;
   }
   for__free_vm(block);
@@ -380,6 +405,7 @@ for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result, bool* owned)
     for__free_vm(t_levels.scratch[level]);
     t_levels.scratch[level] = p;
     t_levels.scratch_size[level] = size;
+    note_kept();
   }
   *result = t_levels.scratch[level];
   return 0;
