@@ -60,6 +60,7 @@ zz_i32 for_write_seq_nml(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, c
 zz_i32 for_read_seq_nml(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, const zz_u32*, ...);
 
 zz_i32 for_open(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, const zz_u32*, ...);
+zz_i32 for_newunit();
 zz_i32 for_close(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, const zz_u32*);
 zz_i32 for_inquire(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, const zz_u32*);
 
