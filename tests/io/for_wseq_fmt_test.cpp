@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "for_desc_item.h"
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_lub.h"
 #include "for_open_block.h"
@@ -25,17 +27,6 @@
 #include "support/child.h"
 #include "io/io_files.h"
 #include "support/items.h"
-
-extern "C" {
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_write_seq_fmt_xmit(for_stmt_block*, const std::uint8_t*, const std::uint32_t*);
-std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, std::int32_t, const void*, ...);
-std::int32_t for_write_int_fmt(for_stmt_block*, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_rtl_finish_();
-}
 
 namespace {
 
@@ -524,6 +515,36 @@ TEST(DirectFormattedWrite, RecordNumberAboveMaxrecIsError25) {
   }, "", {"FORT21=" + path});
   EXPECT_EQ(r.out, "0;25;0;25;") << r.err;
   EXPECT_EQ(zt::slurp(path), "   1   2");
+}
+
+// A formatted statement whose format has no variable format expression
+// may pass a statement block of only two words: the third is read only
+// for a format that has one. The blocks here end where an unreadable page
+// begins.
+TEST(InternalFormattedWrite, TwoWordStatementBlockIsNotReadPastItsEnd) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* mem = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(mem) + page, page, PROT_NONE), 0);
+  auto* blk = reinterpret_cast<for_stmt_block*>(static_cast<char*>(mem) + page - 8);
+  const for_fmt_text f{4, "(I4)"};
+  char var[4];
+  {
+    std::memset(blk, 0, 8);
+    Items items;
+    items.chars(var, sizeof var).value(FOR_TYPE_INT4, {42}).end();
+    EXPECT_EQ(for_write_int_fmt(blk, TEXT | IOSTAT, items.desc(), items.args(), &f), 0);
+    EXPECT_EQ(std::string(var, sizeof var), "  42");
+  }
+  {
+    std::memset(blk, 0, 8);
+    std::int32_t n = 0;
+    Items items;
+    items.chars(var, sizeof var).ref(FOR_TYPE_INT4, &n).end();
+    EXPECT_EQ(for_read_int_fmt(blk, TEXT | IOSTAT, items.desc(), items.args(), &f), 0);
+    EXPECT_EQ(n, 42);
+  }
+  munmap(mem, 2 * page);
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ for_cond_t compile_text(const for_fmt_text* t, const std::uint8_t** fmt, std::ui
 }  // namespace
 
 for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* format,
-                                 std::uint32_t cw, const std::uint32_t* expr_list,
+                                 std::uint32_t cw, void* const* expr_slot,
                                  std::uint8_t** compiled) {
   const std::uint8_t* fmt = static_cast<const std::uint8_t*>(format);
   *compiled = nullptr;
@@ -119,7 +119,7 @@ for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* forma
     *compiled = owned ? owned : const_cast<std::uint8_t*>(fmt);
     blk->flags |= fmt_flag::FREE_FORMAT;
   }
-  for__fmt_begin(blk, lub, fmt, expr_list);
+  for__fmt_begin(blk, lub, fmt, expr_slot);
   return FOR_IO_OK;
 }
 

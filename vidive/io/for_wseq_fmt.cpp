@@ -8,6 +8,7 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt_block.h"
 #include "for_fmt_edit.h"
 #include "for_fmt_stmt.h"
@@ -388,7 +389,7 @@ for_io_fail prepare(LUB* lub, const for_stmt_args& a) {
   st.kind = a.file_kind;
   f = take_advance(blk, a);
   if (f.failed()) return f;
-  f = for__fmt_take_format(lub, blk, a.format, a.control_word, a.expr_list, &st.compiled);
+  f = for__fmt_take_format(lub, blk, a.format, a.control_word, a.expr_slot, &st.compiled);
   if (f.failed()) return f;
   switch (static_cast<FileKind>(a.file_kind)) {
     case FileKind::INTERNAL: f = begin_internal_record(lub, 0); break;
@@ -441,6 +442,7 @@ std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_
                    std::uint32_t cw, std::uint32_t extra, const void* format, FileKind file,
                    std::int32_t recno, const std::uint8_t* desc, const std::uint32_t* args) {
   for_stmt_args a = for__stmt_args(block, cw, extra);
+  a.expr_slot = &block->expr_args;
   a.format = format;
   a.file_kind = static_cast<std::uint32_t>(file);
   a.recno = recno;
@@ -502,6 +504,7 @@ std::int32_t for__write_dir_fmt_on(for_stmt_block* block, LUB* lub, std::uint32_
                                    const std::uint8_t* desc, const std::uint32_t* args,
                                    std::int32_t recno, const void* format) {
   for_stmt_args a = for__stmt_args(block, cw, 0);
+  a.expr_slot = &block->expr_args;
   a.format = format;
   a.file_kind = static_cast<std::uint32_t>(FileKind::DIRECT);
   a.recno = recno;
