@@ -138,6 +138,34 @@ TEST(FormattedWrite, RecordsByteForByte) {
          return it;
        }, 0, " Tabcab\r\n", "0;"},
       {"Z and B", "(Z4,1X,B8.8)", [] { return ints({255, 5}); }, 0, "  FF 00000101\r\n", "0;"},
+      {"F0.d: minimal width without the optional zero", "(F0.3,'|',F0.1,'|',F0.0,'|',F0.0)",
+       [&] {
+         static const double small = 0.4, big = 1.0e300;
+         Items it;
+         it.ref(FOR_TYPE_REAL4, &x).ref(FOR_TYPE_REAL8, &y).ref(FOR_TYPE_REAL8, &small);
+         it.ref(FOR_TYPE_REAL8, &big).end();
+         return it;
+       }, 0, "3.142|-.5|0.|1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160.\r\n", "0;"},
+      {"G0 and G0.d of reals: the digits by size or d, no blanks", "(G0,'|',G0,'|',G0.3,'|',G0.2)",
+       [&] {
+         static const float big = 1.0e10f;
+         static const double tiny = 2.5e-5;
+         Items it;
+         it.ref(FOR_TYPE_REAL4, &x).ref(FOR_TYPE_REAL4, &big).ref(FOR_TYPE_REAL8, &y);
+         it.ref(FOR_TYPE_REAL8, &tiny).end();
+         return it;
+       }, 0, "3.141590|0.1000000E+11|-0.500|0.25E-04\r\n", "0;"},
+      {"G0 of integers, logicals and strings: I0, L1 and A", "(3(G0,'|'))", [] {
+         static std::int32_t t = -1;
+         static const char s[] = " a b ";
+         Items it;
+         it.value(FOR_TYPE_INT4, {static_cast<std::uint32_t>(-12)}).ref(FOR_TYPE_LOGICAL4, &t);
+         it.chars(s, 5).end();
+         return it;
+       }, 0, "-12|T| a b |\r\n", "0;"},
+      {"unlimited repeat: one record, stopped at the colon", "('v=',*(I0,:,','))",
+       [] { return ints({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}); }, 0,
+       "v=1,2,3,4,5,6,7,8,9,10,11,12\r\n", "0;"},
       {"no items: an empty record", "(I3)", [] { return ints({}); }, 0, "\r\n", "0;"},
       {"only an empty array: no record", "(I3)", [] { return empty_section(); }, 0, "", "0;"},
       {"'()' and an empty array under bit 18: no record", "()", [] { return empty_section(); },

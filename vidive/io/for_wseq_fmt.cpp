@@ -201,8 +201,8 @@ for_io_fail keep_or_fail(for_fmt_block* blk, for_cond_t c) {
   return for_io_failure(c);
 }
 
-// I0, O0, Z0 and B0: converted at the default width, written without the
-// leading blanks.
+// I0, O0, Z0, B0, F0.d, G0 and G0.d: converted at a width that holds the
+// value, written without the blanks around it.
 for_io_fail put_min_width_field(LUB* lub, for_fmt_block* blk, const for_value& v, std::int32_t w) {
   char local[FOR_EDIT_SCRATCH];
   char* scratch = local;
@@ -212,13 +212,15 @@ for_io_fail put_min_width_field(LUB* lub, for_fmt_block* blk, const for_value& v
       return for_io_failure(FOR_S_INSVIRMEM);
     scratch = static_cast<char*>(p);
   }
-  const std::int16_t m = blk->d;   // at least one digit, for this conversion only
-  if (blk->d < 1) blk->d = 1;
+  // I0 shows at least one digit; F0.0 has none after the point, and G0 of a
+  // real takes its digits by the value's size. For this conversion only.
+  const std::int16_t m = blk->d;
+  if (blk->d < 1 && blk->op != FOR_FMT_FWD && blk->op != FOR_FMT_GWD) blk->d = 1;
   for_cond_t c = for__edit_out(lub, blk, v, w, scratch);
   blk->d = m;
-  std::int32_t skip = 0;
-  while (skip < w - 1 && scratch[skip] == ' ') ++skip;
-  for_io_fail f = put_bytes(lub, scratch + skip, w - skip);
+  std::int32_t from, len;
+  for__fmt_min_width_text(blk, v, scratch, w, &from, &len);
+  for_io_fail f = put_bytes(lub, scratch + from, len);
   if (scratch != local) for__free_vm(scratch);
   return f.failed() ? f : keep_or_fail(blk, c);
 }

@@ -546,3 +546,23 @@ for_cond_t lub_flush_shared(LUB* lub, std::int32_t stmt_type) {
   pending->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
   return 0;
 }
+
+// OPEN (NEWUNIT=): a unit number no unit uses. The unit table holds no
+// negative numbers of the program's own, so the numbers come from the top
+// of the hashed range down: the highest unit that is neither connected,
+// nor defined by DEFINE FILE, nor in a statement. Each unit passed over is
+// connected or busy, so the walk ends after as many steps as there are
+// such units. Returns -6, an invalid unit number on which the OPEN fails
+// with error 32, when the table cannot take another unit (memory is short).
+FOR_EXPORT std::int32_t for_newunit() {
+  for (std::int32_t unit = FOR_UNIT_MAX; unit > FOR_UNIT_MAX_DIRECT; --unit) {
+    LUB* lub = nullptr;
+    const for_cond_t code = lub_get(unit, &lub, nullptr, FOR_STMT_INQUIRE);
+    if (code == FOR_S_RECIOOPE) continue;
+    if (code != 0) break;
+    const bool used = (lub->status_flags & (lub_status::CONNECTED | lub_status::DEFINED)) != 0;
+    lub_release(unit, 0);
+    if (!used) return unit;
+  }
+  return FOR_UNIT_INTERNAL - 1;
+}
