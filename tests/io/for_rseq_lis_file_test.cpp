@@ -272,7 +272,7 @@ TEST_F(ListReadFile, WhatListDirectedWriteWritesReadsBack) {
     b.form = FOR_OPEN_FORMATTED;
     b.status = FOR_OPEN_REPLACE;
     b.delim = delim;
-    ASSERT_EQ(open(10, b, nullptr, lub_mode::CW_BIT18), 0u);
+    ASSERT_EQ(open(10, b, nullptr, lub_mode::STANDARD_LAYOUT), 0u);
     Items w;
     all_items(w, out).end();
     for_stmt_block wb{};

@@ -127,17 +127,17 @@ TEST_F(ListWrite, RecordsOfOneStatement) {
        ints(3) + "\n"},
       // WRITE (10, *) 'AB', 'CD'
       {"character items", {}, 0, [](Items& it) { it.chars("AB", 2).chars("CD", 2); }, " ABCD\n"},
-      {"integer then text, layout option", {.mode_bits = lub_mode::CW_BIT18}, 0,
+      {"integer then text, layout option", {.mode_bits = lub_mode::STANDARD_LAYOUT}, 0,
        [](Items& it) { it.ref(FOR_TYPE_INT4, &i1).chars("X", 1); }, "           1 X\n"},
       {"integer then text", {}, 0, [](Items& it) { it.ref(FOR_TYPE_INT4, &i1).chars("X", 1); },
        "           1X\n"},
       {"layout option and bit 26: no separator",
-       {.mode_bits = lub_mode::CW_BIT18 | lub_mode::CW_BIT26}, 0,
+       {.mode_bits = lub_mode::STANDARD_LAYOUT | lub_mode::NO_BLANK_BEFORE_TEXT}, 0,
        [](Items& it) { it.ref(FOR_TYPE_INT4, &i1).chars("X", 1); }, "           1X\n"},
       // OPEN (..., DELIM='QUOTE'); WRITE (10, *) 'a"b'
-      {"DELIM=QUOTE doubles the quote", {.delim = FOR_OPEN_DELIM_QUOTE, .mode_bits = lub_mode::CW_BIT18}, 0,
+      {"DELIM=QUOTE doubles the quote", {.delim = FOR_OPEN_DELIM_QUOTE, .mode_bits = lub_mode::STANDARD_LAYOUT}, 0,
        [](Items& it) { it.chars("a\"b", 3); }, " \"a\"\"b\"\n"},
-      {"DELIM=QUOTE after an integer", {.delim = FOR_OPEN_DELIM_QUOTE, .mode_bits = lub_mode::CW_BIT18}, 0,
+      {"DELIM=QUOTE after an integer", {.delim = FOR_OPEN_DELIM_QUOTE, .mode_bits = lub_mode::STANDARD_LAYOUT}, 0,
        [](Items& it) { it.ref(FOR_TYPE_INT4, &i1).chars("a\"b", 3); },
        "           1 \"a\"\"b\"\n"},
       {"DELIM=APOSTROPHE needs the layout option", {.delim = FOR_OPEN_DELIM_APOSTROPHE}, 0,
@@ -389,7 +389,7 @@ TEST_F(ListWrite, ErrorsOfTheStatement) {
       {"a type without a field", {}, 0, 0, 0, 0, [](Items& it) { it.raw(FOR_TYPE_NONE, 3, {0}); },
        48, ""},
       // OPEN (..., RECL=5, DELIM='QUOTE'); WRITE (10, *) 'abcdef'
-      {"delimited string longer than a record", {.recl = 5, .delim = FOR_OPEN_DELIM_QUOTE, .mode_bits = lub_mode::CW_BIT18},
+      {"delimited string longer than a record", {.recl = 5, .delim = FOR_OPEN_DELIM_QUOTE, .mode_bits = lub_mode::STANDARD_LAYOUT},
        0, 0, 0, 0, [](Items& it) { it.chars("abcdef", 6); }, 38, ""},
       // OPEN (..., RECL=1, CARRIAGECONTROL='NONE')
       {"string on a one-byte record", {FOR_OPEN_CC_NONE, FOR_OPEN_RT_STREAM, 1}, 0, 0, 0, 0,

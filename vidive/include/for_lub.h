@@ -190,11 +190,11 @@ constexpr std::uint32_t DIRECT = 1u << 12;
 constexpr std::uint32_t KEYED = 1u << 13;
 constexpr std::uint32_t BLANK_NULL = 1u << 14;
 constexpr std::uint32_t RECL_DEFAULT = 1u << 15;
-constexpr std::uint32_t STMT_BIT16 = 1u << 16;        // per statement
+constexpr std::uint32_t STMT_SPARE16 = 1u << 16;     // per statement, cleared at its end; no other use
 constexpr std::uint32_t USEROPEN_CALL = 1u << 17;     // per statement: a USEROPEN routine is being called
 constexpr std::uint32_t USER_HANDLES_ERRORS = 1u << 19;  // control-word bit 0
 constexpr std::uint32_t END_PRESENT = 1u << 20;       // control-word bit 1
-constexpr std::uint32_t STMT_BIT21 = 1u << 21;        // per statement
+constexpr std::uint32_t STMT_SPARE21 = 1u << 21;     // per statement, cleared at its end; no other use
 constexpr std::uint32_t ALT_COMPAT = 1u << 22;        // control-word bit 7
 constexpr std::uint32_t DISK = 1u << 23;
 constexpr std::uint32_t DEFINED = 1u << 24;
@@ -207,8 +207,8 @@ constexpr std::uint32_t READ_AHEAD = 1u << 29;
 constexpr std::uint32_t OUT_PENDING = 1u << 30;
 constexpr std::uint32_t TRUNCATE = 1u << 31;
 // Bits cleared at the end of every data-transfer statement: 16, 17, 19, 20, 21, 25, 27.
-constexpr std::uint32_t STMT_END_CLEAR = STMT_BIT16 | USEROPEN_CALL | USER_HANDLES_ERRORS |
-                                         END_PRESENT | STMT_BIT21 | AT_EOF | CONTINUES_RECORD;
+constexpr std::uint32_t STMT_END_CLEAR = STMT_SPARE16 | USEROPEN_CALL | USER_HANDLES_ERRORS |
+                                         END_PRESENT | STMT_SPARE21 | AT_EOF | CONTINUES_RECORD;
 }  // namespace lub_status
 
 // mode_flags bits.
@@ -221,17 +221,23 @@ constexpr std::uint32_t CLOSING = 1u << 3;            // set by CLOSE and the ex
 constexpr std::uint32_t REWRITE_ACTIVE = 1u << 5;     // per statement: a REWRITE is in progress
 constexpr std::uint32_t WRITE_ONLY = 1u << 6;
 constexpr std::uint32_t PAD_YES = 1u << 7;
-constexpr std::uint32_t CW_BIT18 = 1u << 8;           // control-word bit 18: layout option
+// Control-word bit 18: the standard forms of formatted, list-directed and
+// namelist I/O (delimiters, the namelist "&" form, padding of input).
+constexpr std::uint32_t STANDARD_LAYOUT = 1u << 8;
 constexpr std::uint32_t PAD_STMT = 1u << 9;           // per statement: the statement's pad mode
 constexpr std::uint32_t EOR_PRESENT = 1u << 12;       // control-word bit 21
 constexpr std::uint32_t CW_BIT22 = 1u << 14;          // control-word bit 22: formatted-output option
 constexpr std::uint32_t CW_BIT23 = 1u << 15;          // control-word bit 23: formatted-output option
-constexpr std::uint32_t CW_BIT24 = 1u << 16;          // control-word bit 24: edit by reinterpretation
+// Control-word bit 24: integer and real items may be edited by a descriptor
+// of the other kind through a reinterpretation of their bits.
+constexpr std::uint32_t EDIT_BY_REINTERPRETATION = 1u << 16;
 constexpr std::uint32_t SPILLED = 1u << 17;           // per statement (unformatted)
 constexpr std::uint32_t HEADER_FINAL = 1u << 18;      // per statement (unformatted)
 constexpr std::uint32_t POSITION_UNKNOWN = 1u << 19;
 constexpr std::uint32_t QUIET_CONVERSION = 1u << 20;  // control-word bit 25
-constexpr std::uint32_t CW_BIT26 = 1u << 21;          // control-word bit 26
+// Control-word bit 26: list-directed output puts no blank between a
+// non-character item and the character item after it.
+constexpr std::uint32_t NO_BLANK_BEFORE_TEXT = 1u << 21;
 constexpr std::uint32_t READ_FALLBACK = 1u << 22;
 constexpr std::uint32_t FIRST_ITEM = 1u << 23;        // per statement (unformatted)
 constexpr std::uint32_t DIRECT_READ_ITEM = 1u << 24;  // per statement (unformatted)
@@ -260,10 +266,12 @@ constexpr std::uint32_t UNFORMATTED_IS_COMPAT = 1u << 13;  // control-word bit 2
 constexpr std::uint32_t LOGICAL_ONE = 1u << 14;
 constexpr std::uint32_t BUFFERED_DEFAULT = 1u << 15;  // extra option byte bit 1
 constexpr std::uint32_t BUFFERED = 1u << 16;
-constexpr std::uint32_t STMT_BIT17 = 1u << 17;        // per statement
-constexpr std::uint32_t EXTRA_BIT0 = 1u << 18;        // extra option byte bit 0: formatted-output option
+constexpr std::uint32_t STMT_SPARE17 = 1u << 17;     // per statement, cleared at its end; no other use
+// Extra option byte bit 0: real output keeps the minus sign of a value that
+// is written as zero.
+constexpr std::uint32_t MINUS_ZERO_OUTPUT = 1u << 18;
 // Bits cleared at every statement end: 17.
-constexpr std::uint32_t STMT_END_CLEAR = STMT_BIT17;
+constexpr std::uint32_t STMT_END_CLEAR = STMT_SPARE17;
 }  // namespace lub_option
 
 // Statement-type codes: the statement that acquires a unit passes one; it

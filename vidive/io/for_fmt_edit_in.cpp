@@ -200,12 +200,12 @@ void in_chars(const for_value& v, const char* t, std::int32_t n) {
   }
 }
 
-// With control-word bit 24, REAL(4) and REAL(8) items under I and L are
+// With EDIT_BY_REINTERPRETATION, REAL(4) and REAL(8) items under I and L are
 // their bits as integers, and INTEGER(4) and INTEGER(8) items under the
 // real descriptors their bits as reals.
 for_value reinterpreted(const LUB* lub, const for_value& v, bool as_real) {
   for_value r = v;
-  if (!(lub->mode_flags & lub_mode::CW_BIT24) || (v.size != 4 && v.size != 8)) return r;
+  if (!(lub->mode_flags & lub_mode::EDIT_BY_REINTERPRETATION) || (v.size != 4 && v.size != 8)) return r;
   const for_type_class c = class_of(v);
   if (as_real && integral(c) && c != FOR_CLASS_LOGICAL)
     r.type = v.size == 4 ? FOR_TYPE_REAL4 : FOR_TYPE_REAL8;

@@ -155,7 +155,7 @@ std::uint32_t real_options(Edit edit, bool has_e, const LUB* lub, const for_fmt_
   if (blk->flags & fmt_flag::SP) o |= CVT_RO_PLUS;
   if ((edit == Edit::F || edit == Edit::G) && (blk->flags & fmt_flag::LEFT_JUSTIFY))
     o |= CVT_RO_MINIMAL;
-  if (edit == Edit::G && (lub->mode_flags & lub_mode::CW_BIT18) &&
+  if (edit == Edit::G && (lub->mode_flags & lub_mode::STANDARD_LAYOUT) &&
       !(blk->flags & fmt_flag::LIST_DIRECTED))
     o |= CVT_RO_G_F90_ZERO;
   return o;
@@ -174,7 +174,7 @@ for_cond_t edit_real(const LUB* lub, const for_fmt_block* blk, const OpEdit& oe,
   if (oe.edit == Edit::F) e = 0;
   const std::int32_t fmax = (oe.edit == Edit::F || oe.edit == Edit::G) ? w : 0;
   std::uint32_t extra = 0;
-  if (lub->option_flags & lub_option::EXTRA_BIT0) extra |= CVT_RO2_MINUS_ZERO;
+  if (lub->option_flags & lub_option::MINUS_ZERO_OUTPUT) extra |= CVT_RO2_MINUS_ZERO;
   if (oe.edit == Edit::G && (lub->option_flags & lub_option::LIST_COMPAT)) extra |= CVT_RO2_SIMPLE_G;
   const std::uint32_t opts = real_options(oe.edit, oe.has_e, lub, blk);
   std::int32_t st;
@@ -245,7 +245,7 @@ for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_val
                          std::int32_t w, char* out) {
   const OpEdit oe = edit_of(blk->op);
   for_type_class c = class_of(v);
-  const bool reinterpret = (lub->mode_flags & lub_mode::CW_BIT24) != 0;
+  const bool reinterpret = (lub->mode_flags & lub_mode::EDIT_BY_REINTERPRETATION) != 0;
   for_value val = v;
   if (oe.edit == Edit::NONE) return FOR_S_INVARGFOR;
   if (oe.edit == Edit::Q) return FOR_S_SUCCESS;

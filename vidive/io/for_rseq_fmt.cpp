@@ -161,7 +161,7 @@ struct field_text {
 constexpr std::int32_t kLocalField = 128;
 
 // A field that the record ends before its width is filled: padded with
-// blanks under pad mode, an error without it when control-word bit 18 asks
+// blanks under pad mode, an error without it when STANDARD_LAYOUT asks
 // for one, else as short as the record leaves it. A non-advancing READ
 // notes the end of the record. The padded field holds only as many blanks
 // as can matter to the conversion; the position still moves over all w.
@@ -185,7 +185,7 @@ for_io_fail short_field(LUB* lub, const for_fmt_block* blk, const for_value& v, 
     f->text = scratch;
     f->len = len;
     f->padded = w - avail;
-  } else if (!st.pad && (lub->mode_flags & lub_mode::CW_BIT18)) {
+  } else if (!st.pad && (lub->mode_flags & lub_mode::STANDARD_LAYOUT)) {
     return for_io_failure(nonadv ? FOR_S_ENDRECDUR : FOR_S_INPSTAREQ);
   }
   if (nonadv) st.eor = 1;
@@ -242,7 +242,7 @@ void advance_over(LUB* lub, const for_fmt_block* blk, const field_text& f, std::
   if (f.padded) set_position(lub, position(lub) + f.padded);
   if (blk->op == FOR_FMT_A && f.used < w &&
       static_cast<FileKind>(state_of(block_of(lub)).kind) != FileKind::INTERNAL &&
-      !(lub->mode_flags & lub_mode::CW_BIT18) && position(lub) < start + w)
+      !(lub->mode_flags & lub_mode::STANDARD_LAYOUT) && position(lub) < start + w)
     set_position(lub, start + w);
 }
 
@@ -591,7 +591,7 @@ for_io_fail prepare_statement(LUB* lub, for_fmt_block* blk, const for_stmt_args&
   f = first_record(lub, st, a);
   if (f.failed()) return f;
   const bool pad = (lub->mode_flags & lub_mode::PAD_YES) ||
-                   (kind == FileKind::INTERNAL && (lub->mode_flags & lub_mode::CW_BIT18));
+                   (kind == FileKind::INTERNAL && (lub->mode_flags & lub_mode::STANDARD_LAYOUT));
   st.pad = pad ? 1 : 0;
   if (pad) lub->mode_flags |= lub_mode::PAD_STMT;
   if (!st.nonadvancing) close_open_record(lub);

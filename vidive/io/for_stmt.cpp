@@ -52,7 +52,7 @@ std::int32_t end_statement(const for_stmt_kind& kind, LUB* lub) {
   copy_back(kind, lub);
   lub->status_flags &= ~lub_status::STMT_END_CLEAR;
   lub->mode_flags &= ~lub_mode::STMT_END_CLEAR;
-  lub->option_flags &= ~lub_option::STMT_BIT17;
+  lub->option_flags &= ~lub_option::STMT_SPARE17;
   for_cond_t c = lub_release(lub->unit, 0);
   return static_cast<std::int16_t>(c & 0xFFFFu);
 }

@@ -239,7 +239,7 @@ std::int32_t convert_real(const LUB* lub, const char* p, ieee kind, const for_li
                           bool minimal, char* out) {
   std::uint32_t opts = CVT_RO_FIXED_EXP | (minimal ? CVT_RO_MINIMAL : 0u);
   std::uint32_t opts2 = 0;
-  if (lub->option_flags & lub_option::EXTRA_BIT0) opts2 |= CVT_RO2_MINUS_ZERO;
+  if (lub->option_flags & lub_option::MINUS_ZERO_OUTPUT) opts2 |= CVT_RO2_MINUS_ZERO;
   if (lub->option_flags & lub_option::LIST_COMPAT) opts2 |= CVT_RO2_SIMPLE_G;
   auto cvt = kind == ieee::single ? cvt_ieee_s_to_text_ex : cvt_ieee_t_to_text_ex;
   return cvt(p, f.w, 0, f.d, f.w, f.e, opts, out, 4, opts2);
@@ -443,12 +443,12 @@ for_io_fail put_char_external(LUB* lub, lis_state* st, const char* text, std::in
   if (at_record_start(lub, st) && n + blank_cost(lub) <= room_left(lub, st))
     put_start_blank(lub, st);
   char* scratch = nullptr;
-  if (lub->mode_flags & lub_mode::CW_BIT18) {
+  if (lub->mode_flags & lub_mode::STANDARD_LAYOUT) {
     if (lub->delim != 0) {
       for_io_fail f = build_delimited(lub, text, n, &scratch, &n);
       if (f.failed()) return f;
       text = scratch;
-    } else if (!(lub->mode_flags & lub_mode::CW_BIT26) && lub->last_item_type != 0 &&
+    } else if (!(lub->mode_flags & lub_mode::NO_BLANK_BEFORE_TEXT) && lub->last_item_type != 0 &&
                lub->last_item_type != FOR_TYPE_CHARACTER && room_left(lub, st) >= 1) {
       put_blank(lub);
     }
@@ -463,7 +463,7 @@ for_io_fail put_char_external(LUB* lub, lis_state* st, const char* text, std::in
 // of a record under ALT_COMPAT or the layout option.
 for_io_fail put_char_internal(LUB* lub, lis_state* st, const char* text, std::int32_t n) {
   const bool blank_option = (lub->status_flags & lub_status::ALT_COMPAT) ||
-                            (lub->mode_flags & lub_mode::CW_BIT18);
+                            (lub->mode_flags & lub_mode::STANDARD_LAYOUT);
   auto need = [&] { return n + (blank_option && at_record_start(lub, st) ? 1 : 0); };
   if (static_cast<std::uint32_t>(n) > lub->rec_bytes) return failure(FOR_S_OUTSTAOVE);
   if (need() > room_left(lub, st)) {

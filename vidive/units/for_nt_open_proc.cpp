@@ -366,7 +366,7 @@ for_cond_t settle_delim_pad(open_ctx* c) {
   u->delim = b->delim == FOR_OPEN_DELIM_APOSTROPHE ? '\'' : b->delim == FOR_OPEN_DELIM_QUOTE ? '"' : 0;
   if (b->pad == FOR_OPEN_PAD_NO)
     u->mode_flags &= ~lub_mode::PAD_YES;
-  else if (mode(u, lub_mode::CW_BIT18))
+  else if (mode(u, lub_mode::STANDARD_LAYOUT))
     u->mode_flags |= lub_mode::PAD_YES;
   else
     u->mode_flags &= ~lub_mode::PAD_YES;

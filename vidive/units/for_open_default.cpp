@@ -31,18 +31,18 @@ void for__copy_option_bits(LUB* lub, std::uint32_t cw, std::uint32_t extra) {
     lub->convert = static_cast<std::uint8_t>(kind);
   }
   if (bit(16)) lub->mode_flags |= lub_mode::BIG_ENDIAN_DATA;
-  if (bit(18)) lub->mode_flags |= lub_mode::CW_BIT18;
+  if (bit(18)) lub->mode_flags |= lub_mode::STANDARD_LAYOUT;
   if (bit(22)) lub->mode_flags |= lub_mode::CW_BIT22;
   if (bit(23)) lub->mode_flags |= lub_mode::CW_BIT23;
-  if (bit(24)) lub->mode_flags |= lub_mode::CW_BIT24;
-  if (bit(26)) lub->mode_flags |= lub_mode::CW_BIT26;
+  if (bit(24)) lub->mode_flags |= lub_mode::EDIT_BY_REINTERPRETATION;
+  if (bit(26)) lub->mode_flags |= lub_mode::NO_BLANK_BEFORE_TEXT;
   if (bit(27)) {
     lub->mode_flags |= lub_mode::COMPAT | lub_mode::COMPAT_ERRNUMS;
     lub->option_flags |= lub_option::NO_FULL_PATH;
   }
   if (bit(28)) lub->option_flags |= lub_option::NAME_PROMPT;
   if (bit(29)) lub->option_flags |= lub_option::LIST_COMPAT | lub_option::UNFORMATTED_IS_COMPAT;
-  if (extra & 1u) lub->option_flags |= lub_option::EXTRA_BIT0;
+  if (extra & 1u) lub->option_flags |= lub_option::MINUS_ZERO_OUTPUT;
   if (extra & 2u) lub->option_flags |= lub_option::BUFFERED_DEFAULT;
 }
 

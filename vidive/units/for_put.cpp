@@ -213,7 +213,7 @@ cc_frame fortran_table(std::uint8_t c, bool owed, bool compat_mode) {
   return f;
 }
 
-// The terminal variant (control-word bit 18 on a unit that writes to the
+// The terminal variant (STANDARD_LAYOUT on a unit that writes to the
 // terminal). *flushed_prompt tells the caller to leave the line state at
 // "terminal at a fresh line".
 cc_frame fortran_terminal(const for_shared_file* sf, std::uint8_t c, bool owed, bool compat_mode,
@@ -252,7 +252,7 @@ void apply_fortran(LUB* lub, std::uint8_t* s, std::uint32_t n, std::uint8_t** fr
   std::uint8_t* data = s + 6;
   std::uint32_t dlen = n - 6;
   bool flushed_prompt = false;
-  cc_frame f = ((lub->mode_flags & lub_mode::CW_BIT18) && writes_to_terminal(lub))
+  cc_frame f = ((lub->mode_flags & lub_mode::STANDARD_LAYOUT) && writes_to_terminal(lub))
                    ? fortran_terminal(sf, c, owed, compat(lub), &flushed_prompt)
                    : fortran_table(c, owed, compat(lub));
   if (f.cr_after) data[dlen++] = CR;
