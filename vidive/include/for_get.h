@@ -45,6 +45,14 @@ struct LUB;
 // console or of waiting output written first.
 for_cond_t get_record(LUB* lub);
 
+// get_record for the unformatted sequential READ: a VARIABLE record whose
+// data do not fit in the buffer is not read whole. The buffer holds its
+// first data bytes (cur to rec_end, nothing read ahead) and *left receives
+// the count of its data bytes still in the file, followed there by its
+// trailing length word; the caller reads them in order. *left is 0 for a
+// record read whole. Errors as get_record.
+for_cond_t get_record_start(LUB* lub, std::uint32_t* left);
+
 // Reads record recno (counted from 1) of a direct-access unit. Errors: 36
 // the record does not exist (past the end, or a RELATIVE record mark of a
 // deleted or never written record); 39 seek or read failure; 67 a record

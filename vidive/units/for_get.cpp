@@ -444,6 +444,50 @@ for_cond_t get_record(LUB* lub) {
   return finish_record(lub);
 }
 
+// ---- The start of a long VARIABLE record ----------------------------------------------
+
+namespace {
+
+// The record's framing is not complete in the buffer and cannot be: the
+// buffer takes as much of its data as it holds, the rest stays in the file.
+for_cond_t take_record_start(LUB* lub, std::uint8_t* p, std::uint32_t have, const framing& f,
+                             std::uint32_t* left) {
+  if (!file_holds(lub, std::uint64_t{f.header} + f.length + f.trailer, have))
+    return parked(lub, have, FOR_S_ERRDURREA);
+  have = compact(lub, p, have);
+  // The buffer is smaller than header and data: every byte read belongs to them.
+  for_cond_t c = fill_to(lub, lub->buf, &have, lub->buf_size, lub->buf_size);
+  if (c != FOR_S_SUCCESS) return parked(lub, have, c);
+  if (have < lub->buf_size) return parked(lub, have, FOR_S_ERRDURREA);
+  take_record(lub, lub->buf + f.header, lub->buf + have, lub->buf + have, lub->buf + have);
+  *left = static_cast<std::uint32_t>(f.length - (have - f.header));
+  return FOR_S_SUCCESS;
+}
+
+}  // namespace
+
+for_cond_t get_record_start(LUB* lub, std::uint32_t* left) {
+  *left = 0;
+  if (lub->rectype != FOR_RT_VARIABLE && lub->rectype != FOR_RT_VARIABLE_2) return get_record(lub);
+  for_cond_t c = prepare_input(lub);
+  if (c != FOR_S_SUCCESS) return c;
+  lub->mode_flags &= ~lub_mode::DIRECT_READ_ITEM;
+  std::uint8_t* p;
+  std::uint32_t have;
+  waiting(lub, &p, &have);
+  if (have < 4) {
+    have = compact(lub, p, have);
+    p = lub->buf;
+    c = fill_to(lub, lub->buf, &have, 4, lub->buf_size);
+    if (c != FOR_S_SUCCESS) return parked(lub, have, c);
+    if (have < 4) return parked(lub, have, FOR_S_ENDDURREA);
+  }
+  const framing f = frame_of(lub, p);
+  if (f.header + f.length > lub->buf_size) return take_record_start(lub, p, have, f, left);
+  c = complete_record(lub, p, have, f);
+  return c != FOR_S_SUCCESS ? c : finish_record(lub);
+}
+
 // ---- The direct-access reader ---------------------------------------------------------------
 
 namespace {
