@@ -548,14 +548,15 @@ TEST_F(UnfSeq, LargeItemInItsOwnCallEveryRecordType) {
     const char* what;
     std::int32_t form, rectype, recl;
     std::uint32_t options;
+    std::uint32_t max_reads;  // system reads of the READ in item calls; 0: not counted
   } types[] = {
-      {"VARIABLE", FOR_OPEN_UNFORMATTED, 0, 0, 0},
-      {"SEGMENTED", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_SEGMENTED, 1000, 0},
-      {"FIXED", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_FIXED, 2 * kBig + 2, 0},
-      {"STREAM_LF", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_STREAM_LF, 0, 0},
-      {"STREAM_CR", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_STREAM_CR, 0, 0},
-      {"BINARY stream", FOR_OPEN_BINARY, 0, 0, 0},
-      {"compatible unformatted", FOR_OPEN_UNFORMATTED, 0, 0, lub_option::UNFORMATTED_IS_COMPAT},
+      {"VARIABLE", FOR_OPEN_UNFORMATTED, 0, 0, 0, 5},
+      {"SEGMENTED", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_SEGMENTED, 1000, 0, 0},
+      {"FIXED", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_FIXED, 2 * kBig + 2, 0, 0},
+      {"STREAM_LF", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_STREAM_LF, 0, 0, 0},
+      {"STREAM_CR", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_STREAM_CR, 0, 0, 0},
+      {"BINARY stream", FOR_OPEN_BINARY, 0, 0, 0, 3},
+      {"compatible unformatted", FOR_OPEN_UNFORMATTED, 0, 0, lub_option::UNFORMATTED_IS_COMPAT, 0},
   };
   const std::vector<double> v = letters(kBig);
   int unit = 40;
@@ -596,7 +597,9 @@ TEST_F(UnfSeq, LargeItemInItsOwnCallEveryRecordType) {
       ASSERT_EQ(open(unit, ob, nullptr, 0, t.options), 0u);
       std::vector<std::int32_t> h2(c.head), t2(c.tail);
       std::vector<double> b2(kBig);
+      const std::uint32_t reads = for__get_read_calls;
       ASSERT_EQ(in_item_calls(false, unit, h2.data(), c.head, b2.data(), t2.data(), c.tail), 0);
+      if (t.max_reads) EXPECT_LE(for__get_read_calls - reads, t.max_reads);
       EXPECT_EQ(h2, head);
       EXPECT_TRUE(b2 == v);
       EXPECT_EQ(t2, tail);

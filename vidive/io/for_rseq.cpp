@@ -181,6 +181,7 @@ for_cond_t compat_skip_rest(LUB* lub) {
 // ---- Other files ----------------------------------------------------------------
 
 for_cond_t take_bytes(LUB* lub, std::uint8_t* to, std::uint32_t n, std::uint32_t* got);
+std::uint32_t waiting_bytes(const LUB* lub);
 
 // A VARIABLE record longer than the buffer (SPILLED): spill_len of its data
 // bytes and its trailing length word are still in the file, nothing is
@@ -241,11 +242,27 @@ for_cond_t read_on(LUB* lub) {
   return FOR_S_INPSTAREQ;
 }
 
-// The rest of an element at least a buffer long, of a long record that
-// still holds all of it, is read straight into the variable.
+// The rest of an element at least a buffer long is read straight into the
+// variable when the buffer is used up and the record goes on in the file
+// with all of it: a long VARIABLE record that still holds it, or a STREAM
+// unit.
 bool reads_on_straight(const LUB* lub, std::uint32_t n) {
-  return has_mode(lub, lub_mode::SPILLED) && lub->cur == lub->rec_end && n >= lub->buf_size &&
-         n <= lub->spill_len;
+  if (lub->cur != lub->rec_end || n < lub->buf_size) return false;
+  if (lub->rectype == FOR_RT_STREAM) return waiting_bytes(lub) == 0;
+  return has_mode(lub, lub_mode::SPILLED) && n <= lub->spill_len;
+}
+
+for_cond_t read_on_straight(LUB* lub, std::uint8_t* a, std::uint32_t n) {
+  if (lub->rectype != FOR_RT_STREAM) {
+    const for_cond_t c = read_record_on(lub, a, n);
+    if (c == FOR_S_SUCCESS) lub->spill_len -= n;
+    return c;
+  }
+  std::uint32_t got = 0;
+  const for_cond_t c = take_bytes(lub, a, n, &got);
+  lub->cur = lub->rec_end = lub->buf;
+  if (c != FOR_S_SUCCESS) return c;
+  return got < n ? FOR_S_ENDDURREA : FOR_S_SUCCESS;
 }
 
 for_io_fail copy_element(LUB* lub, std::uint8_t* a, std::uint32_t n) {
@@ -261,10 +278,8 @@ for_io_fail copy_element(LUB* lub, std::uint8_t* a, std::uint32_t n) {
     a += avail;
     n -= avail;
     if (reads_on_straight(lub, n)) {
-      const for_cond_t c = read_record_on(lub, a, n);
-      if (c != FOR_S_SUCCESS) return for_io_failure(c);
-      lub->spill_len -= n;
-      return FOR_IO_OK;
+      const for_cond_t c = read_on_straight(lub, a, n);
+      return c != FOR_S_SUCCESS ? for_io_failure(c) : FOR_IO_OK;
     }
     for_cond_t c = read_on(lub);
     if (c != FOR_S_SUCCESS) return for_io_failure(c);
