@@ -4,6 +4,7 @@
 // holds, and the checks of the statement against the connection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -502,7 +503,10 @@ TEST_F(UnfSeq, LargeItemInItsOwnCallVariable) {
     std::vector<double> big = v;
     const std::uint32_t writes = for__put_write_calls;
     ASSERT_EQ(in_item_calls(true, 1, head.data(), c.head, big.data(), tail.data(), c.tail), 0);
-    EXPECT_LE(for__put_write_calls - writes, 4u);
+    // The bytes before the array with the header, the array, the bytes
+    // after it with the trailer; the header is written again only when
+    // bytes followed the array.
+    EXPECT_EQ(for__put_write_calls - writes, c.tail ? 4u : 3u);
     EXPECT_LT(u->buf_size, 1u << 16);
     ASSERT_EQ(zt::write_int(1, 77), 0);
     const std::uint32_t len = 8 * kBig + 4 * (c.head + c.tail);
@@ -615,4 +619,56 @@ TEST_F(UnfSeq, LargeItemInItsOwnCallEveryRecordType) {
       ++unit;
     }
   }
+}
+
+// Two large arrays of one record, each in its own call: the header is
+// fixed once the record ends. Read back after a small record whose read
+// left the long record's start in the buffer, then again after BACKSPACE;
+// the same record cut short in the file is error 39, not a crash.
+TEST_F(UnfSeq, LongRecordAfterReadAheadBackspaceAndCutShort) {
+  ASSERT_EQ(open(1, unf("lr.dat")), 0u);
+  const std::vector<double> v = ramp(kBig);
+  std::vector<double> big = v, big2 = v;
+  std::reverse(big2.begin(), big2.end());
+  ASSERT_EQ(zt::write_int(1, 5), 0);
+  {
+    for_stmt_block blk{};
+    Items none, a, b, end;
+    none.end_call();
+    ASSERT_EQ(for_write_seq(&blk, 1, zt::kIos, none.desc(), none.args()), 0);
+    a.block(FOR_TYPE_REAL8, big.data(), 8 * kBig).end_call();
+    b.block(FOR_TYPE_REAL8, big2.data(), 8 * kBig).end_call();
+    ASSERT_EQ(for_write_seq_xmit(&blk, a.desc(), a.args()), 0);
+    ASSERT_EQ(for_write_seq_xmit(&blk, b.desc(), b.args()), 0);
+    ASSERT_EQ(for_write_seq_xmit(&blk, end.end().desc(), end.args()), 0);
+  }
+  ASSERT_EQ(zt::write_int(1, 6), 0);
+  std::int32_t five = 5, six = 6;
+  const std::string rec = le32(16 * kBig) + raw(v.data(), kBig) + raw(big2.data(), kBig) + le32(16 * kBig);
+  const std::string small5 = le32(4) + raw(&five, 1) + le32(4);
+  EXPECT_EQ(bytes("lr.dat"), small5 + rec + le32(4) + raw(&six, 1) + le32(4));
+
+  ASSERT_EQ(zt::rewind(1), 0);
+  std::int32_t n = 0;
+  ASSERT_EQ(zt::read_int(1, &n), 0);
+  EXPECT_EQ(n, 5);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<double> r1(kBig);
+    ASSERT_EQ(in_item_calls(false, 1, nullptr, 0, r1.data(), nullptr, 0), 0);
+    EXPECT_TRUE(r1 == v);
+    ASSERT_EQ(zt::read_int(1, &n), 0);
+    EXPECT_EQ(n, 6);
+    ASSERT_EQ(zt::backspace(1), 0);
+    ASSERT_EQ(zt::backspace(1), 0);
+  }
+  close(1);
+
+  // The file ends in the middle of the long record.
+  const std::string cut = small5 + rec.substr(0, 4 + 8 * kBig + 100);
+  zt_units::spill(path("cut.dat"), cut);
+  ASSERT_EQ(open(2, unf("cut.dat")), 0u);
+  ASSERT_EQ(zt::read_int(2, &n), 0);
+  std::vector<double> r1(kBig);
+  EXPECT_EQ(in_item_calls(false, 2, nullptr, 0, r1.data(), nullptr, 0), 39);
+  close(2);
 }
