@@ -553,8 +553,10 @@ TEST_F(UnfSeq, LargeItemInItsOwnCallEveryRecordType) {
     std::int32_t form, rectype, recl;
     std::uint32_t options;
     std::uint32_t max_reads;  // system reads of the READ in item calls; 0: not counted
+    std::int32_t convert = 0;
   } types[] = {
       {"VARIABLE", FOR_OPEN_UNFORMATTED, 0, 0, 0, 5},
+      {"VARIABLE big-endian", FOR_OPEN_UNFORMATTED, 0, 0, 0, 0, FOR_OPEN_CONV_BIG_ENDIAN},
       {"SEGMENTED", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_SEGMENTED, 1000, 0, 0},
       {"FIXED", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_FIXED, 2 * kBig + 2, 0, 0},
       {"STREAM_LF", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_STREAM_LF, 0, 0, 0},
@@ -573,7 +575,7 @@ TEST_F(UnfSeq, LargeItemInItsOwnCallEveryRecordType) {
       std::vector<double> big = v;
       const std::string a = "a" + std::to_string(unit), b = "b" + std::to_string(unit);
       for (const std::string* leaf : {&a, &b}) {
-        for_open_block ob = unf(leaf->c_str(), t.rectype, t.recl);
+        for_open_block ob = unf(leaf->c_str(), t.rectype, t.recl, t.convert);
         ob.form = t.form;
         ASSERT_EQ(open(unit, ob, nullptr, 0, t.options), 0u);
         for (int r = 0; r < 2; ++r) {
@@ -593,10 +595,10 @@ TEST_F(UnfSeq, LargeItemInItsOwnCallEveryRecordType) {
       EXPECT_EQ(fa.size(), bytes(b.c_str()).size());
       EXPECT_TRUE(fa == bytes(b.c_str()));
       const std::string data = raw(head.data(), c.head) + raw(v.data(), kBig) + raw(tail.data(), c.tail);
-      if (t.rectype != FOR_OPEN_RT_SEGMENTED && !t.options)
+      if (t.rectype != FOR_OPEN_RT_SEGMENTED && !t.options && !t.convert)
         EXPECT_NE(fa.find(data), std::string::npos);
 
-      for_open_block ob = unf(a.c_str(), t.rectype, t.recl);
+      for_open_block ob = unf(a.c_str(), t.rectype, t.recl, t.convert);
       ob.form = t.form;
       ASSERT_EQ(open(unit, ob, nullptr, 0, t.options), 0u);
       std::vector<std::int32_t> h2(c.head), t2(c.tail);
