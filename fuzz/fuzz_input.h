@@ -149,8 +149,10 @@ inline std::string scratch_dir() {
 // A scratch file of this process holding `bytes`.
 inline const char* spill(const std::uint8_t* bytes, std::size_t n) {
   static char path[512] = "";
-  if (!path[0])
+  if (!path[0]) {
     std::snprintf(path, sizeof path, "%s/zz_fuzz_file_%d", scratch_dir().c_str(), static_cast<int>(::getpid()));
+    std::atexit([] { std::remove(path); });
+  }
   FILE* f = std::fopen(path, "wb");
   if (f == nullptr) std::abort();
   if (n) std::fwrite(bytes, 1, n, f);

@@ -52,7 +52,7 @@ bool submits(std::uint8_t code, const std::string& w, std::int32_t v, bool numbe
 std::int32_t within_memory(std::uint8_t code, std::int32_t v) {
   const bool huge = v > (1 << 20) && v < 0x7FFFFF00;
   if (code == 21 || code == 65) return huge ? v & 0xFFFFF : v;
-  if (code == 50) return v > 0xFFFF && v < 0x7FFFFF00 ? v & 0xFFFF : v;
+  if (code == 50) return v > 0xFFFF ? v & 0xFFFF : v;  // rounded up to 512 bytes
   if (code == 51) return v > 0xFF && v < 0x7FFFFF00 ? v & 0xFF : v;
   return v;
 }
@@ -88,15 +88,23 @@ void add_specifier(zf::Input& in, zf::Items& items, Texts& texts, std::int32_t* 
   items.keyword(code);
 }
 
-// Removes the files the statements made, now and then.
-void clean_scratch() {
-  static unsigned runs = 0;
-  if (++runs % 256) return;
+// Removes the files the statements made.
+void remove_files() {
   if (DIR* d = ::opendir(".")) {
     while (dirent* e = ::readdir(d))
       if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) ::unlink(e->d_name);
     ::closedir(d);
   }
+}
+
+void clean_scratch() {
+  static unsigned runs = 0;
+  if (++runs % 256 == 0) remove_files();
+}
+
+void remove_scratch() {
+  remove_files();
+  if (::chdir("/") == 0) ::rmdir(g_dir.c_str());
 }
 
 }  // namespace
@@ -105,6 +113,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string tmpl = zf::scratch_dir() + "/zz_fuzz_open_XXXXXX";
   if (!::mkdtemp(tmpl.data()) || ::chdir(tmpl.c_str()) != 0) std::abort();
   g_dir = tmpl;
+  std::atexit(remove_scratch);
   ::setenv("FOR_DEFAULT_PRINT_DEVICE", "printer", 1);
   // A name prompt must not wait for a terminal.
   const int null = ::open("/dev/null", O_RDONLY);

@@ -58,8 +58,8 @@ std::string describe(const for_item& item) {
   return s;
 }
 
-for_io_fail rec_check(LUB*) { g_log.push_back("check"); return FOR_IO_OK; }
-for_io_fail rec_prepare(LUB*) { g_log.push_back("prepare"); return FOR_IO_OK; }
+for_io_fail rec_check(LUB*, const for_stmt_args&) { g_log.push_back("check"); return FOR_IO_OK; }
+for_io_fail rec_prepare(LUB*, const for_stmt_args&) { g_log.push_back("prepare"); return FOR_IO_OK; }
 for_io_fail rec_item(LUB* lub, const for_item& item) {
   if (g_items_seen++ == g_fail_on_item) return for_io_failure(g_fail_code);
   g_log.push_back(describe(item));
@@ -473,9 +473,9 @@ TEST(InternalFile, WriteCopiesTheBufferBackAndFreesTheUnit) {
 
 TEST(InternalFile, RecordGeometryAndName) {
   static LUB seen;
-  static const for_stmt_kind kLook = {FOR_STMT_WRITE, 0, 0, 0, true, "Internal Test Write", true,
-                                      nullptr, [](LUB* lub) { seen = *lub; return FOR_IO_OK; },
-                                      nullptr, nullptr};
+  static const for_stmt_kind kLook = {
+      FOR_STMT_WRITE, 0, 0, 0, true, "Internal Test Write", true, nullptr,
+      [](LUB* lub, const for_stmt_args&) { seen = *lub; return FOR_IO_OK; }, nullptr, nullptr};
   char c[5][7] = {};
   for_stmt_block blk{};
   Items items;

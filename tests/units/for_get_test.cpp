@@ -137,6 +137,8 @@ TEST(GetRecord, EachRecordTypeAndItsEnd) {
       {"SEGMENTED end-of-file mark", FOR_RT_SEGMENTED, 12, kUnf, 0, "\3\0\3\0a\0\1\0\x1a\0"s,
        {"\3\0a"s}, FOR_S_ENDDURREA, 1},
       {"SEGMENTED mark without pad", FOR_RT_SEGMENTED, 12, kUnf, 0, "\1\0\x1a"s, {}, FOR_S_ENDDURREA, 1},
+      {"SEGMENTED mark, then bytes", FOR_RT_SEGMENTED, 1, kUnf, 0, "\1\0\x1a\x0a\x1a\x0a"s, {},
+       FOR_S_ENDDURREA, 1},
       {"SEGMENTED length 0", FOR_RT_SEGMENTED, 12, kUnf, 0, "\0\0\0\0"s, {}, FOR_S_SEGRECFOR, 0},
       {"STREAM", FOR_RT_STREAM, 16, kUnf, 0, "hello", {"hello"}, FOR_S_ENDDURREA, 0},
       {"STREAM_LF with CR LF", FOR_RT_STREAM_LF, 16, kFmt, 0, "ab\r\n\r\ncd\r\n", {"ab", "", "cd"},
@@ -168,6 +170,7 @@ TEST(GetRecord, EachRecordTypeAndItsEnd) {
     EXPECT_EQ(read_all(u, &last), c.records);
     EXPECT_EQ(last, c.end);
     EXPECT_EQ(u.lub.recno, 1 + c.marks);
+    EXPECT_EQ(u.lub.cur, u.lub.rec_end) << "a failed read leaves no record to take";
   }
 }
 

@@ -13,8 +13,19 @@
 #include "for_open_internal.h"
 #include "for_put.h"
 #include "for_reentrancy.h"
+#include "platform/platform.h"
 
 namespace {
+
+// A unit a console event could not close: the statement it interrupted
+// holds it. Its whole records are written all the same.
+void note_unit_held(const LUB* lub) {
+  char message[FOR_DIAG_MESSAGE_SIZE];
+  for__unit_message(FOR_S_RECIOOPE, lub->unit, lub->name ? lub->name : "", message,
+                    sizeof message);
+  for__issue_diagnostic(0, FOR_SEV_ERROR, 1, for_cond_number(FOR_S_RECIOOPE), message, 0, 0,
+                        nullptr, 0, nullptr, 0);
+}
 
 // Closes one unit the walk handed out; the unit is freed afterwards.
 void close_at_exit(LUB* lub) {
@@ -67,7 +78,10 @@ void close_all_units() {
     for_cond_t c = lub_next(&lub, &position, FOR_STMT_CLOSE);
     if (position == -1) return;
     if (c == FOR_S_RECIOOPE) {
-      if (LUB* held = lub_in_statement(position - 5)) write_waiting_records(held);
+      if (LUB* held = lub_in_statement(position - 5)) {
+        if (for__console_event_active) note_unit_held(held);
+        write_waiting_records(held);
+      }
       for__some_unit_opened = 1;   // a later run closes it once its statement is over
       continue;
     }
@@ -99,8 +113,12 @@ void report_trap_counts() {
 }  // namespace
 
 std::int32_t for__exit_in_progress = 0;
+volatile std::int32_t for__exit_running = 0;
+volatile std::int32_t for__console_event_active = 0;
+volatile std::int32_t for__console_event_deferred = 0;
 
 std::int32_t for__exit_handler() {
+  __atomic_add_fetch(&for__exit_running, 1, __ATOMIC_SEQ_CST);
   report_trap_counts();
   for__exit_in_progress = 1;
   // Only the first run after units were connected closes anything.
@@ -109,5 +127,11 @@ std::int32_t for__exit_handler() {
     close_all_units();
   }
   for__free_exc_context();
+  __atomic_sub_fetch(&for__exit_running, 1, __ATOMIC_SEQ_CST);
+  // A console event that came while the units were being closed ends the
+  // process now, by its signal, the closing done.
+  const std::int32_t deferred = __atomic_exchange_n(&for__console_event_deferred, 0,
+                                                    __ATOMIC_SEQ_CST);
+  if (deferred != 0) plat::end_as_console_event(deferred);
   return 0;
 }

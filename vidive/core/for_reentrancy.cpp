@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "for_alloc.h"
+#include "for_fpe.h"
 #include "for_globals.h"
 #include "for_lock.h"
 #include "platform/plat_process.h"
@@ -184,7 +185,8 @@ FOR_EXPORT std::int32_t for_rtl_init_(std::int32_t* argc, char** argv) {
   }
   for__create_exc_context();
   plat::set_last_error(0);
-  plat::add_console_handler(for__console_ctrl_handler);
+  plat::set_console_event_hook(for__console_ctrl_handler);
+  for__install_exception_filter();
   // A write to a pipe whose reader has gone is an I/O error of the
   // statement (error 38), not the end of the process.
   plat::ignore_broken_pipe();

@@ -119,7 +119,8 @@ thread_local int t_report_depth = 0;
 constexpr std::uint32_t kSmallReport = FOR_DIAG_MESSAGE_SIZE + 64;
 
 bool heap_trusted() {
-  return t_report_depth == 1 && !for__exception_held(for__rtl.exc_context);
+  return t_report_depth == 1 && !for__heap_forbidden &&
+         !for__exception_held(for__rtl.exc_context);
 }
 
 report_buffer get_buffer(const diag_report& r, char* small) {

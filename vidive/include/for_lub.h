@@ -441,6 +441,11 @@ constexpr int lub_slot_of(std::int32_t unit) {
   return unit <= FOR_UNIT_MAX_DIRECT ? unit + 5 : FOR_LUB_DIRECT_SLOTS + (unit + 5) % FOR_LUB_BUCKETS;
 }
 
+// Gives the LUB a new formatted-statement block, all zero but its first
+// word, the LUB; it becomes formatted_block and stmt_state. Returns 0 or
+// the allocator's code.
+for_cond_t lub_new_formatted_block(LUB* lub);
+
 // The newest internal-file LUB of this thread, or null.
 LUB* lub_internal_stack_top();
 

@@ -25,10 +25,10 @@ ld tanh_limited(ld x) {
 
 }  // namespace
 
-FOR_EXPORT ld _FIcos(ld x) { return marked(FOR_MATH_COS, [&] { return std::cos(x); }); }
-FOR_EXPORT ld _FIsin(ld x) { return marked(FOR_MATH_SIN, [&] { return std::sin(x); }); }
-FOR_EXPORT ld _FItan(ld x) { return marked(FOR_MATH_TAN, [&] { return std::tan(x); }); }
-FOR_EXPORT ld _FIItan(ld x) { return marked(FOR_MATH_TAN, [&] { return std::tan(x); }); }
+FOR_EXPORT ld _FIcos(ld x) { return marked(FOR_MATH_COS, [&] { return for__cos_ext(x); }); }
+FOR_EXPORT ld _FIsin(ld x) { return marked(FOR_MATH_SIN, [&] { return for__sin_ext(x); }); }
+FOR_EXPORT ld _FItan(ld x) { return marked(FOR_MATH_TAN, [&] { return for__tan_ext(x); }); }
+FOR_EXPORT ld _FIItan(ld x) { return marked(FOR_MATH_TAN, [&] { return for__tan_ext(x); }); }
 FOR_EXPORT ld _FIsqrt(ld x) { return marked(FOR_MATH_SQRT, [&] { return std::sqrt(x); }); }
 FOR_EXPORT ld _FIlog(ld x) { return marked(FOR_MATH_LOG, [&] { return std::log(x); }); }
 FOR_EXPORT ld _FIIlog(ld x) { return marked(FOR_MATH_LOG, [&] { return std::log(x); }); }
@@ -64,23 +64,23 @@ FOR_EXPORT ld _FIIamod(ld a, ld p) {
 FOR_EXPORT ld _FIfexp_(ld a, ld b) {
   for_math_call call(FOR_MATH_POW);
   if (a < 0.0L || (a == 0.0L && !(b > 0.0L) && !std::isnan(b))) for__math_domain_error();
-  return std::pow(a, b);
+  return for__pow_ext(a, b);
 }
-FOR_EXPORT ld _FIfexp(ld a, ld b) { return marked(FOR_MATH_POW, [&] { return std::pow(a, b); }); }
-FOR_EXPORT ld _FIIfexp(ld a, ld b) { return marked(FOR_MATH_POW, [&] { return std::pow(a, b); }); }
+FOR_EXPORT ld _FIfexp(ld a, ld b) { return marked(FOR_MATH_POW, [&] { return for__pow_ext(a, b); }); }
+FOR_EXPORT ld _FIIfexp(ld a, ld b) { return marked(FOR_MATH_POW, [&] { return for__pow_ext(a, b); }); }
 FOR_EXPORT ld _FIIfexp_(ld a, ld b) {
-  return marked(FOR_MATH_POW, [&] { return std::pow(a, b); });
+  return marked(FOR_MATH_POW, [&] { return for__pow_ext(a, b); });
 }
 
 // Cotangent: a zero or NaN argument has none.
 FOR_EXPORT ld _FIcotan(ld x) {
   for_checked_call call(FOR_MATH_COTAN);
   if (x == 0.0L || std::isnan(x)) for__math_domain_error();
-  return 1.0L / std::tan(x);
+  return 1.0L / for__tan_ext(x);
 }
 FOR_EXPORT ld _FIIcotan(ld x) {
   if (x == 0.0L || std::isnan(x)) return x;
-  return 1.0L / std::tan(x);
+  return 1.0L / for__tan_ext(x);
 }
 
 // |A| with the sign of B; a negative zero B counts as not negative.

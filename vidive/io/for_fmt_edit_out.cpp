@@ -10,8 +10,7 @@
 
 namespace {
 
-// What an edit descriptor does with a value, by its canonical op.
-enum class Edit { A, I, L, O, Z, B, F, E, D, G, EN, ES, Q, NONE };
+using Edit = for_edit_kind;
 
 struct OpEdit {
   Edit edit;
@@ -19,39 +18,10 @@ struct OpEdit {
   bool has_e;      // Ee given
 };
 
+// The edit of a canonical op, from the op table.
 OpEdit edit_of(std::uint8_t op) {
-  switch (op) {
-    case FOR_FMT_A: return {Edit::A, false, false};
-    case FOR_FMT_AW: return {Edit::A, true, false};
-    case FOR_FMT_D: return {Edit::D, false, false};
-    case FOR_FMT_DWD: return {Edit::D, true, false};
-    case FOR_FMT_E: return {Edit::E, false, false};
-    case FOR_FMT_EWD: return {Edit::E, true, false};
-    case FOR_FMT_EWDE: return {Edit::E, true, true};
-    case FOR_FMT_F: return {Edit::F, false, false};
-    case FOR_FMT_FWD: return {Edit::F, true, false};
-    case FOR_FMT_G: return {Edit::G, false, false};
-    case FOR_FMT_GWD: return {Edit::G, true, false};
-    case FOR_FMT_GWDE: return {Edit::G, true, true};
-    case FOR_FMT_I: return {Edit::I, false, false};
-    case FOR_FMT_IW: case FOR_FMT_IWM: return {Edit::I, true, false};
-    case FOR_FMT_L: return {Edit::L, false, false};
-    case FOR_FMT_LW: return {Edit::L, true, false};
-    case FOR_FMT_O: return {Edit::O, false, false};
-    case FOR_FMT_OW: case FOR_FMT_OWM: return {Edit::O, true, false};
-    case FOR_FMT_Z: return {Edit::Z, false, false};
-    case FOR_FMT_ZW: case FOR_FMT_ZWM: return {Edit::Z, true, false};
-    case FOR_FMT_B: return {Edit::B, false, false};
-    case FOR_FMT_BW: case FOR_FMT_BWM: return {Edit::B, true, false};
-    case FOR_FMT_EN: return {Edit::EN, false, false};
-    case FOR_FMT_ENWD: return {Edit::EN, true, false};
-    case FOR_FMT_ENWDE: return {Edit::EN, true, true};
-    case FOR_FMT_ES: return {Edit::ES, false, false};
-    case FOR_FMT_ESWD: return {Edit::ES, true, false};
-    case FOR_FMT_ESWDE: return {Edit::ES, true, true};
-    case FOR_FMT_Q: return {Edit::Q, false, false};
-    default: return {Edit::NONE, false, false};
-  }
+  const for_fmt_op_info& info = for_fmt_op_info_of(op);
+  return {info.edit, (info.operands & FOR_FMT_OPND_W) != 0, (info.operands & FOR_FMT_OPND_E) != 0};
 }
 
 for_type_class class_of(const for_value& v) { return for_type(v.type).cls; }
@@ -118,9 +88,10 @@ for_cond_t status_to_cond(std::int32_t st) {
   return FOR_S_OUTCONERR;
 }
 
-for_cond_t edit_integer(const for_fmt_block* blk, const for_value& v, std::int32_t w, char* out) {
-  const std::int32_t m = blk->d;
-  const std::int32_t sp = (blk->flags & fmt_flag::SP) ? CVT_OPT_PLUS_SIGN : 0;
+// Iw.m with m digits at least; flags are the block's (for SP).
+for_cond_t edit_integer(std::int32_t m, std::uint32_t flags, const for_value& v, std::int32_t w,
+                        char* out) {
+  const std::int32_t sp = (flags & fmt_flag::SP) ? CVT_OPT_PLUS_SIGN : 0;
   std::int32_t st;
   if (v.size == 8) {
     std::uint32_t lo, hi;
@@ -250,9 +221,7 @@ for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_val
   }
   if (oe.edit == Edit::G && integral(c)) {
     if (c == FOR_CLASS_LOGICAL) return edit_logical(lub, v, w, out);
-    for_fmt_block as_i = *blk;
-    as_i.d = 1;
-    return edit_integer(&as_i, v, w, out);
+    return edit_integer(1, blk->flags, v, w, out);
   }
   if (oe.edit == Edit::G && c == FOR_CLASS_CHARACTER) {
     edit_chars(v, w, out);
@@ -266,7 +235,7 @@ for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_val
     if (realish(c) && reinterpret && (v.size == 4 || v.size == 8) && c == FOR_CLASS_REAL)
       val.type = v.size == 4 ? FOR_TYPE_INT4 : FOR_TYPE_INT8, c = FOR_CLASS_INTEGER;
     if (!integral(c)) return FOR_S_FORVARMIS;
-    return oe.edit == Edit::I ? edit_integer(blk, val, w, out) : edit_logical(lub, val, w, out);
+    return oe.edit == Edit::I ? edit_integer(blk->d, blk->flags, val, w, out) : edit_logical(lub, val, w, out);
   }
   // Real edits.
   if (integral(c) && reinterpret && c != FOR_CLASS_LOGICAL && (v.size == 4 || v.size == 8))

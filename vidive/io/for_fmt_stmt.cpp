@@ -9,19 +9,6 @@
 #include "for_desc_item.h"
 #include "for_lub.h"
 
-// A unit's first formatted statement: its block, all zero. The
-// interpreter's fields and the statement's own state are zeroed again at
-// every start; the rest of the work words and the unit table's last two
-// words stay.
-bool for__fmt_new_block(LUB* lub) {
-  void* p = nullptr;
-  if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &p) != FOR_S_SUCCESS) return false;
-  std::memset(p, 0, FOR_FMT_BLOCK_SIZE);
-  lub->formatted_block = p;
-  lub->stmt_state = p;
-  return true;
-}
-
 namespace {
 
 // Formats given as text, compiled once per thread and kept while the text

@@ -13,17 +13,15 @@
 
 namespace {
 
-__attribute__((tls_model("initial-exec"))) thread_local std::int32_t t_recno;
-
 bool relative_alt(const LUB* lub) {
   return lub->org == FOR_ORG_RELATIVE && (lub->status_flags & lub_status::ALT_COMPAT);
 }
 
-for_io_fail rdir_check(LUB* lub) {
+for_io_fail rdir_check(LUB* lub, const for_stmt_args& a) {
   const std::uint32_t st = lub->status_flags;
   if (st & lub_status::KEYED) return {FOR_S_DIRIOKEY, FOR_S_MIXFILACC};
   if (st & lub_status::FORMATTED) return for_io_failure(FOR_S_UNFIOFMT);
-  if (t_recno < 1 || (lub->maxrec != 0 && t_recno > lub->maxrec))
+  if (a.recno < 1 || (lub->maxrec != 0 && a.recno > lub->maxrec))
     return for_io_failure(FOR_S_RECNUMOUT);
   return FOR_IO_OK;
 }
@@ -40,8 +38,8 @@ for_io_fail read_record(LUB* lub) {
 
 // FIXED records are read when the first element is moved, so that a
 // single item of exactly one record can be read straight into the variable.
-for_io_fail rdir_prepare(LUB* lub) {
-  lub->recno = t_recno;
+for_io_fail rdir_prepare(LUB* lub, const for_stmt_args& a) {
+  lub->recno = a.recno;
   for__unf_clear_stmt_bits(lub);
   if (lub->rectype == FOR_RT_FIXED && !relative_alt(lub)) {
     lub->mode_flags |= lub_mode::FIRST_ITEM;
@@ -93,8 +91,9 @@ FOR_EXPORT std::int32_t for_read_dir(for_stmt_block* block, std::int32_t unit, s
   va_start(ap, recno);
   const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
-  t_recno = recno;
-  return for__stmt_start(kReadDir, block, unit, cw, desc, args, extra);
+  for_stmt_args a = for__stmt_args(block, cw, extra);
+  a.recno = recno;
+  return for__stmt_start(kReadDir, block, unit, a, desc, args);
 }
 
 FOR_EXPORT std::int32_t for_read_dir_xmit(for_stmt_block* block, const std::uint8_t* desc,

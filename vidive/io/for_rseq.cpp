@@ -393,7 +393,7 @@ for_io_fail get_element(LUB* lub, std::uint8_t* a, std::uint32_t n, bool only) {
 
 // ---- Protocol routines -----------------------------------------------------------
 
-for_io_fail rseq_check(LUB* lub) {
+for_io_fail rseq_check(LUB* lub, const for_stmt_args&) {
   const std::uint32_t st = lub->status_flags;
   if ((st & lub_status::DIRECT) && !has_mode(lub, lub_mode::COMPAT))
     return for_io_failure(FOR_S_SEQIODIR);
@@ -411,7 +411,7 @@ bool read_deferred(const LUB* lub) {
          !(lub->org == FOR_ORG_RELATIVE && (lub->status_flags & lub_status::ALT_COMPAT));
 }
 
-for_io_fail rseq_prepare(LUB* lub) {
+for_io_fail rseq_prepare(LUB* lub, const for_stmt_args&) {
   for__unf_clear_stmt_bits(lub);
   lub->block_len = kNoBlock;
   lub->block_left = 0;
@@ -481,7 +481,7 @@ FOR_EXPORT std::int32_t for_read_seq(for_stmt_block* block, std::int32_t unit, s
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
-  return for__stmt_start(kReadSeq, block, unit, cw, desc, args, extra);
+  return for__stmt_start(kReadSeq, block, unit, for__stmt_args(block, cw, extra), desc, args);
 }
 
 FOR_EXPORT std::int32_t for_read_seq_xmit(for_stmt_block* block, const std::uint8_t* desc,

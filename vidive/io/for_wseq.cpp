@@ -287,7 +287,7 @@ for_cond_t put_last_record(LUB* lub) {
   return put_unformatted_record(lub);
 }
 
-for_io_fail wseq_check(LUB* lub) {
+for_io_fail wseq_check(LUB* lub, const for_stmt_args&) {
   const std::uint32_t st = lub->status_flags;
   if (st & lub_status::READONLY) return for_io_failure(FOR_S_WRIREAFIL);
   if ((st & lub_status::DIRECT) && !has_mode(lub, lub_mode::COMPAT))
@@ -296,7 +296,7 @@ for_io_fail wseq_check(LUB* lub) {
   return FOR_IO_OK;
 }
 
-for_io_fail wseq_prepare(LUB* lub) {
+for_io_fail wseq_prepare(LUB* lub, const for_stmt_args&) {
   if (sync_position(lub, 0) != FOR_S_SUCCESS) return for_io_failure(FOR_S_ERRDURWRI);
   begin_unformatted(lub);
   for__unf_clear_stmt_bits(lub);
@@ -352,7 +352,7 @@ FOR_EXPORT std::int32_t for_write_seq(for_stmt_block* block, std::int32_t unit, 
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
-  return for__stmt_start(kWriteSeq, block, unit, cw, desc, args, extra);
+  return for__stmt_start(kWriteSeq, block, unit, for__stmt_args(block, cw, extra), desc, args);
 }
 
 FOR_EXPORT std::int32_t for_write_seq_xmit(for_stmt_block* block, const std::uint8_t* desc,

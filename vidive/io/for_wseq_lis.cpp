@@ -530,7 +530,7 @@ for_io_fail lis_item(LUB* lub, const for_item& item) {
 
 // Error 47 READONLY, 31 KEYED, 259 DIRECT (returned as 31, not in COMPAT
 // mode), 257 not FORMATTED (returned as 31).
-for_io_fail lis_check(LUB* lub) {
+for_io_fail lis_check(LUB* lub, const for_stmt_args&) {
   const std::uint32_t s = lub->status_flags;
   if (s & lub_status::READONLY) return failure(FOR_S_WRIREAFIL);
   if (s & lub_status::KEYED) return failure(FOR_S_MIXFILACC);
@@ -545,10 +545,7 @@ for_io_fail lis_check(LUB* lub) {
 // here, and keeps it for its connection, as formatted WRITE does.
 for_cond_t zero_state(LUB* lub) {
   if (lub->formatted_block == nullptr) {
-    void* block = nullptr;
-    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
-    std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
-    lub->formatted_block = block;
+    if (lub_new_formatted_block(lub) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
   }
   lub->stmt_state = lub->formatted_block;
   // Only the fields a list-directed statement uses are set: the format
@@ -562,7 +559,7 @@ for_cond_t zero_state(LUB* lub) {
   return FOR_S_SUCCESS;
 }
 
-for_io_fail lis_prepare(LUB* lub) {
+for_io_fail lis_prepare(LUB* lub, const for_stmt_args&) {
   for_cond_t c = zero_state(lub);
   if (c != FOR_S_SUCCESS) return failure(c);
   bool continued = false;
@@ -572,7 +569,7 @@ for_io_fail lis_prepare(LUB* lub) {
   return FOR_IO_OK;
 }
 
-for_io_fail lis_prepare_internal(LUB* lub) {
+for_io_fail lis_prepare_internal(LUB* lub, const for_stmt_args&) {
   for_cond_t c = zero_state(lub);
   if (c != FOR_S_SUCCESS) return failure(c);
   lis_state* st = state_of(lub);
@@ -627,7 +624,8 @@ FOR_EXPORT std::int32_t for_write_seq_lis(for_stmt_block* block, std::int32_t un
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
-  return for__stmt_start(kExternal, block, unit, control_word, desc, args, extra);
+  return for__stmt_start(kExternal, block, unit, for__stmt_args(block, control_word, extra), desc,
+                         args);
 }
 
 FOR_EXPORT std::int32_t for_write_seq_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
@@ -642,7 +640,8 @@ FOR_EXPORT std::int32_t for_write_int_lis(for_stmt_block* block, std::uint32_t c
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
-  return for__stmt_start_internal(kInternal, block, control_word, desc, args, extra);
+  return for__stmt_start_internal(kInternal, block, for__stmt_args(block, control_word, extra),
+                                  desc, args);
 }
 
 FOR_EXPORT std::int32_t for_write_int_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,

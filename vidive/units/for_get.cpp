@@ -314,7 +314,7 @@ for_cond_t check_segment_length(LUB* lub, std::uint8_t** p, std::uint32_t* have,
   std::uint8_t* q = *p;
   if (f.length == 1 && *have >= 3 && q[2] == kEofByte) {
     const std::uint32_t used = *have >= 4 ? 4 : 3;
-    take_record(lub, q + 2, q + 3, q + used, q + *have);
+    take_record(lub, q + 3, q + 3, q + used, q + *have);  // the mark is no record
     return end_of_file_mark(lub);
   }
   take_record(lub, q, q, q, q + *have);

@@ -38,12 +38,14 @@ void clear_busy_words() {
 }
 
 // Runs the one-time initialisation of the table locks when nobody has yet,
-// then the table's own once-only clearing of its busy words.
+// then the table's own once-only clearing of its busy words. After start-up
+// one load answers: table_once is done only after both steps.
 void ensure_initialised() {
+  if (__atomic_load_n(&table_once.done, __ATOMIC_ACQUIRE) != 0) [[likely]]
+    return;
   if (__atomic_load_n(&for__resource_init_count, __ATOMIC_ACQUIRE) == 0)
     for__run_once(&for__resource_once, for__init_resource_locks);
-  if (__atomic_load_n(&table_once.done, __ATOMIC_ACQUIRE) == 0)
-    for__run_once(&table_once, clear_busy_words);
+  for__run_once(&table_once, clear_busy_words);
 }
 
 bool valid_unit(std::int32_t unit) { return unit >= FOR_UNIT_INTERNAL && unit <= FOR_UNIT_MAX; }
@@ -383,6 +385,17 @@ for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result, bool* owned)
   return 0;
 }
 
+for_cond_t lub_new_formatted_block(LUB* lub) {
+  void* block = nullptr;
+  for_cond_t code = for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block);
+  if (code != 0) return code;
+  std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
+  *static_cast<LUB**>(block) = lub;
+  lub->formatted_block = block;
+  lub->stmt_state = block;
+  return 0;
+}
+
 for_cond_t lub_create(std::int32_t unit, LUB** result) {
   *result = nullptr;
   void* mem;
@@ -392,16 +405,11 @@ for_cond_t lub_create(std::int32_t unit, LUB** result) {
   LUB* lub = static_cast<LUB*>(mem);
   lub->unit = unit;
   if (unit == FOR_UNIT_INTERNAL) {
-    void* block;
-    code = for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block);
+    code = lub_new_formatted_block(lub);
     if (code != 0) {
       for__free_vm(lub);
       return code;
     }
-    std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
-    *static_cast<LUB**>(block) = lub;
-    lub->formatted_block = block;
-    lub->stmt_state = block;
   }
   *result = lub;
   return 0;

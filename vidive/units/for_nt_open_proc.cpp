@@ -648,12 +648,7 @@ for_cond_t settle_buffer_size(open_ctx* c) {
 for_cond_t allocate_blocks(open_ctx* c) {
   LUB* u = c->u;
   if (has(u, lub_status::FORMATTED)) {
-    void* block;
-    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
-    std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
-    *static_cast<LUB**>(block) = u;
-    u->formatted_block = block;
-    u->stmt_state = block;
+    if (lub_new_formatted_block(u) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
   } else {
     for_cond_t r = set_conversion(u, c->b);
     if (r != FOR_S_SUCCESS) return r;
