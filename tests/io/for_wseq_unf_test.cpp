@@ -674,3 +674,29 @@ TEST_F(UnfSeq, LongRecordAfterReadAheadBackspaceAndCutShort) {
   EXPECT_EQ(in_item_calls(false, 2, nullptr, 0, r1.data(), nullptr, 0), 39);
   close(2);
 }
+
+// FIXED records whose large array comes first in its own call: the array
+// straight from the file, the rest of the record into the buffer, two
+// system reads per record.
+TEST_F(UnfSeq, FixedRecordLargeFirstItemReadStraight) {
+  ASSERT_EQ(open(1, unf("fx.dat", FOR_OPEN_RT_FIXED, 2 * kBig + 2)), 0u);
+  const std::vector<double> v = ramp(kBig);
+  std::vector<double> big = v;
+  std::vector<std::int32_t> tail = ints(2, 300);
+  for (int r = 0; r < 2; ++r)
+    ASSERT_EQ(in_item_calls(true, 1, nullptr, 0, big.data(), tail.data(), 2), 0);
+  const std::string rec = raw(v.data(), kBig) + raw(tail.data(), 2);
+  EXPECT_EQ(bytes("fx.dat"), rec + rec);
+  ASSERT_EQ(zt::rewind(1), 0);
+  for (int r = 0; r < 2; ++r) {
+    std::vector<double> b2(kBig);
+    std::vector<std::int32_t> t2(2);
+    const std::uint32_t reads = for__get_read_calls;
+    ASSERT_EQ(in_item_calls(false, 1, nullptr, 0, b2.data(), t2.data(), 2), 0);
+    EXPECT_EQ(for__get_read_calls - reads, 2u);
+    EXPECT_TRUE(b2 == v);
+    EXPECT_EQ(t2, tail);
+  }
+  std::int32_t n = 0;
+  EXPECT_EQ(zt::read_int(1, &n), -1);
+}

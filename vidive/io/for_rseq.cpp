@@ -376,7 +376,7 @@ for_io_fail get_element(LUB* lub, std::uint8_t* a, std::uint32_t n, bool only) {
       const for_cond_t c = read_variable_straight(lub, a, n);
       return c != FOR_S_SUCCESS ? for_io_failure(c) : FOR_IO_OK;
     }
-    if (only && lub->rectype == FOR_RT_FIXED) {
+    if (for__unf_fixed_straight(lub, n)) {
       lub->item_addr = a;
       lub->item_len = n;
       lub->mode_flags |= lub_mode::DIRECT_READ_ITEM;
