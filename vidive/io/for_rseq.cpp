@@ -219,7 +219,8 @@ for_cond_t skip_record_rest(LUB* lub) {
   if ((lub->status_flags & lub_status::DISK) && rest > lub->buf_size &&
       plat::seek_file(lub->handle, static_cast<std::int64_t>(rest), plat::kFileCurrent, nullptr))
     return FOR_S_SUCCESS;
-  return read_record_on(lub, nullptr, static_cast<std::uint32_t>(rest));
+  const for_cond_t c = read_record_on(lub, nullptr, static_cast<std::uint32_t>(rest - 4));
+  return c != FOR_S_SUCCESS ? c : read_record_on(lub, nullptr, 4);
 }
 
 // The record has fewer bytes than the element wants: a SEGMENTED record
