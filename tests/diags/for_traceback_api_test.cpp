@@ -19,14 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_stmt.h"
 #include "support/child.h"
 #include "support/items.h"
 
 extern "C" {
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
 void tb_recurse(int depth, void (*fail)());
 extern int tb_recurse_line;
 extern int tb_fail_line;

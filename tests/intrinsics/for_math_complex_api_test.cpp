@@ -159,6 +159,31 @@ TEST(ComplexAccuracy, AgainstExtendedPrecision) {
   }
 }
 
+// Near the unit circle ln |z| is small: on the real axis near 1, and for
+// COMPLEX(4) values anywhere near the circle.
+TEST(ComplexAccuracy, LogarithmNearTheUnitCircle) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> eps(-1e-3, 1e-3), angle(-M_PI, M_PI);
+  double w4 = 0, w8 = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const double x = 1.0 + eps(rng) * std::exp2(-static_cast<int>(rng() % 30));
+    const c8 z8 = {x, eps(rng) * 1e-9};
+    c8 r8;
+    log_dc(&r8, &z8);
+    w8 = std::max(w8, normwise({r8.re, r8.im}, std::log(cld(z8.re, z8.im))) / DBL_EPSILON);
+    const double t = angle(rng), rho = 1.0 + eps(rng) * 1e-3;
+    const c4 z4 = {static_cast<float>(rho * std::cos(t)), static_cast<float>(rho * std::sin(t))};
+    const c4 r4 = unpack(log_c(&z4));
+    // The reference from the parts' exact squares.
+    const ld m2 = static_cast<ld>(z4.re) * z4.re + static_cast<ld>(z4.im) * z4.im;
+    const cld ref(0.5L * std::log1p(m2 - 1.0L), std::atan2(static_cast<ld>(z4.im), z4.re));
+    w4 = std::max(w4, normwise({r4.re, r4.im}, ref) / FLT_EPSILON);
+  }
+  std::printf("log near |z| = 1: COMPLEX(4) %.3f eps   COMPLEX(8) %.3f eps\n", w4, w8);
+  EXPECT_LE(w4, 2.0);
+  EXPECT_LE(w8, 2.0);
+}
+
 TEST(ComplexAccuracy, DivisionAgainstExtendedPrecision) {
   std::mt19937_64 rng(9);
   std::uniform_real_distribution<double> mag(-300, 300), part(-1, 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "for_math.h"
+#include "intrinsics/for_math_degree_table.h"
 #include "support/child.h"
 
 using ld = long double;
@@ -31,6 +32,7 @@ ld _FIsin(ld);
 ld _FIsind(float);
 ld _FIdcosd(double);
 ld _FIdsind(double);
+ld _FIdtand(double);
 ld _FIdatan2d(double, double);
 void _FIcabs();
 void _FIIcabs();
@@ -234,6 +236,28 @@ TEST(MathEntries, DegreeTrigonometry) {
   EXPECT_EQ(static_cast<double>(_FXDSIND4(&d30)), 0.5);
   EXPECT_NEAR(static_cast<double>(_FIdatan2d(1.0, 1.0)), 45.0, 1e-14);
   EXPECT_EQ(_FIsind(180.0f), 0.0L);
+}
+
+// Against correctly rounded values, near the zeros of each function and for
+// large arguments.
+TEST(MathEntries, DegreeTrigonometryWithinOneUlp) {
+  auto ulps = [](ld got, double want) {
+    const double g = static_cast<double>(got);
+    const double u = std::nextafter(std::fabs(want), INFINITY) - std::fabs(want);
+    return std::fabs(g - want) / u;
+  };
+  double worst[3] = {0, 0, 0};
+  for (const DegreeRow& row : kDegreeRows) {
+    const double e[3] = {ulps(_FIdsind(row.x), row.sin), ulps(_FIdcosd(row.x), row.cos),
+                         ulps(_FIdtand(row.x), row.tan)};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_LE(e[k], 1.0) << "function " << k << " at " << row.x;
+      worst[k] = std::max(worst[k], e[k]);
+    }
+  }
+  std::printf("sind %.3f ulp, cosd %.3f ulp, tand %.3f ulp\n", worst[0], worst[1], worst[2]);
+  EXPECT_EQ(_FIdtand(180.0), 0.0L);
+  EXPECT_EQ(_FIdtand(45.0), 1.0L);
 }
 
 TEST(MathEntries, SignDimAndRounding) {

@@ -172,6 +172,48 @@ TEST(RealAccuracy, WithinOneUlpOfTheCorrectlyRoundedResult) {
   }
 }
 
+// REAL(4) bit patterns at a fixed stride over every sign, exponent and
+// mantissa, against the double function (whose own error is 2**-29 of a
+// REAL(4) ulp).
+TEST(RealAccuracy, Real4BitPatternsAtAStride) {
+  struct Sweep {
+    const char* name;
+    ld (*r)(const float*);
+    double (*ref)(double);
+  };
+  const Sweep sweeps[] = {
+      {"sin", sin_r, [](double x) { return std::sin(x); }},
+      {"cos", cos_r, [](double x) { return std::cos(x); }},
+      {"tan", tan_r, [](double x) { return std::tan(x); }},
+      {"log", log_r, [](double x) { return std::log(x); }},
+      {"log10", log10_r, [](double x) { return std::log10(x); }},
+      {"exp", exp_r, [](double x) { return std::exp(x); }},
+      {"atan", atan_r, [](double x) { return std::atan(x); }},
+      {"asin", asin_r, [](double x) { return std::asin(x); }},
+      {"acos", acos_r, [](double x) { return std::acos(x); }},
+      {"sinh", sinh_r, [](double x) { return std::sinh(x); }},
+      {"cosh", cosh_r, [](double x) { return std::cosh(x); }},
+      {"tanh", tanh_r, [](double x) { return std::tanh(x); }},
+      {"sqrt", sqrt_r, [](double x) { return std::sqrt(x); }},
+  };
+  for (const Sweep& s : sweeps) {
+    double worst = 0;
+    float where = 0;
+    for (std::uint64_t b = 0; b < (1ull << 32); b += 4099) {
+      const std::uint32_t bits = static_cast<std::uint32_t>(b);
+      float x;
+      std::memcpy(&x, &bits, sizeof x);
+      const double e = ulp_error<float>(static_cast<float>(s.r(&x)), s.ref(x));
+      if (e > worst) {
+        worst = e;
+        where = x;
+      }
+    }
+    std::printf("%-6s REAL(4) sweep %.3f ulp (at %.9g)\n", s.name, worst, where);
+    EXPECT_LE(worst, 1.0) << s.name << "_r at " << where;
+  }
+}
+
 TEST(RealAccuracy, Atan2AndPowerOverTheirDomains) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> mag(-60, 60), sign(-1, 1);

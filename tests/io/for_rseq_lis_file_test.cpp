@@ -12,14 +12,13 @@
 #include <string>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_lub.h"
 #include "for_rseq_lis.h"
 #include "for_wseq_lis.h"
 #include "support/child.h"
 #include "support/items.h"
 #include "units/open_fixture.h"
-
-extern "C" std::int32_t for_rtl_finish_();
 
 namespace {
 

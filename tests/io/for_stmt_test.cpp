@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_fmt.h"
@@ -26,18 +27,6 @@
 #include "io/unf_calls.h"
 #include "support/child.h"
 #include "support/items.h"
-
-extern "C" {
-std::int32_t for_read_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                              const std::uint32_t*, const void*, ...);
-std::int32_t for_read_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                              const std::uint32_t*, std::int32_t, const void*, ...);
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, std::int32_t, const void*, ...);
-void for__gerror(char* buf, std::int32_t len);
-}
 
 namespace {
 

@@ -2,6 +2,9 @@
 // internal files, its line breaks, and the errors of the statement.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -523,6 +526,24 @@ TEST(InternalListWrite, RecordsAndErrors) {
     EXPECT_EQ(lub_internal_stack_top(), nullptr);
     EXPECT_EQ(var, c.after);
   }
+}
+
+// Compiled code passes word 2 of the statement block only to formatted
+// statements: a list-directed statement with a two-word block must not
+// read past it. The block here ends where an unreadable page begins.
+TEST(InternalListWrite, TwoWordStatementBlockIsNotReadPastItsEnd) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* mem = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(mem) + page, page, PROT_NONE), 0);
+  auto* blk = reinterpret_cast<for_stmt_block*>(static_cast<char*>(mem) + page - 8);
+  std::memset(blk, 0, 8);
+  char var[12];
+  Items items;
+  items.chars(var, sizeof var).value(FOR_TYPE_INT4, {42}).end();
+  EXPECT_EQ(for_write_int_lis(blk, kIostat, items.desc(), items.args()), 0);
+  EXPECT_EQ(std::string(var, sizeof var), "          42");
+  munmap(mem, 2 * page);
 }
 
 }  // namespace

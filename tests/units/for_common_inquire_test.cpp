@@ -8,13 +8,12 @@
 #include <string>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_inquire.h"
 #include "for_lub.h"
 #include "for_stmt.h"
 #include "support/child.h"
 #include "support/items.h"
-
-extern "C" std::int32_t for_rtl_finish_();
 
 namespace {
 

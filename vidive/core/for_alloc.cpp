@@ -2,6 +2,7 @@
 // block comes from the C heap; there are no pools or headers of our own, so
 // a block from any of these calls can be freed by any of them.
 #include "for_alloc.h"
+#include "for_entries.h"
 
 #include <cstdlib>
 

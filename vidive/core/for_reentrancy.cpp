@@ -1,6 +1,7 @@
 // Library start-up and shutdown: the attach entry, for_rtl_init_ and
 // for_rtl_finish_, the exception-context record, the argument capture and
 // the floating-point control word that start-up loads.
+#include "for_entries.h"
 #include "for_lub.h"
 #include "for_reentrancy.h"
 

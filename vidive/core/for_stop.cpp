@@ -6,6 +6,7 @@
 #include "for_catalog.h"
 #include "for_control_word.h"
 #include "for_desc_item.h"
+#include "for_entries.h"
 #include "for_globals.h"
 #include "for_io_error.h"
 #include "for_lock.h"

@@ -4,6 +4,7 @@
 // and error number, assembled in the report buffer and written out; a
 // severe report then ends the process.
 #include "for_diags.h"
+#include "for_entries.h"
 #include "for_reentrancy.h"
 
 #include <cstdio>

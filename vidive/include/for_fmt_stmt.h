@@ -35,7 +35,7 @@ inline for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes) {
 // into *compiled; the statement hands it back with for__fmt_release_format
 // when it ends.
 for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* format,
-                                 std::uint32_t control_word, const std::uint32_t* expr_list,
+                                 std::uint32_t control_word, void* const* expr_slot,
                                  std::uint8_t** compiled);
 void for__fmt_release_format(std::uint8_t* compiled);
 

@@ -32,17 +32,20 @@ struct for_stmt_args {
   std::uint32_t advance_len;
   bool has_size;                    // SIZE= was given: `size` is its variable
   for_item size;
-  const std::uint32_t* expr_list;   // word 2 of the statement block
+  // Formatted: where word 2 of the statement block would be. Only a format
+  // with variable format expressions reads it: other blocks may have two
+  // words.
+  void* const* expr_slot;
 };
 
 // The arguments of a statement call with control word cw and extra option
-// byte extra: nothing else given yet.
-inline for_stmt_args for__stmt_args(const for_stmt_block* block, std::uint32_t cw,
+// byte extra: nothing else given yet. The block's word 2 is not read: only
+// formatted statements have it.
+inline for_stmt_args for__stmt_args(const for_stmt_block*, std::uint32_t cw,
                                     std::uint32_t extra) {
   for_stmt_args a{};
   a.control_word = cw;
   a.extra = extra;
-  a.expr_list = static_cast<const std::uint32_t*>(block->expr_args);
   return a;
 }
 

@@ -89,8 +89,20 @@ for_cx for__cx_sqrt(for_cx z) {
   return {-v, -w};
 }
 
+// Near the unit circle ln |z| is small and ln of the rounded modulus
+// would lose its digits: there it is ln(1 + (x - 1)(x + 1) + y*y) / 2,
+// whose argument keeps them (exactly for COMPLEX(4) parts, whose squares
+// extended precision holds).
 for_cx for__cx_log(for_cx z) {
-  return {std::log(for__cx_abs(z.re, z.im)), std::atan2(z.im, z.re)};
+  const long double x = std::fabs(z.re), y = std::fabs(z.im);
+  const long double big = x > y ? x : y;
+  long double re;
+  if (big > 0.5L && big < 1.5L && x * x + y * y > 0.5L && x * x + y * y < 2.0L) {
+    re = 0.5L * std::log1p((x - 1.0L) * (x + 1.0L) + y * y);
+  } else {
+    re = std::log(for__cx_abs(x, y));
+  }
+  return {re, std::atan2(z.im, z.re)};
 }
 
 for_cx for__cx_exp(for_cx z) {

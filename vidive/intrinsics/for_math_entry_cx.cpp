@@ -124,7 +124,7 @@ for_cx clog(const ld* a, bool checked) {
   marker_scope call(FOR_MATH_CLOG, checked);
   ld m;
   if (!modulus(checked, a[0], a[1], &m)) for__math_domain_error();
-  return {std::log(m), std::atan2(a[1], a[0])};
+  return for__cx_log(args_cx(a));
 }
 
 // s = sqrt((|z| + x) / 2) on the right half plane, else t = sqrt((|z| - x)

@@ -9,7 +9,8 @@
 // functions are within 1 ulp where they are used; where the single or
 // double routine is not (tan and the hyperbolic functions of REAL(4), the
 // hyperbolic functions of REAL(8)), a wider precision computes and the
-// caller's rounding gives the result.
+// caller's rounding gives the result. The sine and cosine of REAL(4) have
+// their own double-precision routines (for_math_real4.cpp).
 #include <cmath>
 #include <cstdint>
 
@@ -68,9 +69,7 @@ FOR_EXPORT std::int32_t abs_i(const std::int32_t* a) { return int_abs(*a); }
 FOR_EXPORT std::int32_t abs_i1(const std::int8_t* a) { return int_abs(*a); }
 FOR_EXPORT std::int32_t abs_i2(const std::int16_t* a) { return int_abs(*a); }
 
-FOR_EXPORT ld sin_r(const float* x) { return sinf(*x); }
 FOR_EXPORT ld sin_d(const double* x) { return std::sin(*x); }
-FOR_EXPORT ld cos_r(const float* x) { return cosf(*x); }
 FOR_EXPORT ld cos_d(const double* x) { return std::cos(*x); }
 FOR_EXPORT ld tan_r(const float* x) { return std::tan(static_cast<double>(*x)); }
 FOR_EXPORT ld tan_d(const double* x) { return std::tan(*x); }

@@ -61,6 +61,10 @@ std::int32_t default_width(Edit edit, const for_value& v) {
   }
 }
 
+// F0.d, G0 and G0.d of a real: room for the 309 digits before the point
+// that the largest REAL(8) needs, a sign and the point, then d digits.
+constexpr std::int32_t kMinRealWidth = 312;
+
 // d and e of a real descriptor without w: the defaults by size.
 void default_real_digits(std::uint32_t size, std::int32_t* d, std::int32_t* e) {
   *d = size <= 4 ? 7 : size <= 8 ? 16 : 33;
@@ -161,6 +165,12 @@ for_cond_t edit_real(const LUB* lub, const for_fmt_block* blk, const OpEdit& oe,
                      const for_value& v, std::int32_t w, char* out) {
   std::int32_t d = blk->d, e = blk->e;
   if (!oe.has_w) default_real_digits(v.size, &d, &e);
+  if (oe.edit == Edit::G && for__fmt_min_width(blk)) {
+    // G0 takes d and e by the value's size, G0.d only e.
+    std::int32_t dd;
+    default_real_digits(v.size, &dd, &e);
+    if (d == 0) d = dd;
+  }
   if (oe.edit == Edit::F) e = 0;
   const std::int32_t fmax = (oe.edit == Edit::F || oe.edit == Edit::G) ? w : 0;
   std::uint32_t extra = 0;
@@ -198,13 +208,37 @@ bool ieee_real(const for_value& v) {
 
 bool for__fmt_min_width_edit(const for_fmt_block* blk) {
   const Edit e = edit_of(blk->op).edit;
-  return e == Edit::I || e == Edit::O || e == Edit::Z || e == Edit::B;
+  return e == Edit::I || e == Edit::O || e == Edit::Z || e == Edit::B || e == Edit::F ||
+         e == Edit::G;
 }
 
 std::int32_t for__fmt_field_width(const for_fmt_block* blk, const for_value& v) {
   const OpEdit oe = edit_of(blk->op);
   if (oe.has_w && !for__fmt_min_width(blk)) return blk->w;
+  if (oe.has_w && (oe.edit == Edit::F || (oe.edit == Edit::G && realish(class_of(v)))))
+    return kMinRealWidth + blk->d;
   return default_width(oe.edit, v);
+}
+
+void for__fmt_min_width_text(const for_fmt_block* blk, const for_value& v, char* text,
+                             std::int32_t w, std::int32_t* from, std::int32_t* len) {
+  *from = 0;
+  *len = w;
+  if (class_of(v) == FOR_CLASS_CHARACTER) return;   // G0 of a string: the string as it is
+  std::int32_t a = 0, b = w;
+  while (a < b - 1 && text[a] == ' ') ++a;
+  while (b > a + 1 && text[b - 1] == ' ') --b;
+  // F0.d leaves out the optional zero before the point ("-.50"), but not
+  // when no digit follows the point ("0.").
+  const bool sign = text[a] == '-' || text[a] == '+';
+  const std::int32_t zero = a + (sign ? 1 : 0);
+  if (edit_of(blk->op).edit == Edit::F && zero + 2 < b && text[zero] == '0' &&
+      text[zero + 1] == '.') {
+    if (sign) text[zero] = text[a];
+    ++a;
+  }
+  *from = a;
+  *len = b - a;
 }
 
 for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_value& v,

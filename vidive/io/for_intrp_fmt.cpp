@@ -38,7 +38,9 @@ for_cond_t load_item(for_fmt_block* blk, for_fmt_desc* d, bool* stop) {
     *stop = true;
     return FOR_S_SUCCESS;
   }
-  for_cond_t c = for_fmt_eval_exprs(blk->expr_list, d);
+  const std::uint32_t* list =
+      blk->expr_slot ? static_cast<const std::uint32_t*>(*blk->expr_slot) : nullptr;
+  for_cond_t c = for_fmt_eval_exprs(list, d);
   if (c != FOR_S_SUCCESS) return c;
   return (blk->flags & fmt_flag::NO_EXPR_CHECK) ? FOR_S_SUCCESS : check_expr_values(*d);
 }
@@ -232,11 +234,11 @@ void hand_out(for_fmt_block* blk, const for_fmt_desc& d) {
 }  // namespace
 
 void for__fmt_begin(for_fmt_block* blk, LUB* lub, const std::uint8_t* format,
-                    const std::uint32_t* expr_list) {
+                    void* const* expr_slot) {
   blk->unit = lub;
   blk->fmt_start = format;
   blk->cur_item = format;
-  blk->expr_list = expr_list;
+  blk->expr_slot = expr_slot;
   blk->reversion = 0;
   blk->depth = 0;
   blk->k = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt_stmt.h"
 #include "for_get.h"
 #include "for_lub.h"

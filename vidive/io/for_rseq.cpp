@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_get.h"
 #include "for_lub.h"
 #include "for_stmt.h"

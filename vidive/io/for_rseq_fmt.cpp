@@ -14,6 +14,7 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt_block.h"
 #include "for_fmt_edit.h"
 #include "for_fmt_edit_in.h"
@@ -583,7 +584,7 @@ for_io_fail prepare_statement(LUB* lub, for_fmt_block* blk, const for_stmt_args&
   st.nonadvancing = no ? 1 : 0;
   f = take_size(lub, a);
   if (f.failed()) return f;
-  f = for__fmt_take_format(lub, blk, a.format, a.control_word, a.expr_list, &st.compiled);
+  f = for__fmt_take_format(lub, blk, a.format, a.control_word, a.expr_slot, &st.compiled);
   if (f.failed()) return f;
   set_blank_mode(lub, blk, kind);
   st.simple_r = simple_repeat(blk->fmt_start);
@@ -637,6 +638,7 @@ std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_
                    std::uint32_t cw, std::uint32_t extra, const void* format, FileKind file,
                    std::int32_t recno, const std::uint8_t* desc, const std::uint32_t* args) {
   for_stmt_args a = for__stmt_args(block, cw, extra);
+  a.expr_slot = &block->expr_args;
   a.format = format;
   a.file_kind = static_cast<std::uint32_t>(file);
   a.recno = recno;

@@ -2,6 +2,7 @@
 // files, the records, the conversion of each value into its item, and the
 // statement entries.
 #include "for_rseq_lis.h"
+#include "for_entries.h"
 
 #include <cmath>
 #include <cstdarg>

@@ -6,6 +6,7 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_nml.h"

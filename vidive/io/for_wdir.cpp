@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt_stmt.h"
 #include "for_keyed.h"
 #include "for_lub.h"
@@ -109,8 +110,7 @@ FOR_EXPORT std::int32_t for_write_dir_xmit(for_stmt_block* block, const std::uin
 
 std::int32_t for__write_dir_on(LUB* lub, std::uint32_t cw, const std::uint8_t* desc,
                                const std::uint32_t* args, std::int32_t recno) {
-  for_stmt_args a{};   // an unformatted record has no format expressions
-  a.control_word = cw;
+  for_stmt_args a = for__stmt_args(nullptr, cw, 0);
   a.recno = recno;
   return for__stmt_continue(kWriteDir, lub, a, desc, args);
 }

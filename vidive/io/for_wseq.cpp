@@ -1,6 +1,7 @@
 // Records of sequential formatted and list-directed WRITE: the first record
 // of a statement, and writing a record and beginning the next.
 #include "for_wseq.h"
+#include "for_entries.h"
 
 #include <cstring>
 

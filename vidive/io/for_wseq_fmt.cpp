@@ -8,6 +8,7 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt_block.h"
 #include "for_fmt_edit.h"
 #include "for_fmt_stmt.h"
@@ -200,8 +201,8 @@ for_io_fail keep_or_fail(for_fmt_block* blk, for_cond_t c) {
   return for_io_failure(c);
 }
 
-// I0, O0, Z0 and B0: converted at the default width, written without the
-// leading blanks.
+// I0, O0, Z0, B0, F0.d, G0 and G0.d: converted at a width that holds the
+// value, written without the blanks around it.
 for_io_fail put_min_width_field(LUB* lub, for_fmt_block* blk, const for_value& v, std::int32_t w) {
   char local[FOR_EDIT_SCRATCH];
   char* scratch = local;
@@ -211,13 +212,15 @@ for_io_fail put_min_width_field(LUB* lub, for_fmt_block* blk, const for_value& v
       return for_io_failure(FOR_S_INSVIRMEM);
     scratch = static_cast<char*>(p);
   }
-  const std::int16_t m = blk->d;   // at least one digit, for this conversion only
-  if (blk->d < 1) blk->d = 1;
+  // I0 shows at least one digit; F0.0 has none after the point, and G0 of a
+  // real takes its digits by the value's size. For this conversion only.
+  const std::int16_t m = blk->d;
+  if (blk->d < 1 && blk->op != FOR_FMT_FWD && blk->op != FOR_FMT_GWD) blk->d = 1;
   for_cond_t c = for__edit_out(lub, blk, v, w, scratch);
   blk->d = m;
-  std::int32_t skip = 0;
-  while (skip < w - 1 && scratch[skip] == ' ') ++skip;
-  for_io_fail f = put_bytes(lub, scratch + skip, w - skip);
+  std::int32_t from, len;
+  for__fmt_min_width_text(blk, v, scratch, w, &from, &len);
+  for_io_fail f = put_bytes(lub, scratch + from, len);
   if (scratch != local) for__free_vm(scratch);
   return f.failed() ? f : keep_or_fail(blk, c);
 }
@@ -386,7 +389,7 @@ for_io_fail prepare(LUB* lub, const for_stmt_args& a) {
   st.kind = a.file_kind;
   f = take_advance(blk, a);
   if (f.failed()) return f;
-  f = for__fmt_take_format(lub, blk, a.format, a.control_word, a.expr_list, &st.compiled);
+  f = for__fmt_take_format(lub, blk, a.format, a.control_word, a.expr_slot, &st.compiled);
   if (f.failed()) return f;
   switch (static_cast<FileKind>(a.file_kind)) {
     case FileKind::INTERNAL: f = begin_internal_record(lub, 0); break;
@@ -439,6 +442,7 @@ std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_
                    std::uint32_t cw, std::uint32_t extra, const void* format, FileKind file,
                    std::int32_t recno, const std::uint8_t* desc, const std::uint32_t* args) {
   for_stmt_args a = for__stmt_args(block, cw, extra);
+  a.expr_slot = &block->expr_args;
   a.format = format;
   a.file_kind = static_cast<std::uint32_t>(file);
   a.recno = recno;
@@ -500,6 +504,7 @@ std::int32_t for__write_dir_fmt_on(for_stmt_block* block, LUB* lub, std::uint32_
                                    const std::uint8_t* desc, const std::uint32_t* args,
                                    std::int32_t recno, const void* format) {
   for_stmt_args a = for__stmt_args(block, cw, 0);
+  a.expr_slot = &block->expr_args;
   a.format = format;
   a.file_kind = static_cast<std::uint32_t>(FileKind::DIRECT);
   a.recno = recno;

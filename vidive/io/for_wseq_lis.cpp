@@ -1,6 +1,7 @@
 // List-directed WRITE and PRINT: the field table, the item placement on
 // external units and internal files, and the statement entries.
 #include "for_wseq_lis.h"
+#include "for_entries.h"
 
 #include <cstdarg>
 #include <cstring>

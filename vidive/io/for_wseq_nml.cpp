@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt_block.h"
 #include "for_fmt_edit.h"
 #include "for_io_error.h"

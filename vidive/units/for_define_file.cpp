@@ -3,6 +3,7 @@
 // connection of its first statement takes them.
 #include "for_catalog.h"
 #include "for_control_word.h"
+#include "for_entries.h"
 #include "for_io_error.h"
 #include "for_keyed.h"
 #include "for_lub.h"

@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include "for_control_word.h"
+#include "for_entries.h"
 #include "for_position.h"
 #include "platform/plat_file.h"
 

@@ -6,6 +6,7 @@
 #include "for_catalog.h"
 #include "for_control_word.h"
 #include "for_diags.h"
+#include "for_entries.h"
 #include "for_inquire.h"
 #include "for_io_error.h"
 #include "for_lub.h"

@@ -9,6 +9,7 @@
 #include "for_alloc.h"
 #include "for_catalog.h"
 #include "for_diags.h"
+#include "platform/plat_thread.h"
 
 namespace {
 
@@ -87,6 +88,29 @@ struct internal_levels {
 };
 
 __attribute__((tls_model("initial-exec"))) thread_local internal_levels t_levels = {};
+plat::thread_exit_slot g_levels_slot = {};
+
+// When a thread ends: frees what it kept. No statement of the thread is in
+// progress any more.
+void free_kept_levels(void* p) {
+  auto* levels = static_cast<internal_levels*>(p);
+  for (int i = 0; i < kKeptLevels; ++i) {
+    if (LUB* lub = levels->lub[i]) {
+      for__free_vm(lub->formatted_block);
+      for__free_vm(lub);
+      levels->lub[i] = nullptr;
+    }
+    for__free_vm(levels->scratch[i]);
+    levels->scratch[i] = nullptr;
+    levels->scratch_size[i] = 0;
+  }
+}
+
+// The first block a thread keeps registers the clean-up at its end.
+void note_kept() {
+  static thread_local bool registered = false;
+  if (!registered) registered = plat::set_thread_exit_value(&g_levels_slot, free_kept_levels, &t_levels);
+}
 
 // A kept LUB for the next level, reset as lub_create leaves one, or null.
 // Of its block only the statement families' work words and the unit
@@ -121,6 +145,7 @@ void free_internal(LUB* lub, std::int32_t level) {
   }
   if (block && level < kKeptLevels && (t_levels.lub[level] == nullptr || t_levels.lub[level] == lub)) {
     t_levels.lub[level] = lub;
+    note_kept();
     return;
   }
   for__free_vm(block);
@@ -380,6 +405,7 @@ for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result, bool* owned)
     for__free_vm(t_levels.scratch[level]);
     t_levels.scratch[level] = p;
     t_levels.scratch_size[level] = size;
+    note_kept();
   }
   *result = t_levels.scratch[level];
   return 0;
@@ -519,4 +545,24 @@ for_cond_t lub_flush_shared(LUB* lub, std::int32_t stmt_type) {
   pending->recno += 1;
   pending->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
   return 0;
+}
+
+// OPEN (NEWUNIT=): a unit number no unit uses. The unit table holds no
+// negative numbers of the program's own, so the numbers come from the top
+// of the hashed range down: the highest unit that is neither connected,
+// nor defined by DEFINE FILE, nor in a statement. Each unit passed over is
+// connected or busy, so the walk ends after as many steps as there are
+// such units. Returns -6, an invalid unit number on which the OPEN fails
+// with error 32, when the table cannot take another unit (memory is short).
+FOR_EXPORT std::int32_t for_newunit() {
+  for (std::int32_t unit = FOR_UNIT_MAX; unit > FOR_UNIT_MAX_DIRECT; --unit) {
+    LUB* lub = nullptr;
+    const for_cond_t code = lub_get(unit, &lub, nullptr, FOR_STMT_INQUIRE);
+    if (code == FOR_S_RECIOOPE) continue;
+    if (code != 0) break;
+    const bool used = (lub->status_flags & (lub_status::CONNECTED | lub_status::DEFINED)) != 0;
+    lub_release(unit, 0);
+    if (!used) return unit;
+  }
+  return FOR_UNIT_INTERNAL - 1;
 }

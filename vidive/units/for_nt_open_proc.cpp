@@ -706,6 +706,9 @@ for_cond_t open_unit(const for_open_block* b, LUB* u) {
   c.u = u;
   c.status = b->status;
   if (compat(u) && !b->implicit && b->file == nullptr && b->status == 0) c.status = FOR_OPEN_SCRATCH;
+  // A new scratch file is created when its name is chosen: an OPEN that
+  // fails after that removes it again.
+  const bool new_scratch = c.status == FOR_OPEN_SCRATCH && !has(u, lub_status::CONNECTED);
   for_cond_t r = resolve_file_name(u, &c.status, b->file, b->file_len, b->defaultfile,
                                    b->defaultfile_len, c.name, &c.name_len, &c.needs_open);
   if (r == FOR_S_FILNAMSPE) {
@@ -714,12 +717,17 @@ for_cond_t open_unit(const for_open_block* b, LUB* u) {
     store_name(&c);
     return r;
   }
+  const bool scratch_made = new_scratch && r == FOR_S_SUCCESS;
   if (r == FOR_S_SUCCESS) r = store_name(&c);
-  if (r != FOR_S_SUCCESS) return r;
+  if (r != FOR_S_SUCCESS) {
+    if (scratch_made) plat::delete_file(c.name);
+    return r;
+  }
   if (u->recno == 0) u->recno = 1;
   r = run_open_steps(&c);
   if (r != FOR_S_SUCCESS) {
     undo_open(&c);
+    if (scratch_made) plat::delete_file(c.name);
     return r;
   }
   u->status_flags |= lub_status::CONNECTED;

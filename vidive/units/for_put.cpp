@@ -3,6 +3,7 @@
 // sequential file and the line state that formatted units on one file or
 // device share.
 #include "for_put.h"
+#include "for_entries.h"
 
 #include <cstring>
 #include <initializer_list>
