@@ -1,6 +1,7 @@
 // Unformatted direct-access READ: the record numbered by REC= is read into
-// the buffer (or, when the statement's only item is exactly one record,
-// straight into the variable) and the items take its bytes.
+// the buffer (or, when its first element is the whole record or a large
+// part of it, that part straight into the variable) and the items take its
+// bytes.
 #include <cstdarg>
 #include <cstring>
 
@@ -37,8 +38,9 @@ for_io_fail read_record(LUB* lub) {
   return FOR_IO_OK;
 }
 
-// FIXED records are read when the first element is moved, so that a
-// single item of exactly one record can be read straight into the variable.
+// FIXED records are read when the first element is moved, so that an
+// element of the whole record, or a large one at its start, can be read
+// straight into the variable.
 for_io_fail rdir_prepare(LUB* lub, const for_stmt_args& a) {
   lub->recno = a.recno;
   for__unf_clear_stmt_bits(lub);
@@ -49,9 +51,9 @@ for_io_fail rdir_prepare(LUB* lub, const for_stmt_args& a) {
   return read_record(lub);
 }
 
-for_io_fail get_element(LUB* lub, std::uint8_t* a, std::uint32_t n, bool only) {
+for_io_fail get_element(LUB* lub, std::uint8_t* a, std::uint32_t n, bool /*only*/) {
   if (lub->mode_flags & lub_mode::FIRST_ITEM) {
-    if (only) {
+    if (for__unf_fixed_straight(lub, n)) {
       lub->item_addr = a;
       lub->item_len = n;
       lub->mode_flags |= lub_mode::DIRECT_READ_ITEM;

@@ -155,6 +155,9 @@ for_io_fail start_spill(LUB* lub, const std::uint8_t* a, std::uint32_t n, bool l
     }
     lub->spill_start = pos - before;
   }
+  // The header holds the length up to the end of this element: final
+  // unless more of the record follows (continue_spill, finish_spill).
+  if (head) lub->mode_flags |= lub_mode::HEADER_FINAL;
   c = for__unf_write(lub, a, n);
   return c != FOR_S_SUCCESS ? for_io_failure(c) : FOR_IO_OK;
 }
@@ -163,6 +166,7 @@ for_io_fail start_spill(LUB* lub, const std::uint8_t* a, std::uint32_t n, bool l
 for_io_fail continue_spill(LUB* lub, const std::uint8_t* a, std::uint32_t n) {
   for_io_fail f = add_spilled(lub, std::uint64_t(lub->cur - lub->buf) + n);
   if (f.failed()) return f;
+  lub->mode_flags &= ~lub_mode::HEADER_FINAL;
   for_cond_t c = spill_buffer(lub, lub->buf);
   if (c == FOR_S_SUCCESS) c = for__unf_write(lub, a, n);
   return c != FOR_S_SUCCESS ? for_io_failure(c) : FOR_IO_OK;
@@ -239,6 +243,7 @@ for_cond_t finish_spill(LUB* lub) {
   const std::uint64_t total = std::uint64_t{lub->spill_len} + (lub->cur - lub->buf);
   if (total > 0xFFFFFFFFu) return FOR_S_OUTSTAOVE;
   const std::uint32_t len = static_cast<std::uint32_t>(total);
+  if (lub->cur != lub->buf) lub->mode_flags &= ~lub_mode::HEADER_FINAL;
   switch (lub->rectype) {
     case FOR_RT_VARIABLE:
     case FOR_RT_VARIABLE_2: for__unf_store_length(lub, lub->cur, len); lub->cur += 4; break;
