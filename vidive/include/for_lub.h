@@ -74,6 +74,10 @@ extern for_shared_file_bucket for__shared_file_table[FOR_SHARED_FILE_BUCKETS];
 // stores 0. A contended lock is waited for, never reported.
 void for__lock_word(std::int32_t* word);
 void for__unlock_word(std::int32_t* word);
+// Takes a lock word unless it stays taken for a bounded number of tries:
+// true when it was taken. For code that must not wait for a holder that may
+// never run again (a signal handler on the holder's own thread).
+bool for__try_lock_word(std::int32_t* word);
 
 void for__lock_shared_file_bucket(int bucket);
 void for__unlock_shared_file_bucket(int bucket);
@@ -492,7 +496,11 @@ for_cond_t lub_delete(std::int32_t unit);
 // on return means the walk is over (*result null, result 0). A busy unit is
 // not returned: the call returns error 40 with *position past it, and the
 // caller may call again to continue. The caller releases each LUB returned.
-for_cond_t lub_next(LUB** result, std::int32_t* position, std::int32_t stmt_type);
+// With no_wait (the exit path of a signal handler, whose interrupted thread
+// may hold a chain lock) a chain whose lock stays taken is not waited for:
+// each of its units is returned as busy.
+for_cond_t lub_next(LUB** result, std::int32_t* position, std::int32_t stmt_type,
+                    bool no_wait = false);
 
 // Allocates a zero-filled LUB with `unit` set; for unit -5 also the
 // internal-file block, linked both ways. Error 41 when memory runs out.

@@ -210,11 +210,10 @@ for_cond_t get_hashed(std::int32_t unit, LUB** result, bool* created) {
       *result = nullptr;
       return code;
     }
+    // Linked with a release store once complete: the exit path of a signal
+    // handler may read a chain whose lock the interrupted thread holds.
     fresh->next = lub;
-    if (before)
-      before->next = fresh;
-    else
-      slot.lub = fresh;
+    __atomic_store_n(before ? &before->next : &slot.lub, fresh, __ATOMIC_RELEASE);
     lub = fresh;
     *created = true;
   }
@@ -328,12 +327,30 @@ bool walk_direct(int first, LUB** result, std::int32_t* position, std::int32_t s
   return false;
 }
 
+// The first unit above `after` in a chain whose lock another thread holds,
+// read without it: a walk that may not wait reports it as busy.
+bool held_chain_unit(const lub_table_slot& slot, std::int32_t after, std::int32_t* position,
+                     for_cond_t* code) {
+  const LUB* lub = __atomic_load_n(&slot.lub, __ATOMIC_ACQUIRE);
+  while (lub != nullptr && lub->unit <= after) lub = __atomic_load_n(&lub->next, __ATOMIC_ACQUIRE);
+  if (lub == nullptr) return false;
+  *position = lub->unit + 5;
+  *code = FOR_S_RECIOOPE;
+  return true;
+}
+
 // Buckets from `bucket` on; in the first one only units above `after`.
+// With no_wait a chain whose lock cannot be taken has all its units busy.
 bool walk_hashed(int bucket, std::int32_t after, LUB** result, std::int32_t* position,
-                 std::int32_t stmt_type, for_cond_t* code) {
+                 std::int32_t stmt_type, bool no_wait, for_cond_t* code) {
   for (int b = bucket; b < FOR_LUB_BUCKETS; ++b, after = FOR_UNIT_MAX_DIRECT) {
     lub_table_slot& slot = for__lub_table[FOR_LUB_DIRECT_SLOTS + b];
-    for__lock_word(&slot.busy);
+    if (!no_wait) {
+      for__lock_word(&slot.busy);
+    } else if (!for__try_lock_word(&slot.busy)) {
+      if (held_chain_unit(slot, after, position, code)) return true;
+      continue;
+    }
     LUB* lub = slot.lub;
     while (lub != nullptr && lub->unit <= after) lub = lub->next;
     if (lub == nullptr) {
@@ -365,6 +382,19 @@ void for__lock_word(std::int32_t* word) {
 }
 
 void for__unlock_word(std::int32_t* word) { __atomic_store_n(word, 0, __ATOMIC_RELEASE); }
+
+bool for__try_lock_word(std::int32_t* word) {
+  // Long enough for another thread to end its walk of a chain even when it
+  // was preempted in it, short enough not to stall an exit noticeably.
+  constexpr std::uint32_t kSpins = 1u << 20;
+  for (std::uint32_t i = 0; i < kSpins; ++i) {
+    if (__atomic_load_n(word, __ATOMIC_RELAXED) == 0 &&
+        __atomic_exchange_n(word, 1, __ATOMIC_ACQUIRE) == 0)
+      return true;
+    __builtin_ia32_pause();
+  }
+  return false;
+}
 
 void for__lock_shared_file_bucket(int bucket) { for__lock_word(&for__shared_file_table[bucket].lock); }
 
@@ -480,7 +510,7 @@ for_cond_t lub_delete(std::int32_t unit) {
   return lub_release(unit, 1);
 }
 
-for_cond_t lub_next(LUB** result, std::int32_t* position, std::int32_t stmt_type) {
+for_cond_t lub_next(LUB** result, std::int32_t* position, std::int32_t stmt_type, bool no_wait) {
   ensure_initialised();
   *result = nullptr;
   std::int32_t pos = *position;
@@ -498,7 +528,7 @@ for_cond_t lub_next(LUB** result, std::int32_t* position, std::int32_t stmt_type
     bucket = pos % FOR_LUB_BUCKETS;
     after = pos - 5;
   }
-  if (walk_hashed(bucket, after, result, position, stmt_type, &code)) return code;
+  if (walk_hashed(bucket, after, result, position, stmt_type, no_wait, &code)) return code;
   *position = kWalkDone;
   return 0;
 }
