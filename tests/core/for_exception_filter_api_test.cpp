@@ -3,6 +3,7 @@
 // it happened), the exit status, and floating underflows counted and
 // repaired so that the program goes on with zeros.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 
 #include <cstdint>
@@ -122,6 +123,61 @@ TEST(ProgramExceptions, EachFaultGivesItsReportAndStatus) {
     const std::string report = c.report;
     EXPECT_EQ(r.err.substr(0, report.size()), report) << c.what << "\n" << r.err;
     EXPECT_EQ(r.err.substr(report.size(), sizeof kTable - 1), kTable) << c.what << "\n" << r.err;
+  }
+}
+
+// A thread other than the one that started the library runs out of stack
+// after its first statement: the report is the same as on the first thread.
+TEST(ProgramExceptions, StackOverflowOnASecondThreadIsReported) {
+  auto r = zt::run_child([] {
+    pthread_t t;
+    auto body = [](void*) -> void* {
+      const for_fmt_text f = {3, "(A)"};
+      for_stmt_block blk{};
+      zt::Items it;
+      it.chars("in", 2).end();
+      for_write_seq_fmt(&blk, 6, for_cw::FORMAT_TEXT | for_cw::EXTRA_BYTE, it.desc(), it.args(),
+                        &f, 2u);
+      deep(0);
+      return nullptr;
+    };
+    if (pthread_create(&t, nullptr, body, nullptr) != 0) std::abort();
+    pthread_join(t, nullptr);
+  });
+  ASSERT_TRUE(r.exited()) << "signal " << r.signal;
+  EXPECT_EQ(r.status, 170);
+  const std::string report = "vidive: severe (170): Program Exception - stack overflow\r\n";
+  EXPECT_EQ(r.err.substr(0, report.size()), report) << r.err;
+}
+
+// The stack a thread was given for its faults goes with the thread.
+TEST(ProgramExceptions, AThreadsAlternateStackIsFreedWhenItEnds) {
+  static std::uintptr_t stack_at = 0;
+  pthread_t t;
+  auto body = [](void*) -> void* {
+    const for_fmt_text f = {3, "(A)"};
+    for_stmt_block blk{};
+    zt::Items it;
+    it.chars("in", 2).end();
+    for_write_seq_fmt(&blk, 6, for_cw::FORMAT_TEXT | for_cw::EXTRA_BYTE, it.desc(), it.args(), &f,
+                      2u);
+    stack_t now{};
+    if (sigaltstack(nullptr, &now) == 0 && !(now.ss_flags & SS_DISABLE))
+      stack_at = reinterpret_cast<std::uintptr_t>(now.ss_sp);
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&t, nullptr, body, nullptr), 0);
+  pthread_join(t, nullptr);
+  ASSERT_NE(stack_at, 0u);
+  // No mapping of this process covers it any longer.
+  const std::string maps = zt::slurp("/proc/self/maps");
+  std::size_t line = 0;
+  while (line < maps.size()) {
+    unsigned long lo = 0, hi = 0;
+    std::sscanf(maps.c_str() + line, "%lx-%lx", &lo, &hi);
+    EXPECT_FALSE(stack_at >= lo && stack_at < hi) << std::hex << stack_at;
+    const std::size_t end = maps.find('\n', line);
+    line = end == std::string::npos ? maps.size() : end + 1;
   }
 }
 

@@ -6,12 +6,14 @@
 #include "platform/plat_exceptions.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/plat_thread.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -48,6 +50,13 @@ ExceptionFilter g_filter = nullptr;
 struct sigaction g_previous[kSignalCount];
 bool g_caught[kSignalCount];
 alignas(16) char g_alt_stack[256 * 1024];
+
+// The alternate stacks of the other threads: mapped when a thread first
+// enters the library, with a guard page below, and unmapped when it ends.
+constexpr std::size_t kThreadAltStack = sizeof g_alt_stack;
+constexpr std::size_t kGuard = 4096;
+thread_exit_slot g_alt_stack_slot = {0, 0};
+__attribute__((tls_model("initial-exec"))) thread_local bool t_alt_stack_checked = false;
 
 // Exceptions being handled on this thread: a fault inside the handler is
 // passed on at once.
@@ -296,7 +305,43 @@ void give_alternate_stack() {
   ::sigaltstack(&ss, nullptr);
 }
 
+void drop_thread_alternate_stack(void* mapping) {
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  ::sigaltstack(&off, nullptr);
+  ::munmap(mapping, kGuard + kThreadAltStack);
+}
+
+// Maps and installs this thread's alternate stack; freed at thread end.
+void map_thread_alternate_stack() {
+  void* mapping = ::mmap(nullptr, kGuard + kThreadAltStack, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapping == MAP_FAILED) return;
+  stack_t ss{};
+  ss.ss_sp = static_cast<char*>(mapping) + kGuard;
+  ss.ss_size = kThreadAltStack;
+  if (::mprotect(mapping, kGuard, PROT_NONE) != 0 || ::sigaltstack(&ss, nullptr) != 0) {
+    ::munmap(mapping, kGuard + kThreadAltStack);
+    return;
+  }
+  // Without a slot the stack could not be freed at thread end: rather none
+  // than one lost with every thread.
+  if (!set_thread_exit_value(&g_alt_stack_slot, drop_thread_alternate_stack, mapping))
+    drop_thread_alternate_stack(mapping);
+}
+
 }  // namespace
+
+void give_thread_alternate_stack() {
+  if (t_alt_stack_checked) [[likely]]
+    return;
+  t_alt_stack_checked = true;
+  // The first thread has the library's own stack; a thread may have the
+  // program's.
+  stack_t now{};
+  if (::sigaltstack(nullptr, &now) == 0 && !(now.ss_flags & SS_DISABLE)) return;
+  map_thread_alternate_stack();
+}
 
 bool install_exception_filter(ExceptionFilter filter) {
   g_filter = filter;

@@ -95,6 +95,11 @@ using ExceptionFilter = int (*)(ExceptionPointers* pointers);
 // ignores stay ignored. False when they could not be caught.
 bool install_exception_filter(ExceptionFilter filter);
 
+// Gives the calling thread an alternate signal stack, once per thread, so
+// that its stack overflow is reported too; freed when the thread ends. Cheap
+// after the first call: called where a thread first enters the library.
+void give_thread_alternate_stack();
+
 // The signal checks: true when the program had its own handler for the
 // signal of the exception (SIGSEGV, SIGILL or SIGFPE) when ours was
 // installed; such an exception is left to it.

@@ -9,6 +9,7 @@
 #include "for_alloc.h"
 #include "for_catalog.h"
 #include "for_diags.h"
+#include "platform/plat_exceptions.h"
 #include "platform/plat_thread.h"
 
 namespace {
@@ -472,6 +473,9 @@ for_cond_t lub_create(std::int32_t unit, LUB** result) {
 }
 
 for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32_t stmt_type) {
+  // Every statement passes here: a thread's first one gives it the stack
+  // on which its faults are reported.
+  plat::give_thread_alternate_stack();
   ensure_initialised();
   if (!valid_unit(unit)) {
     *result = nullptr;
