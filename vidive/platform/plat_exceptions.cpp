@@ -332,9 +332,10 @@ void map_thread_alternate_stack() {
 
 }  // namespace
 
-void give_thread_alternate_stack() {
+void give_thread_alternate_stack(bool may_allocate) {
   if (t_alt_stack_checked) [[likely]]
     return;
+  if (!may_allocate) return;
   t_alt_stack_checked = true;
   // The first thread has the library's own stack; a thread may have the
   // program's.

@@ -98,7 +98,10 @@ bool install_exception_filter(ExceptionFilter filter);
 // Gives the calling thread an alternate signal stack, once per thread, so
 // that its stack overflow is reported too; freed when the thread ends. Cheap
 // after the first call: called where a thread first enters the library.
-void give_thread_alternate_stack();
+// Not while may_allocate is false (a signal handler that may have
+// interrupted the heap: keeping the stack for the thread's end may take
+// the heap's lock); a later call gives it.
+void give_thread_alternate_stack(bool may_allocate);
 
 // The signal checks: true when the program had its own handler for the
 // signal of the exception (SIGSEGV, SIGILL or SIGFPE) when ours was

@@ -475,7 +475,7 @@ for_cond_t lub_create(std::int32_t unit, LUB** result) {
 for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32_t stmt_type) {
   // Every statement passes here: a thread's first one gives it the stack
   // on which its faults are reported.
-  plat::give_thread_alternate_stack();
+  plat::give_thread_alternate_stack(for__heap_forbidden == 0);
   ensure_initialised();
   if (!valid_unit(unit)) {
     *result = nullptr;
