@@ -125,6 +125,8 @@ TEST(FormatInterpreter, GroupsOfMovesEndWhereEveryPassWouldLeaveThem) {
       {"(30X,3(2(TL2,1X),5(TL1)),I1)", 9},
       {"(2147483647(TR2),I1)", 4294967294},
       {"(65536(X),I1)", 65536},
+      {"(2147483647(2147483647(:,TL1)),I1)", 0},
+      {"(3X,1000(1000(1000(:,X,TL1))),I1)", 3},
   };
   for (const Case& c : cases) {
     Interp in(c.format);

@@ -96,6 +96,10 @@ TEST(FormattedWriteFuzz, NestedGroupsOfMovesWithHugeCounts) {
       {"(2(2X),2147483647(2147483647(2147483647(T3))),I1)", 0, "  7   "},
       {"(2147483647(2147483647(2147483647(2147483647(2147483647(2147483647(2147483647(TL1))))))),"
        "I1)", 0, "7     "},
+      // A colon with items left changes nothing, so it does not make a pass count.
+      {"(2147483647(2147483647(:,TL1)),I1)", 0, "7     "},
+      {"(1000(1000(1000(TL1,:))),I1)", 0, "7     "},
+      {"(22(22()():)222(22(222(22()():)222(22()():)2()))2(),I1)", 0, "7     "},
   };
   for (const Case& c : cases) {
     char var[6];
