@@ -300,8 +300,14 @@ for_io_fail transfer_value(LUB* lub, const for_value& v) {
 // ---- Protocol routines ---------------------------------------------------------
 
 for_io_fail item_values(LUB* lub, const for_item& it) {
-  if (it.count == 0) state_of(block_of(lub)).empty_items = 1;
   const bool complex = for_type(it.type).cls == FOR_CLASS_COMPLEX;
+  // A scalar of a non-complex type, the item compiled code passes most: one
+  // value, without walking the elements.
+  if (it.count == 1 && it.rank == 0 && !complex) {
+    const for_value v = {it.type, it.elem_len, it.addr};
+    return transfer_value(lub, v);
+  }
+  if (it.count == 0) state_of(block_of(lub)).empty_items = 1;
   const std::uint32_t part = complex ? it.elem_len / 2 : it.elem_len;
   for_item_elements elems(it);
   while (char* p = elems.next()) {
