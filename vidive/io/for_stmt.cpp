@@ -76,6 +76,9 @@ std::int32_t process_items(const for_stmt_kind& kind, LUB* lub, const std::uint8
         return fail(f, lub);
       }
     }
+    // The reader has seen the end-of-statement marker after this item (the
+    // one-item statement compiled code makes most): end here.
+    if (item.ends_stmt) return end_statement(kind, lub);
   }
 }
 
