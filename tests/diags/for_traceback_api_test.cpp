@@ -158,6 +158,13 @@ int line_of(const char* path, const std::string& marker) {
 // trusted; the frames are named all the same, from the faulting store on.
 TEST_F(Traceback, AccessViolationNamesTheRoutinesAndLines) {
   if (!ZZ_HAVE_DWARF) GTEST_SKIP() << "built without the DWARF reader";
+#ifdef ZZ_SANITIZED
+  // The lines of a report made in a signal handler are looked up by a copy
+  // of the process, which under the sanitizers' run-time does not bring
+  // them back; the report and its frames are checked there by
+  // ProgramExceptions.AccessViolationReportsWithATracebackFromTheFault.
+  GTEST_SKIP() << "the looking-up copy of the process does not run under the sanitizers";
+#endif
   learn_lines();
   auto r = run([] { tb_recurse(1, tb_fault); });
   ASSERT_TRUE(r.exited()) << r.signal;
