@@ -6,10 +6,7 @@
 //       END
 #include <cstdint>
 
-extern "C" {
-std::int32_t for_alloc_allocatable(std::uint32_t size, void** addr, std::int32_t flags);
-std::int32_t for_dealloc_allocatable(void* addr, std::int32_t flags);
-}
+#include "for_entries.h"
 
 int main() {
   void* a = nullptr;

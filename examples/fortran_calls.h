@@ -1,5 +1,5 @@
 // What the example programs need of the compiler's side of the interface:
-// the entry points they call, the statement block, and builders for the
+// the entry points they call (for_entries.h), the statement block, and builders for the
 // descriptor strings and compiled formats that compiled code passes.
 #pragma once
 
@@ -7,19 +7,11 @@
 #include <cstring>
 #include <vector>
 
-extern "C" {
-std::int32_t for_rtl_init_(std::int32_t* argc, char** argv);
-std::int32_t for_rtl_finish_();
-std::int32_t for_write_seq_fmt(void* block, std::int32_t unit, std::uint32_t control_word,
-                               const std::uint8_t* desc, const std::uint32_t* args,
-                               const void* format, ...);
-std::int32_t for_write_seq_lis(void* block, std::int32_t unit, std::uint32_t control_word,
-                               const std::uint8_t* desc, const std::uint32_t* args, ...);
-}
+#include "for_entries.h"
 
-// The statement block compiled code keeps in its frame.
-struct StatementBlock {
-  std::uint32_t words[3] = {0, 0, 0};
+// The statement block compiled code keeps in its frame, all zero.
+struct StatementBlock : for_stmt_block {
+  StatementBlock() : for_stmt_block{} {}
 };
 
 inline std::uint32_t address_word(const void* p) {
@@ -84,27 +76,4 @@ class CompiledFormat {
 // Data-type codes and canonical format ops the examples use.
 enum : std::uint8_t { T_INT4 = 9, T_REAL4 = 26, T_REAL8 = 48, T_CHAR = 56 };
 enum : std::uint8_t { F_OPEN = 1, F_CLOSE = 2, F_X = 11, F_IWM = 37, F_FWD = 33, F_A = 19 };
-
-// The list-directed entries beyond the PRINT statement call, and READ.
-extern "C" {
-std::int32_t for_read_seq_fmt(void* block, std::int32_t unit, std::uint32_t control_word,
-                              const std::uint8_t* desc, const std::uint32_t* args,
-                              const void* format, ...);
-std::int32_t for_read_seq_lis(void* block, std::int32_t unit, std::uint32_t control_word,
-                              const std::uint8_t* desc, const std::uint32_t* args, ...);
-std::int32_t for_write_seq_lis_xmit(void* block, const std::uint8_t* desc,
-                                    const std::uint32_t* args);
-std::int32_t for_write_int_lis(void* block, std::uint32_t control_word, const std::uint8_t* desc,
-                               const std::uint32_t* args, ...);
-}
-
-// Unformatted sequential READ and WRITE and the positioning statements.
-extern "C" {
-std::int32_t for_write_seq(void* block, std::int32_t unit, std::uint32_t control_word,
-                           const std::uint8_t* desc, const std::uint32_t* args, ...);
-std::int32_t for_read_seq(void* block, std::int32_t unit, std::uint32_t control_word,
-                          const std::uint8_t* desc, const std::uint32_t* args, ...);
-std::int32_t for_rewind(void* block, std::int32_t unit, std::uint32_t control_word);
-std::int32_t for_backspace(void* block, std::int32_t unit, std::uint32_t control_word);
-}
 

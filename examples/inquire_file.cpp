@@ -13,16 +13,8 @@
 //       PRINT *, ISOPEN, N
 //       CLOSE (20, STATUS='DELETE')
 //       END
+#include "for_entries.h"
 #include "fortran_calls.h"
-
-extern "C" {
-std::int32_t for_open(void* block, std::int32_t unit, std::uint32_t control_word,
-                      const std::uint8_t* desc, const std::uint32_t* args, ...);
-std::int32_t for_close(void* block, std::int32_t unit, std::uint32_t control_word,
-                       const std::uint8_t* desc, const std::uint32_t* args);
-std::int32_t for_inquire(void* block, std::int32_t unit, std::uint32_t control_word,
-                         const std::uint8_t* desc, const std::uint32_t* args);
-}
 
 namespace {
 

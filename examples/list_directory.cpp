@@ -30,13 +30,10 @@
 //       PRINT *, DELFILESQQ('listing.d/*'), ' deleted'
 //       OK = DELDIRQQ('listing.d')
 //       END
+#include "for_entries.h"
 #include "fortran_calls.h"
 
 extern "C" {
-std::int32_t for_open(void* block, std::int32_t unit, std::uint32_t control_word,
-                      const std::uint8_t* desc, const std::uint32_t* args, ...);
-std::int32_t for_close(void* block, std::int32_t unit, std::uint32_t control_word,
-                       const std::uint8_t* desc, const std::uint32_t* args);
 std::int32_t MAKEDIRQQ(const char* dir, std::int32_t len);
 std::int32_t DELDIRQQ(const char* dir, std::int32_t len);
 std::int32_t GETFILEINFOQQ(const char* files, std::int32_t len, void* info, std::int32_t* handle);

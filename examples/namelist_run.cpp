@@ -15,14 +15,8 @@
 //
 // Unit 12 is connected by default to the file fort.12 in the current
 // directory.
+#include "for_entries.h"
 #include "fortran_calls.h"
-
-extern "C" {
-std::int32_t for_read_seq_nml(void* block, std::int32_t unit, std::uint32_t control_word,
-                              const std::uint8_t* desc, const std::uint32_t* args, ...);
-std::int32_t for_write_seq_nml(void* block, std::int32_t unit, std::uint32_t control_word,
-                               const std::uint8_t* desc, const std::uint32_t* args, ...);
-}
 
 namespace {
 

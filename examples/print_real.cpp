@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
   // (type 26, form 3), end of statement.
   const std::uint8_t desc[] = {56, 4, 26, 3, 1, 0};
   const std::uint32_t args[] = {3, address_word(text), address_word(&x)};
-  std::uint32_t block[2] = {0, 0};
-  for_write_seq_lis(block, -1, 0, desc, args);
+  StatementBlock block;
+  for_write_seq_lis(&block, -1, 0, desc, args);
   for_rtl_finish_();
   return 0;
 }

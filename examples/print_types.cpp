@@ -45,13 +45,13 @@
 
 namespace {
 
-std::uint32_t block[2];
+StatementBlock block;
 
 // PRINT *, with one item by reference of the given type code.
 void print_one(std::uint8_t type, const void* p) {
   const std::uint8_t desc[] = {type, 3, 1, 0};
   const std::uint32_t args[] = {address_word(p)};
-  for_write_seq_lis(block, -1, 0, desc, args);
+  for_write_seq_lis(&block, -1, 0, desc, args);
 }
 
 }  // namespace
@@ -77,13 +77,13 @@ int main(int argc, char** argv) {
   {  // PRINT *, I1, I2, I4: INTEGER(1), (2), (4) by reference
     const std::uint8_t desc[] = {5, 3, 7, 3, 9, 3, 1, 0};
     const std::uint32_t args[] = {address_word(&i1), address_word(&i2), address_word(&i4)};
-    for_write_seq_lis(block, -1, 0, desc, args);
+    for_write_seq_lis(&block, -1, 0, desc, args);
   }
   print_one(11, &i8);
   {  // PRINT *, L1, L2, L4, L8: LOGICAL(1), (2), (4), (8)
     const std::uint8_t desc[] = {14, 3, 15, 3, 16, 3, 17, 3, 1, 0};
     const std::uint32_t args[] = {address_word(&l1), address_word(&l2), address_word(&l4), address_word(&l8)};
-    for_write_seq_lis(block, -1, 0, desc, args);
+    for_write_seq_lis(&block, -1, 0, desc, args);
   }
   print_one(26, &r4);
   print_one(48, &r8);
@@ -92,19 +92,19 @@ int main(int argc, char** argv) {
   {  // PRINT *, CH
     const std::uint8_t desc[] = {56, 4, 1, 0};
     const std::uint32_t args[] = {5, address_word(ch)};
-    for_write_seq_lis(block, -1, 0, desc, args);
+    for_write_seq_lis(&block, -1, 0, desc, args);
   }
   std::int32_t ios;
   {  // WRITE (*, *, IOSTAT=IOS) R16: control-word bit 0 for IOSTAT=
     const std::uint8_t desc[] = {50, 3, 1, 0};
     const std::uint32_t args[] = {address_word(r16)};
-    ios = for_write_seq_lis(block, -1, 1, desc, args);
+    ios = for_write_seq_lis(&block, -1, 1, desc, args);
   }
   {  // PRINT *, 'REAL(16):', IOS
     static const char text[] = "REAL(16):";
     const std::uint8_t desc[] = {56, 4, 9, 3, 1, 0};
     const std::uint32_t args[] = {9, address_word(text), address_word(&ios)};
-    for_write_seq_lis(block, -1, 0, desc, args);
+    for_write_seq_lis(&block, -1, 0, desc, args);
   }
   for_rtl_finish_();
   return 0;

@@ -50,12 +50,12 @@ void run_case(const char* name, std::int32_t unit, const CompiledFormat& fmt,
   }
   const double t0 = now();
   for (int i = 0; i < n; ++i) {
-    std::uint32_t blk[3] = {};
+    StatementBlock blk;
     std::uint8_t desc[4] = {type, 3, 1, 0};
     std::uint32_t args[1] = {address_word(type == 9 ? static_cast<const void*>(&k[i]) : &x[i])};
     // Control-word bit 31: the extra option byte follows; its bit 1 asks for
     // buffered output by default, as gfortran buffers its files.
-    for_write_seq_fmt(blk, unit, 1u << 31, desc, args, fmt.data(), 2u);
+    for_write_seq_fmt(&blk, unit, 1u << 31, desc, args, fmt.data(), 2u);
   }
   const double t1 = now();
   std::printf("%s %.6f\n", name, t1 - t0);

@@ -21,16 +21,10 @@
 
 #include "fortran_calls.h"
 #include "for_desc_item.h"
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_stmt.h"
 #include "support/items.h"
-
-extern "C" {
-std::int32_t for_write_int_fmt(for_stmt_block*, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_read_int_fmt(for_stmt_block*, std::uint32_t, const std::uint8_t*,
-                              const std::uint32_t*, const void*, ...);
-}
 
 namespace {
 
@@ -85,8 +79,8 @@ void run_text_write(const std::string& dir, const std::vector<double>& x, int n)
   for (int i = 0; i < n; ++i) {
     std::uint8_t desc[4] = {FOR_TYPE_REAL8, 3, 1, 0};
     std::uint32_t args[1] = {address_word(&x[i])};
-    std::uint32_t blk[3] = {};
-    for_write_seq_fmt(blk, 14, for_cw::FORMAT_TEXT | for_cw::EXTRA_BYTE, desc, args, &fmt, 2u);
+    StatementBlock blk;
+    for_write_seq_fmt(&blk, 14, for_cw::FORMAT_TEXT | for_cw::EXTRA_BYTE, desc, args, &fmt, 2u);
   }
   std::printf("ext_text_es %.6f\n", now() - t0);
 }

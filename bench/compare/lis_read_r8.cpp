@@ -16,11 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "for_entries.h"
 #include "fortran_calls.h"
-
-extern "C" std::int32_t for_read_seq_lis(void* block, std::int32_t unit,
-                                         std::uint32_t control_word, const std::uint8_t* desc,
-                                         const std::uint32_t* args, ...);
 
 namespace {
 

@@ -27,12 +27,7 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" {
-std::int32_t for_rtl_init_(std::int32_t* argc, char** argv);
-std::int32_t for_rtl_finish_();
-std::int32_t for_write_seq_lis(void* block, std::int32_t unit, std::uint32_t control_word,
-                               const std::uint8_t* desc, const std::uint32_t* args, ...);
-}
+#include "for_entries.h"
 
 namespace {
 
@@ -48,12 +43,12 @@ double write_loop(std::int32_t unit, std::uint8_t type, long count, F next) {
   const std::uint8_t desc[] = {type, 3, 1, 0};
   T v{};
   const std::uint32_t args[] = {static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&v))};
-  std::uint32_t block[2] = {0, 0};
+  for_stmt_block block{};
   const std::uint32_t cw = 1u << 31;  // the extra option byte follows
   const double t0 = now();
   for (long i = 1; i <= count; ++i) {
     v = next(i);
-    if (for_write_seq_lis(block, unit, cw, desc, args, 2u) != 0) std::exit(1);
+    if (for_write_seq_lis(&block, unit, cw, desc, args, 2u) != 0) std::exit(1);
   }
   return now() - t0;
 }

@@ -17,17 +17,10 @@
 #include <vector>
 
 #include "for_desc_item.h"
+#include "for_entries.h"
 #include "for_stmt.h"
 #include "support/items.h"
 #include "units/open_stmt_calls.h"
-
-extern "C" {
-std::int32_t for_write_seq(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                           const std::uint32_t*, ...);
-std::int32_t for_read_seq(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                          const std::uint32_t*, ...);
-std::int32_t for_rewind(for_stmt_block*, std::int32_t, std::uint32_t);
-}
 
 namespace {
 

@@ -60,6 +60,7 @@ zz_i32 for_write_seq_nml(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, c
 zz_i32 for_read_seq_nml(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, const zz_u32*, ...);
 
 zz_i32 for_open(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, const zz_u32*, ...);
+zz_i32 for_newunit();
 zz_i32 for_close(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, const zz_u32*);
 zz_i32 for_inquire(zz_stmt_block*, zz_i32 unit, zz_u32 cw, const zz_u8*, const zz_u32*);
 
@@ -76,6 +77,7 @@ zz_i32 for_read_dir_xmit(zz_stmt_block*, const zz_u8*, const zz_u32*);
 zz_i32 for_rewind(zz_stmt_block*, zz_i32 unit, zz_u32 cw);
 zz_i32 for_backspace(zz_stmt_block*, zz_i32 unit, zz_u32 cw);
 zz_i32 for_endfile(zz_stmt_block*, zz_i32 unit, zz_u32 cw, ...);
+zz_i32 for_flush(zz_stmt_block*, zz_i32 unit, zz_u32 cw);
 
 zz_i32 for_stop_core(const char* code, zz_i32 len, zz_u32 cw, zz_i32 int_code, zz_i32 is_integer,
                      zz_u32 extra);

@@ -104,9 +104,8 @@ void add_open_specifiers(gf_batch* b, const gf_open* p) {
     b->chars(text, static_cast<std::uint32_t>(len));
     b->keyword(KW_NONE);
   }
-  // NEWUNIT= needs a free unit number chosen by the unit table, and
-  // ROUND= a rounding mode: the library has neither.
-  if (f & (gf_open_flag::NEWUNIT | gf_open_flag::ROUND)) {
+  // ROUND= needs a rounding mode the library does not have.
+  if (f & gf_open_flag::ROUND) {
     b->value(ZZ_T_INT4, 0);
     b->keyword(KW_NONE);
   }
@@ -119,9 +118,14 @@ GF_EXPORT void _gfortran_st_open(gf_open* p) {
   gf_batch b;
   add_open_specifiers(&b, p);
   b.end(ZZ_T_END);
+  // NEWUNIT=: the library picks a unit no unit uses (a large positive
+  // number), given to the program once the OPEN succeeded.
+  const bool new_unit = (p->common.flags & gf_open_flag::NEWUNIT) != 0;
+  const zz_i32 unit = new_unit ? for_newunit() : p->common.unit;
   zz_stmt_block blk{};
-  const zz_i32 r = for_open(&blk, p->common.unit, gf_error_bits(p->common.flags), b.desc(),
-                            b.args(), ZZ_EXTRA_BUFFERED_DEFAULT);
+  const zz_i32 r = for_open(&blk, unit, gf_error_bits(p->common.flags), b.desc(), b.args(),
+                            ZZ_EXTRA_BUFFERED_DEFAULT);
+  if (new_unit && r == 0) *p->newunit = unit;
   gf_set_result(&p->common, r);
 }
 

@@ -20,6 +20,8 @@ struct gf_state {
   zz_stmt_block blk;   // the library's statement block
   xmit_fn xmit;        // the item call of the statement's family
   std::uint32_t ended; // the statement has ended: later calls do nothing
+  std::uint32_t counting;  // INQUIRE (IOLENGTH=): items are counted, not sent
+  std::int64_t length;     // the bytes counted so far
 };
 constexpr std::size_t kStateAt = (sizeof(gf_dt::private_area) - sizeof(gf_state)) & ~std::size_t{3};
 static_assert(sizeof(gf_state) <= sizeof(gf_dt::private_area));
@@ -187,7 +189,27 @@ void normalize_logical_array(const gf_array* a, std::uint32_t size) {
   gf_each_element(a, [size](char* p) { normalize_logical(p, size); });
 }
 
+// Under INQUIRE (IOLENGTH=) an item adds its bytes, as an unformatted
+// record holds them (the bridge's RECL= counts bytes), and goes nowhere.
+bool counted(gf_dt* dt, std::int64_t bytes) {
+  gf_state* st = state_of(dt);
+  if (!st->counting) return false;
+  st->length += bytes;
+  return true;
+}
+
+std::int64_t element_count(const gf_array* a) {
+  std::int64_t n = 1;
+  const int rank = a->rank < 0 ? 0 : (a->rank > 7 ? 7 : a->rank);
+  for (int d = 0; d < rank; ++d) {
+    const gf_dim& g = a->dim[d];
+    n *= g.ubound >= g.lbound ? std::int64_t{g.ubound} - g.lbound + 1 : 0;
+  }
+  return n;
+}
+
 void transfer_array(gf_dt* dt, const gf_array* a, int kind, std::uint32_t charlen, bool reading) {
+  if (counted(dt, element_count(a) * (a->type == GF_BT_CHARACTER ? charlen : a->elem_len))) return;
   const zz_u8 type = gf_type_code(a->type, kind);
   gf_batch b;
   b.section(type, a, a->type == GF_BT_CHARACTER ? charlen : a->elem_len);
@@ -211,36 +233,57 @@ void done(gf_dt* dt) {
 }  // namespace
 
 GF_EXPORT void _gfortran_st_write(gf_dt* dt) { start(dt, false); }
+
+GF_EXPORT void _gfortran_st_iolength(gf_dt* dt) {
+  gf_state* st = state_of(dt);
+  std::memset(st, 0, sizeof *st);
+  dt->common.flags &= ~gf_flag::RESULT_MASK;
+  st->counting = 1;
+}
+GF_EXPORT void _gfortran_st_iolength_done(gf_dt* dt) {
+  gf_state* st = state_of(dt);
+  if ((dt->common.flags & gf_dt_flag::IOLENGTH) && dt->iolength) *dt->iolength = st->length;
+  st->counting = 0;
+}
 GF_EXPORT void _gfortran_st_read(gf_dt* dt) { start(dt, true); }
 GF_EXPORT void _gfortran_st_write_done(gf_dt* dt) { done(dt); }
 GF_EXPORT void _gfortran_st_read_done(gf_dt* dt) { done(dt); }
 
 GF_EXPORT void _gfortran_transfer_integer_write(gf_dt* dt, const void* p, int kind) {
+  if (counted(dt, kind)) return;
   send_item(dt, gf_type_code(GF_BT_INTEGER, kind), p);
 }
 GF_EXPORT void _gfortran_transfer_integer(gf_dt* dt, void* p, int kind) {
+  if (counted(dt, kind)) return;
   send_item(dt, gf_type_code(GF_BT_INTEGER, kind), p);
 }
 GF_EXPORT void _gfortran_transfer_real_write(gf_dt* dt, const void* p, int kind) {
+  if (counted(dt, kind)) return;
   send_item(dt, gf_type_code(GF_BT_REAL, kind), p);
 }
 GF_EXPORT void _gfortran_transfer_real(gf_dt* dt, void* p, int kind) {
+  if (counted(dt, kind)) return;
   send_item(dt, gf_type_code(GF_BT_REAL, kind), p);
 }
 GF_EXPORT void _gfortran_transfer_complex_write(gf_dt* dt, const void* p, int kind) {
+  if (counted(dt, 2 * kind)) return;
   send_item(dt, gf_type_code(GF_BT_COMPLEX, kind), p);
 }
 GF_EXPORT void _gfortran_transfer_complex(gf_dt* dt, void* p, int kind) {
+  if (counted(dt, 2 * kind)) return;
   send_item(dt, gf_type_code(GF_BT_COMPLEX, kind), p);
 }
 GF_EXPORT void _gfortran_transfer_logical_write(gf_dt* dt, const void* p, int kind) {
+  if (counted(dt, kind)) return;
   send_item(dt, gf_type_code(GF_BT_LOGICAL, kind), p);
 }
 GF_EXPORT void _gfortran_transfer_logical(gf_dt* dt, void* p, int kind) {
+  if (counted(dt, kind)) return;
   send_item(dt, gf_type_code(GF_BT_LOGICAL, kind), p);
   if (kind >= 1 && kind <= 8) normalize_logical(p, static_cast<std::uint32_t>(kind));
 }
 GF_EXPORT void _gfortran_transfer_character_write(gf_dt* dt, const char* p, std::size_t len) {
+  if (counted(dt, static_cast<std::int64_t>(len))) return;
   gf_batch b;
   b.chars(p, static_cast<std::uint32_t>(len));
   b.end(ZZ_T_MORE);

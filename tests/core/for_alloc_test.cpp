@@ -2,14 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "for_alloc.h"
+#include "for_entries.h"
 #include "support/child.h"
-
-extern "C" {
-std::int32_t for_allocate(std::uint32_t size, void** addr, std::int32_t flags);
-std::int32_t for_alloc_allocatable(std::uint32_t size, void** addr, std::int32_t flags);
-std::int32_t for_deallocate(void* addr);
-std::int32_t for_dealloc_allocatable(void* addr, std::int32_t flags);
-}
 
 namespace {
 

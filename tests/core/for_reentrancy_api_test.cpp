@@ -6,12 +6,7 @@
 
 #include <cstdint>
 
-extern "C" {
-std::int32_t for_rtl_init_(std::int32_t* argc, char** argv);
-std::int32_t for_rtl_finish_();
-std::int32_t for_set_reentrancy(std::int32_t* mode);
-std::int32_t for_active_processes();
-}
+#include "for_entries.h"
 
 namespace {
 

@@ -154,13 +154,14 @@ TEST(FpeControl, ValueFromSettingsWord) {
 }
 
 // Runs body in a child after loading the control word from settings, and
-// tells whether the child was ended by SIGFPE.
+// tells whether the child trapped: ended by SIGFPE, or by the report of the
+// exception filter once start-up has installed it.
 bool traps_with(std::uint32_t settings, void (*body)()) {
   zt::ChildResult r = zt::run_child([&] {
     for__load_fpe_control_word(settings);
     body();
   });
-  return r.signal == SIGFPE;
+  return r.signal == SIGFPE || (r.status != 0 && r.err.find("floating") != std::string::npos);
 }
 
 volatile double g_one = 1.0, g_zero = 0.0, g_huge = 1e308, g_tiny = 1e-308;

@@ -14,25 +14,13 @@
 #include <string>
 #include <thread>
 
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_stmt.h"
 #include "io/io_files.h"
 #include "support/child.h"
 #include "support/items.h"
 #include "units/open_stmt_calls.h"
-
-extern "C" {
-std::int32_t for_stop(const char* code, std::int32_t len);
-std::int32_t for_stop_core(const char* code, std::int32_t len, std::uint32_t cw,
-                           std::int32_t int_code, std::int32_t is_integer, std::uint32_t extra);
-void for_exit(const std::int32_t* status);
-std::int32_t for_pause(const char* code, std::int32_t len);
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_write_seq_fmt_xmit(for_stmt_block*, const std::uint8_t*, const std::uint32_t*);
-std::int32_t for_write_seq_lis(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, ...);
-}
 
 namespace {
 

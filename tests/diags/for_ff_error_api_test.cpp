@@ -7,12 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "for_entries.h"
 #include "support/child.h"
-
-extern "C" {
-std::int32_t __FF_error(std::int32_t index, std::int32_t context, ...);
-std::int32_t __FF_puterr(std::int32_t number, const char* text, std::int32_t context, ...);
-}
 
 namespace {
 

@@ -9,19 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "support/child.h"
 #include "support/items.h"
 #include "units/open_stmt_calls.h"
-
-extern "C" {
-std::int32_t for_write_seq_lis(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, ...);
-void for__gerror(char* buf, std::int32_t len);
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_rtl_finish_();
-}
 
 namespace {
 

@@ -19,15 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_stmt.h"
 #include "support/child.h"
 #include "support/items.h"
 
 extern "C" {
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
 void tb_recurse(int depth, void (*fail)());
+void tb_fault();
 extern int tb_recurse_line;
 extern int tb_fail_line;
 void tr_outer(void (*fail)());
@@ -152,6 +152,35 @@ int line_of(const char* path, const std::string& marker) {
   for (int n = 1; std::getline(in, line); ++n)
     if (line.find(marker) != std::string::npos) return n;
   return 0;
+}
+
+// A fault is reported from its signal handler, where the heap is not to be
+// trusted; the frames are named all the same, from the faulting store on.
+TEST_F(Traceback, AccessViolationNamesTheRoutinesAndLines) {
+  if (!ZZ_HAVE_DWARF) GTEST_SKIP() << "built without the DWARF reader";
+#ifdef ZZ_SANITIZED
+  // The lines of a report made in a signal handler are looked up by a copy
+  // of the process, which under the sanitizers' run-time does not bring
+  // them back; the report and its frames are checked there by
+  // ProgramExceptions.AccessViolationReportsWithATracebackFromTheFault.
+  GTEST_SKIP() << "the looking-up copy of the process does not run under the sanitizers";
+#endif
+  learn_lines();
+  auto r = run([] { tb_recurse(1, tb_fault); });
+  ASSERT_TRUE(r.exited()) << r.signal;
+  EXPECT_EQ(r.status, 0x9D);
+  const Terse t = parse_terse(r.err);
+  EXPECT_EQ(t.report, "vidive: severe (157): Program Exception - access violation\r");
+  EXPECT_EQ(t.header, kHeader);
+  const std::vector<Row> frames = rows_of(t, "libtb_frames.so");
+  ASSERT_EQ(frames.size(), 3u) << r.err;
+  EXPECT_EQ(frames[0].routine, "tb_fault") << r.err;
+  EXPECT_EQ(frames[0].line, std::to_string(line_of(ZZ_SOURCE_DIR "/tests/diags/traceback/frames.cpp",
+                                                   "tb_fault: the faulting store")));
+  EXPECT_EQ(frames[1].line, std::to_string(tb_fail_line));
+  EXPECT_EQ(frames[2].line, std::to_string(tb_recurse_line));
+  for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i].routine, "tb_recurse");
+  for (const Row& f : frames) EXPECT_EQ(f.source, "frames.cpp");
 }
 
 #if ZZ_HAVE_FORTRAN_MODULE

@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "for_entries.h"
 #include "for_random.h"
 #include "support/child.h"
-
-extern "C" std::int32_t __FF_error(std::int32_t index, std::int32_t context, ...);
 
 namespace {
 

@@ -106,6 +106,12 @@ const Accepted kAccepted[] = {
     {"(I300.300)", "1|37 r1 w300 d44|2"},  // d keeps its low 8 bits
     {"(2147483647X)", "1|11 r2147483647|2"},
     {"((((((((I5))))))))", "1|3 r1|3 r1|3 r1|3 r1|3 r1|3 r1|3 r1|37 r1 w5 d1|4|4|4|4|4|4|4|2"},
+    // minimal widths; G0 is stored as G0.0
+    {"(F0.3,G0,G0.4,I0.3)", "1|33 r1 d3|34 r1|34 r1 d4|37 r1 d3|2"},
+    // '*(...)': a group used until the items run out, the last item
+    {"(*(I3))", "1|3 r2147483647|37 r1 w3 d1|4|2"},
+    {"(A, * ( I0, :, ',' ) )", "1|19 r1|3 r2147483647|37 r1 d1|17|28 ','|4|2"},
+    {"(*((I2),/))", "1|3 r2147483647|3 r1|37 r1 w2 d1|4|18 r1|4|2"},
 };
 
 TEST(FormatCompile, AcceptedTextsGiveTheirItems) {
@@ -179,6 +185,15 @@ const Rejected kRejected[] = {
     {"(2147483648X)", "2147483648X)"},
     {"(I99999999999)", "99999999999)"},
     {"(((((((((I5)))))))))", "(I5)))))))))"},
+    {"(G0.)", nullptr},
+    {"(*(I3),I2)", ",I2)"},
+    {"(*(I3)*(I2))", "*(I2))"},
+    {"(2*(I3))", "*(I3))"},
+    {"((*(I3)))", "*(I3)))"},
+    {"(*I3)", "*I3)"},
+    {"(*(1X,'A'))", "))"},
+    {"(I3*(I2))", "*(I2))"},
+    {"(*", "*"},
 };
 
 TEST(FormatCompile, RejectedTextsGiveError62AndTheirNote) {

@@ -125,6 +125,8 @@ TEST(FormatInterpreter, GroupsOfMovesEndWhereEveryPassWouldLeaveThem) {
       {"(30X,3(2(TL2,1X),5(TL1)),I1)", 9},
       {"(2147483647(TR2),I1)", 4294967294},
       {"(65536(X),I1)", 65536},
+      {"(2147483647(2147483647(:,TL1)),I1)", 0},
+      {"(3X,1000(1000(1000(:,X,TL1))),I1)", 3},
   };
   for (const Case& c : cases) {
     Interp in(c.format);
@@ -212,6 +214,8 @@ TEST(FormatInterpreter, ScaleFactorOutOfRangeIsError62) {
 TEST(FormatInterpreter, VariableFormatExpressions) {
   std::int32_t n = 3, w = 6;
   const std::uint32_t list[2] = {zt::word(&n), zt::word(&w)};
+  // Word 2 of a statement block holds the list's address.
+  void* const slot = const_cast<std::uint32_t*>(list);
   std::uint8_t fmt[128];
   std::uint32_t at = 0;
   at += for_fmt_put_long(fmt + at, FOR_FMT_OPEN, 0, 0, 0, 0);
@@ -224,12 +228,12 @@ TEST(FormatInterpreter, VariableFormatExpressions) {
   at += for_fmt_put_long(fmt + at, FOR_FMT_CLOSE, 0, 0, 0, 0);
 
   for_fmt_block blk{};
-  for__fmt_begin(&blk, nullptr, fmt, list);
+  for__fmt_begin(&blk, nullptr, fmt, &slot);
   EXPECT_EQ(steps(blk, 2), "R3 op36 r1 w6 d1 | END");
   EXPECT_TRUE(blk.flags & fmt_flag::HAS_EXPRS);
 
   // Stop before an item with expressions, without consuming it.
-  for__fmt_begin(&blk, nullptr, fmt, list);
+  for__fmt_begin(&blk, nullptr, fmt, &slot);
   blk.flags = fmt_flag::STOP_AT_EXPRS;
   EXPECT_EQ(steps(blk, 1), "STOP");
   EXPECT_EQ(steps(blk, 1), "STOP");
@@ -238,15 +242,15 @@ TEST(FormatInterpreter, VariableFormatExpressions) {
 
   // Out of range values are error 68 unless validation is off.
   w = 40000;
-  for__fmt_begin(&blk, nullptr, fmt, list);
+  for__fmt_begin(&blk, nullptr, fmt, &slot);
   blk.flags = 0;
   EXPECT_EQ(steps(blk, 1), "R3 error 68");
-  for__fmt_begin(&blk, nullptr, fmt, list);
+  for__fmt_begin(&blk, nullptr, fmt, &slot);
   blk.flags = fmt_flag::NO_EXPR_CHECK;
   EXPECT_EQ(steps(blk, 1), "R3 op36 r1 w40000 d1");
   n = -1;
   w = 5;
-  for__fmt_begin(&blk, nullptr, fmt, list);
+  for__fmt_begin(&blk, nullptr, fmt, &slot);
   blk.flags = 0;
   EXPECT_EQ(steps(blk, 1), "error 68");
 }

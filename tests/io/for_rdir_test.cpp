@@ -162,3 +162,60 @@ TEST_F(UnfDir, StatementMustFitTheConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+// READ (unit, REC=rec) items, each item in its own call and the end of
+// the statement in a later one.
+std::int32_t rdir_in_calls(std::int32_t unit, std::int32_t rec, std::initializer_list<Items> items) {
+  for_stmt_block blk{};
+  Items none;
+  none.end_call();
+  std::int32_t r = for_read_dir(&blk, unit, zt::kIos, none.desc(), none.args(), rec);
+  for (Items it : items)
+    if (r == 0) r = for_read_dir_xmit(&blk, it.end_call().desc(), it.args());
+  Items end;
+  if (r == 0) r = for_read_dir_xmit(&blk, end.end().desc(), end.args());
+  return r;
+}
+
+}  // namespace
+
+// A large element at the start of a record, not known to be the last one,
+// goes straight into the variable and the rest of the record into the
+// buffer: two system reads, the items after it from the buffer; a record
+// cut short by the end of the file still gives the element and error 67
+// for the items it lacks.
+TEST_F(UnfDir, LargeFirstItemInItsOwnCallReadStraight) {
+  constexpr int kWords = 1 << 15;  // 128 KiB of data, then two words
+  ASSERT_EQ(open(1, direct("l.dat", kWords + 2)), 0u);
+  std::vector<std::int32_t> rec(kWords + 2);
+  for (int i = 0; i < kWords + 2; ++i) rec[i] = i * 7 + 1;
+  for (int r = 1; r <= 2; ++r) ASSERT_EQ(zt::wdir(1, r, Items().block(FOR_TYPE_INT4, rec.data(), 4 * (kWords + 2))), 0);
+  for (int r : {2, 1}) {
+    SCOPED_TRACE(r);
+    std::vector<std::int32_t> big(kWords);
+    std::int32_t a = 0, b = 0;
+    const std::uint32_t reads = for__get_read_calls;
+    ASSERT_EQ(rdir_in_calls(1, r,
+                            {Items().block(FOR_TYPE_INT4, big.data(), 4 * kWords),
+                             Items().ref(FOR_TYPE_INT4, &a), Items().ref(FOR_TYPE_INT4, &b)}),
+              0);
+    EXPECT_EQ(for__get_read_calls - reads, 2u);
+    EXPECT_TRUE(std::equal(big.begin(), big.end(), rec.begin()));
+    EXPECT_EQ(a, rec[kWords]);
+    EXPECT_EQ(b, rec[kWords + 1]);
+  }
+  close(1);
+  std::string cut = bytes("l.dat").substr(0, 4 * (kWords + 2) + 4 * kWords + 4);
+  zt_units::spill(path("l.dat"), cut);
+  ASSERT_EQ(open(1, direct("l.dat", kWords + 2)), 0u);
+  std::vector<std::int32_t> big(kWords);
+  std::int32_t a = 0, b = 0;
+  EXPECT_EQ(rdir_in_calls(1, 2,
+                          {Items().block(FOR_TYPE_INT4, big.data(), 4 * kWords),
+                           Items().ref(FOR_TYPE_INT4, &a), Items().ref(FOR_TYPE_INT4, &b)}),
+            67);
+  EXPECT_EQ(a, rec[kWords]);
+  EXPECT_TRUE(std::equal(big.begin(), big.end(), rec.begin()));
+}

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "for_desc_item.h"
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_lub.h"
 #include "for_nml.h"
@@ -25,22 +26,6 @@
 #include "io/nml_group.h"
 #include "support/child.h"
 #include "support/items.h"
-
-extern "C" {
-std::int32_t for_read_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                              const std::uint32_t*, const void*, ...);
-std::int32_t for_read_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                              const std::uint32_t*, std::int32_t, const void*, ...);
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, std::int32_t, const void*, ...);
-std::int32_t for_read_seq(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                          const std::uint32_t*, ...);
-std::int32_t for_read_dir(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                          const std::uint32_t*, std::int32_t, ...);
-std::int32_t for_rtl_finish_();
-}
 
 namespace {
 

@@ -11,14 +11,10 @@
 #include <vector>
 
 #include "for_desc_item.h"
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_stmt.h"
 #include "support/items.h"
-
-extern "C" {
-std::int32_t for_read_int_fmt(for_stmt_block*, std::uint32_t, const std::uint8_t*,
-                              const std::uint32_t*, const void*, ...);
-}
 
 namespace {
 

@@ -12,14 +12,13 @@
 #include <string>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_lub.h"
 #include "for_rseq_lis.h"
 #include "for_wseq_lis.h"
 #include "support/child.h"
 #include "support/items.h"
 #include "units/open_fixture.h"
-
-extern "C" std::int32_t for_rtl_finish_();
 
 namespace {
 
@@ -273,7 +272,7 @@ TEST_F(ListReadFile, WhatListDirectedWriteWritesReadsBack) {
     b.form = FOR_OPEN_FORMATTED;
     b.status = FOR_OPEN_REPLACE;
     b.delim = delim;
-    ASSERT_EQ(open(10, b, nullptr, lub_mode::CW_BIT18), 0u);
+    ASSERT_EQ(open(10, b, nullptr, lub_mode::STANDARD_LAYOUT), 0u);
     Items w;
     all_items(w, out).end();
     for_stmt_block wb{};

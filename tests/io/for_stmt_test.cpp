@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_fmt.h"
@@ -26,18 +27,6 @@
 #include "io/unf_calls.h"
 #include "support/child.h"
 #include "support/items.h"
-
-extern "C" {
-std::int32_t for_read_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                              const std::uint32_t*, const void*, ...);
-std::int32_t for_read_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                              const std::uint32_t*, std::int32_t, const void*, ...);
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, std::int32_t, const void*, ...);
-void for__gerror(char* buf, std::int32_t len);
-}
 
 namespace {
 
@@ -58,8 +47,8 @@ std::string describe(const for_item& item) {
   return s;
 }
 
-for_io_fail rec_check(LUB*) { g_log.push_back("check"); return FOR_IO_OK; }
-for_io_fail rec_prepare(LUB*) { g_log.push_back("prepare"); return FOR_IO_OK; }
+for_io_fail rec_check(LUB*, const for_stmt_args&) { g_log.push_back("check"); return FOR_IO_OK; }
+for_io_fail rec_prepare(LUB*, const for_stmt_args&) { g_log.push_back("prepare"); return FOR_IO_OK; }
 for_io_fail rec_item(LUB* lub, const for_item& item) {
   if (g_items_seen++ == g_fail_on_item) return for_io_failure(g_fail_code);
   g_log.push_back(describe(item));
@@ -473,9 +462,9 @@ TEST(InternalFile, WriteCopiesTheBufferBackAndFreesTheUnit) {
 
 TEST(InternalFile, RecordGeometryAndName) {
   static LUB seen;
-  static const for_stmt_kind kLook = {FOR_STMT_WRITE, 0, 0, 0, true, "Internal Test Write", true,
-                                      nullptr, [](LUB* lub) { seen = *lub; return FOR_IO_OK; },
-                                      nullptr, nullptr};
+  static const for_stmt_kind kLook = {
+      FOR_STMT_WRITE, 0, 0, 0, true, "Internal Test Write", true, nullptr,
+      [](LUB* lub, const for_stmt_args&) { seen = *lub; return FOR_IO_OK; }, nullptr, nullptr};
   char c[5][7] = {};
   for_stmt_block blk{};
   Items items;

@@ -12,22 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_open_block.h"
 #include "for_stmt.h"
 #include "io/io_files.h"
 #include "support/child.h"
 #include "support/items.h"
-
-extern "C" {
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, std::int32_t, const void*, ...);
-std::int32_t for_write_int_fmt(for_stmt_block*, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_rtl_finish_();
-}
 
 namespace {
 
@@ -105,6 +96,10 @@ TEST(FormattedWriteFuzz, NestedGroupsOfMovesWithHugeCounts) {
       {"(2(2X),2147483647(2147483647(2147483647(T3))),I1)", 0, "  7   "},
       {"(2147483647(2147483647(2147483647(2147483647(2147483647(2147483647(2147483647(TL1))))))),"
        "I1)", 0, "7     "},
+      // A colon with items left changes nothing, so it does not make a pass count.
+      {"(2147483647(2147483647(:,TL1)),I1)", 0, "7     "},
+      {"(1000(1000(1000(TL1,:))),I1)", 0, "7     "},
+      {"(22(22()():)222(22(222(22()():)222(22()():)2()))2(),I1)", 0, "7     "},
   };
   for (const Case& c : cases) {
     char var[6];

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "for_desc_item.h"
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_lub.h"
 #include "for_open_block.h"
@@ -25,17 +27,6 @@
 #include "support/child.h"
 #include "io/io_files.h"
 #include "support/items.h"
-
-extern "C" {
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_write_seq_fmt_xmit(for_stmt_block*, const std::uint8_t*, const std::uint32_t*);
-std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, std::int32_t, const void*, ...);
-std::int32_t for_write_int_fmt(for_stmt_block*, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_rtl_finish_();
-}
 
 namespace {
 
@@ -147,6 +138,34 @@ TEST(FormattedWrite, RecordsByteForByte) {
          return it;
        }, 0, " Tabcab\r\n", "0;"},
       {"Z and B", "(Z4,1X,B8.8)", [] { return ints({255, 5}); }, 0, "  FF 00000101\r\n", "0;"},
+      {"F0.d: minimal width without the optional zero", "(F0.3,'|',F0.1,'|',F0.0,'|',F0.0)",
+       [&] {
+         static const double small = 0.4, big = 1.0e300;
+         Items it;
+         it.ref(FOR_TYPE_REAL4, &x).ref(FOR_TYPE_REAL8, &y).ref(FOR_TYPE_REAL8, &small);
+         it.ref(FOR_TYPE_REAL8, &big).end();
+         return it;
+       }, 0, "3.142|-.5|0.|1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160.\r\n", "0;"},
+      {"G0 and G0.d of reals: the digits by size or d, no blanks", "(G0,'|',G0,'|',G0.3,'|',G0.2)",
+       [&] {
+         static const float big = 1.0e10f;
+         static const double tiny = 2.5e-5;
+         Items it;
+         it.ref(FOR_TYPE_REAL4, &x).ref(FOR_TYPE_REAL4, &big).ref(FOR_TYPE_REAL8, &y);
+         it.ref(FOR_TYPE_REAL8, &tiny).end();
+         return it;
+       }, 0, "3.141590|0.1000000E+11|-0.500|0.25E-04\r\n", "0;"},
+      {"G0 of integers, logicals and strings: I0, L1 and A", "(3(G0,'|'))", [] {
+         static std::int32_t t = -1;
+         static const char s[] = " a b ";
+         Items it;
+         it.value(FOR_TYPE_INT4, {static_cast<std::uint32_t>(-12)}).ref(FOR_TYPE_LOGICAL4, &t);
+         it.chars(s, 5).end();
+         return it;
+       }, 0, "-12|T| a b |\r\n", "0;"},
+      {"unlimited repeat: one record, stopped at the colon", "('v=',*(I0,:,','))",
+       [] { return ints({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}); }, 0,
+       "v=1,2,3,4,5,6,7,8,9,10,11,12\r\n", "0;"},
       {"no items: an empty record", "(I3)", [] { return ints({}); }, 0, "\r\n", "0;"},
       {"only an empty array: no record", "(I3)", [] { return empty_section(); }, 0, "", "0;"},
       {"'()' and an empty array under bit 18: no record", "()", [] { return empty_section(); },
@@ -496,6 +515,36 @@ TEST(DirectFormattedWrite, RecordNumberAboveMaxrecIsError25) {
   }, "", {"FORT21=" + path});
   EXPECT_EQ(r.out, "0;25;0;25;") << r.err;
   EXPECT_EQ(zt::slurp(path), "   1   2");
+}
+
+// A formatted statement whose format has no variable format expression
+// may pass a statement block of only two words: the third is read only
+// for a format that has one. The blocks here end where an unreadable page
+// begins.
+TEST(InternalFormattedWrite, TwoWordStatementBlockIsNotReadPastItsEnd) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* mem = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(mem) + page, page, PROT_NONE), 0);
+  auto* blk = reinterpret_cast<for_stmt_block*>(static_cast<char*>(mem) + page - 8);
+  const for_fmt_text f{4, "(I4)"};
+  char var[4];
+  {
+    std::memset(blk, 0, 8);
+    Items items;
+    items.chars(var, sizeof var).value(FOR_TYPE_INT4, {42}).end();
+    EXPECT_EQ(for_write_int_fmt(blk, TEXT | IOSTAT, items.desc(), items.args(), &f), 0);
+    EXPECT_EQ(std::string(var, sizeof var), "  42");
+  }
+  {
+    std::memset(blk, 0, 8);
+    std::int32_t n = 0;
+    Items items;
+    items.chars(var, sizeof var).ref(FOR_TYPE_INT4, &n).end();
+    EXPECT_EQ(for_read_int_fmt(blk, TEXT | IOSTAT, items.desc(), items.args(), &f), 0);
+    EXPECT_EQ(n, 42);
+  }
+  munmap(mem, 2 * page);
 }
 
 }  // namespace

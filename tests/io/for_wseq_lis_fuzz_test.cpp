@@ -120,7 +120,7 @@ TEST_F(ListWriteFuzzFile, ShortRecordsNeverOverflow) {
     b.recordtype = rng() % 2 ? FOR_OPEN_RT_STREAM : FOR_OPEN_RT_STREAM_LF;
     b.recl = rng() % 3 ? 1 + static_cast<std::int32_t>(rng() % 30) : 0;
     b.delim = static_cast<std::int32_t>(rng() % 4);
-    const std::uint32_t mode = (rng() & 1) ? lub_mode::CW_BIT18 : 0;
+    const std::uint32_t mode = (rng() & 1) ? lub_mode::STANDARD_LAYOUT : 0;
     const std::uint32_t option = (rng() & 1) ? lub_option::LIST_COMPAT : 0;
     ASSERT_EQ(open(11, b, nullptr, mode, option), 0u) << "round " << round;
     for (int stmt = 0; stmt < 4; ++stmt) {

@@ -2,6 +2,9 @@
 // internal files, its line breaks, and the errors of the statement.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -124,17 +127,17 @@ TEST_F(ListWrite, RecordsOfOneStatement) {
        ints(3) + "\n"},
       // WRITE (10, *) 'AB', 'CD'
       {"character items", {}, 0, [](Items& it) { it.chars("AB", 2).chars("CD", 2); }, " ABCD\n"},
-      {"integer then text, layout option", {.mode_bits = lub_mode::CW_BIT18}, 0,
+      {"integer then text, layout option", {.mode_bits = lub_mode::STANDARD_LAYOUT}, 0,
        [](Items& it) { it.ref(FOR_TYPE_INT4, &i1).chars("X", 1); }, "           1 X\n"},
       {"integer then text", {}, 0, [](Items& it) { it.ref(FOR_TYPE_INT4, &i1).chars("X", 1); },
        "           1X\n"},
       {"layout option and bit 26: no separator",
-       {.mode_bits = lub_mode::CW_BIT18 | lub_mode::CW_BIT26}, 0,
+       {.mode_bits = lub_mode::STANDARD_LAYOUT | lub_mode::NO_BLANK_BEFORE_TEXT}, 0,
        [](Items& it) { it.ref(FOR_TYPE_INT4, &i1).chars("X", 1); }, "           1X\n"},
       // OPEN (..., DELIM='QUOTE'); WRITE (10, *) 'a"b'
-      {"DELIM=QUOTE doubles the quote", {.delim = FOR_OPEN_DELIM_QUOTE, .mode_bits = lub_mode::CW_BIT18}, 0,
+      {"DELIM=QUOTE doubles the quote", {.delim = FOR_OPEN_DELIM_QUOTE, .mode_bits = lub_mode::STANDARD_LAYOUT}, 0,
        [](Items& it) { it.chars("a\"b", 3); }, " \"a\"\"b\"\n"},
-      {"DELIM=QUOTE after an integer", {.delim = FOR_OPEN_DELIM_QUOTE, .mode_bits = lub_mode::CW_BIT18}, 0,
+      {"DELIM=QUOTE after an integer", {.delim = FOR_OPEN_DELIM_QUOTE, .mode_bits = lub_mode::STANDARD_LAYOUT}, 0,
        [](Items& it) { it.ref(FOR_TYPE_INT4, &i1).chars("a\"b", 3); },
        "           1 \"a\"\"b\"\n"},
       {"DELIM=APOSTROPHE needs the layout option", {.delim = FOR_OPEN_DELIM_APOSTROPHE}, 0,
@@ -386,7 +389,7 @@ TEST_F(ListWrite, ErrorsOfTheStatement) {
       {"a type without a field", {}, 0, 0, 0, 0, [](Items& it) { it.raw(FOR_TYPE_NONE, 3, {0}); },
        48, ""},
       // OPEN (..., RECL=5, DELIM='QUOTE'); WRITE (10, *) 'abcdef'
-      {"delimited string longer than a record", {.recl = 5, .delim = FOR_OPEN_DELIM_QUOTE, .mode_bits = lub_mode::CW_BIT18},
+      {"delimited string longer than a record", {.recl = 5, .delim = FOR_OPEN_DELIM_QUOTE, .mode_bits = lub_mode::STANDARD_LAYOUT},
        0, 0, 0, 0, [](Items& it) { it.chars("abcdef", 6); }, 38, ""},
       // OPEN (..., RECL=1, CARRIAGECONTROL='NONE')
       {"string on a one-byte record", {FOR_OPEN_CC_NONE, FOR_OPEN_RT_STREAM, 1}, 0, 0, 0, 0,
@@ -523,6 +526,24 @@ TEST(InternalListWrite, RecordsAndErrors) {
     EXPECT_EQ(lub_internal_stack_top(), nullptr);
     EXPECT_EQ(var, c.after);
   }
+}
+
+// Compiled code passes word 2 of the statement block only to formatted
+// statements: a list-directed statement with a two-word block must not
+// read past it. The block here ends where an unreadable page begins.
+TEST(InternalListWrite, TwoWordStatementBlockIsNotReadPastItsEnd) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* mem = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(mem) + page, page, PROT_NONE), 0);
+  auto* blk = reinterpret_cast<for_stmt_block*>(static_cast<char*>(mem) + page - 8);
+  std::memset(blk, 0, 8);
+  char var[12];
+  Items items;
+  items.chars(var, sizeof var).value(FOR_TYPE_INT4, {42}).end();
+  EXPECT_EQ(for_write_int_lis(blk, kIostat, items.desc(), items.args()), 0);
+  EXPECT_EQ(std::string(var, sizeof var), "          42");
+  munmap(mem, 2 * page);
 }
 
 }  // namespace

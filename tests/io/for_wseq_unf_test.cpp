@@ -4,6 +4,7 @@
 // holds, and the checks of the statement against the connection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -425,3 +426,277 @@ TEST_F(UnfSeq, StatementMustFitTheConnection) {
 }
 
 }  // namespace
+
+// ---- A large item in its own item call -------------------------------------------
+//
+// Compiled code may pass each item in its own call and the end of the
+// statement in a later one, so the library cannot know that an item is the
+// record's last. A large item still goes straight between the variable
+// and the file, small items before and after it go through the buffer.
+
+namespace {
+
+constexpr int kBig = 1 << 15;  // doubles: 256 KiB, far more than a unit buffer
+
+// The items of one record: a head and a tail of INT4 around the big
+// array, each present or not.
+struct LargeRecord {
+  const char* what;
+  int head, tail;  // INT4 values before and after the array
+};
+
+const LargeRecord kLargeRecords[] = {
+    {"array alone", 0, 0},
+    {"small items before", 3, 0},
+    {"small items after", 0, 2},
+    {"small items around", 1, 5},
+};
+
+// One statement: its call with no items, one item call per item, and the
+// end of the statement in a call of its own.
+std::int32_t in_item_calls(bool write, std::int32_t unit, std::int32_t* head, int nh,
+                           double* big, std::int32_t* tail, int nt) {
+  for_stmt_block blk{};
+  Items none;
+  none.end_call();
+  auto xmit = write ? for_write_seq_xmit : for_read_seq_xmit;
+  std::int32_t r = write ? for_write_seq(&blk, unit, zt::kIos, none.desc(), none.args())
+                         : for_read_seq(&blk, unit, zt::kIos, none.desc(), none.args());
+  auto send = [&](Items it) {
+    if (r == 0) r = xmit(&blk, it.end_call().desc(), it.args());
+  };
+  for (int i = 0; i < nh; ++i) send(Items().ref(FOR_TYPE_INT4, head + i));
+  send(Items().section(FOR_TYPE_REAL8, big, {{1, kBig, 8}}));
+  for (int i = 0; i < nt; ++i) send(Items().ref(FOR_TYPE_INT4, tail + i));
+  Items end;
+  if (r == 0) r = xmit(&blk, end.end().desc(), end.args());
+  return r;
+}
+
+// Values whose bytes are letters, so that no byte ends a STREAM_LF or
+// STREAM_CR record early.
+std::vector<double> letters(int n) {
+  std::vector<double> v(n);
+  auto* p = reinterpret_cast<unsigned char*>(v.data());
+  for (std::size_t i = 0; i < v.size() * 8; ++i) p[i] = static_cast<unsigned char>('a' + i % 23);
+  return v;
+}
+
+std::vector<std::int32_t> ints(int n, std::int32_t from) {
+  std::vector<std::int32_t> v(n);
+  for (int i = 0; i < n; ++i) v[i] = from + i;
+  return v;
+}
+
+}  // namespace
+
+// VARIABLE records: the file byte for byte, a handful of system writes
+// and reads per record, the buffer never grown to the record, and the
+// values back; the record after each one follows.
+TEST_F(UnfSeq, LargeItemInItsOwnCallVariable) {
+  const std::vector<double> v = ramp(kBig);
+  for (const LargeRecord& c : kLargeRecords) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(open(1, unf("li.dat")), 0u);
+    LUB* u = for__lub_table[lub_slot_of(1)].lub;
+    std::vector<std::int32_t> head = ints(c.head, 100), tail = ints(c.tail, 200);
+    std::vector<double> big = v;
+    const std::uint32_t writes = for__put_write_calls;
+    ASSERT_EQ(in_item_calls(true, 1, head.data(), c.head, big.data(), tail.data(), c.tail), 0);
+    // The bytes before the array with the header, the array, the bytes
+    // after it with the trailer; the header is written again only when
+    // bytes followed the array.
+    EXPECT_EQ(for__put_write_calls - writes, c.tail ? 4u : 3u);
+    EXPECT_LT(u->buf_size, 1u << 16);
+    ASSERT_EQ(zt::write_int(1, 77), 0);
+    const std::uint32_t len = 8 * kBig + 4 * (c.head + c.tail);
+    const std::string data = raw(head.data(), c.head) + raw(v.data(), kBig) + raw(tail.data(), c.tail);
+    std::int32_t seventy_seven = 77;
+    EXPECT_EQ(bytes("li.dat"), le32(len) + data + le32(len) + le32(4) + raw(&seventy_seven, 1) + le32(4));
+
+    ASSERT_EQ(zt::rewind(1), 0);
+    std::vector<std::int32_t> h2(c.head), t2(c.tail);
+    std::vector<double> b2(kBig);
+    const std::uint32_t reads = for__get_read_calls;
+    ASSERT_EQ(in_item_calls(false, 1, h2.data(), c.head, b2.data(), t2.data(), c.tail), 0);
+    EXPECT_LE(for__get_read_calls - reads, 5u);
+    EXPECT_LT(u->buf_size, 1u << 16);
+    EXPECT_EQ(h2, head);
+    EXPECT_EQ(b2, v);
+    EXPECT_EQ(t2, tail);
+    std::int32_t n = 0;
+    ASSERT_EQ(zt::read_int(1, &n), 0);
+    EXPECT_EQ(n, 77);
+
+    // Fewer items: the rest of the record is passed over. More: error 67,
+    // and the next READ still takes the record after it.
+    ASSERT_EQ(zt::rewind(1), 0);
+    ASSERT_EQ(in_item_calls(false, 1, h2.data(), c.head, b2.data(), nullptr, 0), 0);
+    ASSERT_EQ(zt::read_int(1, &n), 0);
+    EXPECT_EQ(n, 77);
+    ASSERT_EQ(zt::rewind(1), 0);
+    std::vector<std::int32_t> t3(c.tail + 1);
+    EXPECT_EQ(in_item_calls(false, 1, h2.data(), c.head, b2.data(), t3.data(), c.tail + 1), 67);
+    ASSERT_EQ(zt::read_int(1, &n), 0);
+    EXPECT_EQ(n, 77);
+    EXPECT_EQ(zt::read_int(1, &n), -1);
+    close(1);
+  }
+}
+
+// Every record type: the record written in item calls is byte for byte
+// the record written in one call, and reads back value for value both in
+// item calls and in one call.
+TEST_F(UnfSeq, LargeItemInItsOwnCallEveryRecordType) {
+  struct {
+    const char* what;
+    std::int32_t form, rectype, recl;
+    std::uint32_t options;
+    std::uint32_t max_reads;  // system reads of the READ in item calls; 0: not counted
+    std::int32_t convert = 0;
+  } types[] = {
+      {"VARIABLE", FOR_OPEN_UNFORMATTED, 0, 0, 0, 5},
+      {"VARIABLE big-endian", FOR_OPEN_UNFORMATTED, 0, 0, 0, 0, FOR_OPEN_CONV_BIG_ENDIAN},
+      {"SEGMENTED", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_SEGMENTED, 1000, 0, 0},
+      {"FIXED", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_FIXED, 2 * kBig + 2, 0, 0},
+      {"STREAM_LF", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_STREAM_LF, 0, 0, 0},
+      {"STREAM_CR", FOR_OPEN_UNFORMATTED, FOR_OPEN_RT_STREAM_CR, 0, 0, 0},
+      {"BINARY stream", FOR_OPEN_BINARY, 0, 0, 0, 3},
+      {"compatible unformatted", FOR_OPEN_UNFORMATTED, 0, 0, lub_option::UNFORMATTED_IS_COMPAT, 0},
+  };
+  const std::vector<double> v = letters(kBig);
+  int unit = 40;
+  for (const auto& t : types) {
+    for (const LargeRecord& c : kLargeRecords) {
+      // A FIXED record is one record length: its head and tail make 8 bytes.
+      if (t.rectype == FOR_OPEN_RT_FIXED && c.head + c.tail != 2) continue;
+      SCOPED_TRACE(std::string(t.what) + ", " + c.what);
+      std::vector<std::int32_t> head = ints(c.head, 100), tail = ints(c.tail, 200);
+      std::vector<double> big = v;
+      const std::string a = "a" + std::to_string(unit), b = "b" + std::to_string(unit);
+      for (const std::string* leaf : {&a, &b}) {
+        for_open_block ob = unf(leaf->c_str(), t.rectype, t.recl, t.convert);
+        ob.form = t.form;
+        ASSERT_EQ(open(unit, ob, nullptr, 0, t.options), 0u);
+        for (int r = 0; r < 2; ++r) {
+          if (leaf == &a) {
+            ASSERT_EQ(in_item_calls(true, unit, head.data(), c.head, big.data(), tail.data(), c.tail), 0);
+          } else {
+            Items it;
+            for (int i = 0; i < c.head; ++i) it.ref(FOR_TYPE_INT4, &head[i]);
+            it.section(FOR_TYPE_REAL8, big.data(), {{1, kBig, 8}});
+            for (int i = 0; i < c.tail; ++i) it.ref(FOR_TYPE_INT4, &tail[i]);
+            ASSERT_EQ(zt::wseq(unit, it), 0);
+          }
+        }
+        close(unit);
+      }
+      const std::string fa = bytes(a.c_str());
+      EXPECT_EQ(fa.size(), bytes(b.c_str()).size());
+      EXPECT_TRUE(fa == bytes(b.c_str()));
+      const std::string data = raw(head.data(), c.head) + raw(v.data(), kBig) + raw(tail.data(), c.tail);
+      if (t.rectype != FOR_OPEN_RT_SEGMENTED && !t.options && !t.convert)
+        EXPECT_NE(fa.find(data), std::string::npos);
+
+      for_open_block ob = unf(a.c_str(), t.rectype, t.recl, t.convert);
+      ob.form = t.form;
+      ASSERT_EQ(open(unit, ob, nullptr, 0, t.options), 0u);
+      std::vector<std::int32_t> h2(c.head), t2(c.tail);
+      std::vector<double> b2(kBig);
+      const std::uint32_t reads = for__get_read_calls;
+      ASSERT_EQ(in_item_calls(false, unit, h2.data(), c.head, b2.data(), t2.data(), c.tail), 0);
+      if (t.max_reads) EXPECT_LE(for__get_read_calls - reads, t.max_reads);
+      EXPECT_EQ(h2, head);
+      EXPECT_TRUE(b2 == v);
+      EXPECT_EQ(t2, tail);
+      std::fill(b2.begin(), b2.end(), 0.0);
+      Items it;
+      for (int i = 0; i < c.head; ++i) it.ref(FOR_TYPE_INT4, &h2[i]);
+      it.section(FOR_TYPE_REAL8, b2.data(), {{1, kBig, 8}});
+      for (int i = 0; i < c.tail; ++i) it.ref(FOR_TYPE_INT4, &t2[i]);
+      ASSERT_EQ(zt::rseq(unit, it), 0);
+      EXPECT_TRUE(b2 == v);
+      EXPECT_EQ(t2, tail);
+      close(unit);
+      ++unit;
+    }
+  }
+}
+
+// Two large arrays of one record, each in its own call: the header is
+// fixed once the record ends. Read back after a small record whose read
+// left the long record's start in the buffer, then again after BACKSPACE;
+// the same record cut short in the file is error 39, not a crash.
+TEST_F(UnfSeq, LongRecordAfterReadAheadBackspaceAndCutShort) {
+  ASSERT_EQ(open(1, unf("lr.dat")), 0u);
+  const std::vector<double> v = ramp(kBig);
+  std::vector<double> big = v, big2 = v;
+  std::reverse(big2.begin(), big2.end());
+  ASSERT_EQ(zt::write_int(1, 5), 0);
+  {
+    for_stmt_block blk{};
+    Items none, a, b, end;
+    none.end_call();
+    ASSERT_EQ(for_write_seq(&blk, 1, zt::kIos, none.desc(), none.args()), 0);
+    a.block(FOR_TYPE_REAL8, big.data(), 8 * kBig).end_call();
+    b.block(FOR_TYPE_REAL8, big2.data(), 8 * kBig).end_call();
+    ASSERT_EQ(for_write_seq_xmit(&blk, a.desc(), a.args()), 0);
+    ASSERT_EQ(for_write_seq_xmit(&blk, b.desc(), b.args()), 0);
+    ASSERT_EQ(for_write_seq_xmit(&blk, end.end().desc(), end.args()), 0);
+  }
+  ASSERT_EQ(zt::write_int(1, 6), 0);
+  std::int32_t five = 5, six = 6;
+  const std::string rec = le32(16 * kBig) + raw(v.data(), kBig) + raw(big2.data(), kBig) + le32(16 * kBig);
+  const std::string small5 = le32(4) + raw(&five, 1) + le32(4);
+  EXPECT_EQ(bytes("lr.dat"), small5 + rec + le32(4) + raw(&six, 1) + le32(4));
+
+  ASSERT_EQ(zt::rewind(1), 0);
+  std::int32_t n = 0;
+  ASSERT_EQ(zt::read_int(1, &n), 0);
+  EXPECT_EQ(n, 5);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<double> r1(kBig);
+    ASSERT_EQ(in_item_calls(false, 1, nullptr, 0, r1.data(), nullptr, 0), 0);
+    EXPECT_TRUE(r1 == v);
+    ASSERT_EQ(zt::read_int(1, &n), 0);
+    EXPECT_EQ(n, 6);
+    ASSERT_EQ(zt::backspace(1), 0);
+    ASSERT_EQ(zt::backspace(1), 0);
+  }
+  close(1);
+
+  // The file ends in the middle of the long record.
+  const std::string cut = small5 + rec.substr(0, 4 + 8 * kBig + 100);
+  zt_units::spill(path("cut.dat"), cut);
+  ASSERT_EQ(open(2, unf("cut.dat")), 0u);
+  ASSERT_EQ(zt::read_int(2, &n), 0);
+  std::vector<double> r1(kBig);
+  EXPECT_EQ(in_item_calls(false, 2, nullptr, 0, r1.data(), nullptr, 0), 39);
+  close(2);
+}
+
+// FIXED records whose large array comes first in its own call: the array
+// straight from the file, the rest of the record into the buffer, two
+// system reads per record.
+TEST_F(UnfSeq, FixedRecordLargeFirstItemReadStraight) {
+  ASSERT_EQ(open(1, unf("fx.dat", FOR_OPEN_RT_FIXED, 2 * kBig + 2)), 0u);
+  const std::vector<double> v = ramp(kBig);
+  std::vector<double> big = v;
+  std::vector<std::int32_t> tail = ints(2, 300);
+  for (int r = 0; r < 2; ++r)
+    ASSERT_EQ(in_item_calls(true, 1, nullptr, 0, big.data(), tail.data(), 2), 0);
+  const std::string rec = raw(v.data(), kBig) + raw(tail.data(), 2);
+  EXPECT_EQ(bytes("fx.dat"), rec + rec);
+  ASSERT_EQ(zt::rewind(1), 0);
+  for (int r = 0; r < 2; ++r) {
+    std::vector<double> b2(kBig);
+    std::vector<std::int32_t> t2(2);
+    const std::uint32_t reads = for__get_read_calls;
+    ASSERT_EQ(in_item_calls(false, 1, nullptr, 0, b2.data(), t2.data(), 2), 0);
+    EXPECT_EQ(for__get_read_calls - reads, 2u);
+    EXPECT_TRUE(b2 == v);
+    EXPECT_EQ(t2, tail);
+  }
+  std::int32_t n = 0;
+  EXPECT_EQ(zt::read_int(1, &n), -1);
+}

@@ -9,28 +9,10 @@
 #include <vector>
 
 #include "for_desc_item.h"
+#include "for_entries.h"
 #include "for_stmt.h"
 #include "support/items.h"
 #include "units/open_fixture.h"
-
-extern "C" {
-std::int32_t for_write_seq(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                           const std::uint32_t*, ...);
-std::int32_t for_write_seq_xmit(for_stmt_block*, const std::uint8_t*, const std::uint32_t*);
-std::int32_t for_read_seq(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                          const std::uint32_t*, ...);
-std::int32_t for_read_seq_xmit(for_stmt_block*, const std::uint8_t*, const std::uint32_t*);
-std::int32_t for_write_dir(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                           const std::uint32_t*, std::int32_t, ...);
-std::int32_t for_write_dir_xmit(for_stmt_block*, const std::uint8_t*, const std::uint32_t*);
-std::int32_t for_read_dir(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                          const std::uint32_t*, std::int32_t, ...);
-std::int32_t for_read_dir_xmit(for_stmt_block*, const std::uint8_t*, const std::uint32_t*);
-std::int32_t for_rewind(for_stmt_block*, std::int32_t, std::uint32_t);
-std::int32_t for_backspace(for_stmt_block*, std::int32_t, std::uint32_t);
-std::int32_t for_endfile(for_stmt_block*, std::int32_t, std::uint32_t, ...);
-std::int32_t for_eof(for_stmt_block*, std::int32_t, std::uint32_t);
-}
 
 namespace zt {
 

@@ -47,7 +47,9 @@ TEST(WindowRoutines, EachReportsError655AndEndsTheProcess) {
       {"_fq_gettextposition", [] { _fq_gettextposition(winfo); }},
       {"_fq_settextposition", [] { _fq_settextposition(&s, &s, winfo); }},
   };
-  for (const auto& [name, call] : calls) {
+  for (const auto& entry : calls) {
+    const auto& name = entry.first;
+    const auto& call = entry.second;   // a named reference: clang 14 captures no structured binding
     auto r = zt::run_child([&] {
       call();
       _exit(99);

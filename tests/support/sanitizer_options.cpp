@@ -7,9 +7,12 @@
 //  - handle_sigfpe=0: the tests of floating-point traps expect the process
 //    to die of SIGFPE, which the sanitizer would report and turn into an
 //    exit instead.
+//  - handle_segv=0, handle_sigbus=0, handle_sigill=0: the library turns
+//    these signals into its own reports, which the tests of program
+//    exceptions check; the sanitizer would catch them first.
 //  - print_stacktrace: an undefined-behaviour report shows where it came from.
 extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1:handle_sigfpe=0";
+  return "allocator_may_return_null=1:handle_sigfpe=0:handle_segv=0:handle_sigbus=0:handle_sigill=0";
 }
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }

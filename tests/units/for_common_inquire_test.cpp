@@ -8,13 +8,12 @@
 #include <string>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_inquire.h"
 #include "for_lub.h"
 #include "for_stmt.h"
 #include "support/child.h"
 #include "support/items.h"
-
-extern "C" std::int32_t for_rtl_finish_();
 
 namespace {
 
@@ -86,9 +85,9 @@ const Case kCases[] = {
     {"defined", {.status = C | DIRECT | DEFINED, .name = "/x/y"}, FOR_IQ_NAME, ""},
     {"negative unit", {.status = C | SEQUENTIAL, .unit = -1, .name = "CONOUT$"}, FOR_IQ_NAME, ""},
     {"negative unit", {.status = C | SEQUENTIAL, .unit = -1, .name = "CONOUT$"}, FOR_IQ_NAMED, "0"},
-    {"no access, bit 18", {.mode = CW_BIT18}, FOR_IQ_ACCESS, "UNDEFINED"},
+    {"no access, bit 18", {.mode = STANDARD_LAYOUT}, FOR_IQ_ACCESS, "UNDEFINED"},
     {"no access", {}, FOR_IQ_ACCESS, "UNKNOWN"},
-    {"no form, bit 18", {.mode = CW_BIT18}, FOR_IQ_FORM, "UNDEFINED"},
+    {"no form, bit 18", {.mode = STANDARD_LAYOUT}, FOR_IQ_FORM, "UNDEFINED"},
     {"no form", {}, FOR_IQ_FORM, "UNKNOWN"},
     {"no form", {}, FOR_IQ_FORMATTED, "UNKNOWN"},
     {"no form", {}, FOR_IQ_UNFORMATTED, "UNKNOWN"},

@@ -309,10 +309,10 @@ TEST(GetRecord, LongRecordsThatMayAndMayNotGrow) {
   }
 }
 
-TEST(GetRecord, SingleFixedItemGoesStraightIntoTheVariable) {
+TEST(GetRecord, FixedItemGoesStraightIntoTheVariable) {
   // READ (1) BUF, where BUF is exactly one record long.
   TempDir dir;
-  HandUnit u(dir.file("f", "abcdefgh"), FOR_RT_FIXED, 4, 64, kUnf);
+  HandUnit u(dir.file("f", "abcdefghijkl"), FOR_RT_FIXED, 4, 64, kUnf);
   char item[4];
   u.lub.item_addr = item;
   u.lub.item_len = 4;
@@ -321,10 +321,16 @@ TEST(GetRecord, SingleFixedItemGoesStraightIntoTheVariable) {
   EXPECT_EQ(std::string(item, 4), "abcd");
   EXPECT_TRUE(u.lub.mode_flags & lub_mode::DIRECT_READ_ITEM);
   EXPECT_EQ(u.file_pos(), 4) << "nothing read ahead";
-  u.lub.item_len = 2;  // not a whole record: through the buffer
+  u.lub.item_len = 2;  // the start of a record: the rest goes into the buffer
+  ASSERT_EQ(get_record(&u.lub), 0u);
+  EXPECT_EQ(std::string(item, 2), "ef");
+  EXPECT_TRUE(u.lub.mode_flags & lub_mode::DIRECT_READ_ITEM);
+  EXPECT_EQ(u.record(), "gh");
+  EXPECT_EQ(u.file_pos(), 8) << "nothing read ahead";
+  u.lub.item_len = 5;  // more than a record: through the buffer
   ASSERT_EQ(get_record(&u.lub), 0u);
   EXPECT_FALSE(u.lub.mode_flags & lub_mode::DIRECT_READ_ITEM);
-  EXPECT_EQ(u.record(), "efgh");
+  EXPECT_EQ(u.record(), "ijkl");
 }
 
 TEST(GetRecord, WaitingBufferedOutputIsWrittenBeforeReading) {

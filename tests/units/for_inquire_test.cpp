@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_inquire.h"
 #include "for_keyed.h"
@@ -24,11 +25,6 @@
 #include "support/child.h"
 #include "units/inquire_calls.h"
 #include "units/open_stmt_calls.h"
-
-extern "C" std::int32_t for_rewind(for_stmt_block*, std::int32_t, std::uint32_t);
-extern "C" std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t,
-                                          const std::uint8_t*, const std::uint32_t*, std::int32_t,
-                                          const void*, ...);
 
 namespace {
 

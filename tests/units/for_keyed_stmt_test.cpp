@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_io_error.h"
 #include "for_keyed.h"
@@ -20,13 +21,6 @@
 #include "platform/plat_file.h"
 #include "support/child.h"
 #include "units/open_stmt_calls.h"
-
-extern "C" {
-std::int32_t for_write_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, std::int32_t, const void*, ...);
-std::int32_t for_read_dir_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                              const std::uint32_t*, std::int32_t, const void*, ...);
-}
 
 namespace {
 

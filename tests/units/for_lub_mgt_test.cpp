@@ -419,3 +419,36 @@ TEST_F(UnitTable, CreateGivesAZeroFilledLub) {
 }
 
 }  // namespace
+
+namespace {
+
+// Marks unit as connected (or defined) the way OPEN and DEFINE FILE leave it.
+void mark(std::int32_t unit, std::uint32_t flags) {
+  LUB* lub = nullptr;
+  ASSERT_EQ(lub_get(unit, &lub, nullptr, FOR_STMT_OPEN), 0u);
+  lub->status_flags |= flags;
+  lub_release(unit, 0);
+}
+
+// NEWUNIT numbers come from the top of the range down, passing over units
+// that are connected, defined or in a statement, and never a unit below 100.
+TEST_F(UnitTable, NewUnitIsTheHighestUnitNoUnitUses) {
+  EXPECT_EQ(for_newunit(), FOR_UNIT_MAX);
+  EXPECT_EQ(for_newunit(), FOR_UNIT_MAX);   // asking twice connects nothing
+  mark(FOR_UNIT_MAX, lub_status::CONNECTED);
+  mark(FOR_UNIT_MAX - 1, lub_status::DEFINED);
+  LUB* busy = nullptr;
+  ASSERT_EQ(lub_get(FOR_UNIT_MAX - 2, &busy, nullptr, FOR_STMT_WRITE), 0u);
+  EXPECT_EQ(for_newunit(), FOR_UNIT_MAX - 3);
+  lub_release(FOR_UNIT_MAX - 2, 0);
+  EXPECT_EQ(for_newunit(), FOR_UNIT_MAX - 2);
+  for (std::int32_t u : walk_units()) {
+    LUB* lub = nullptr;
+    ASSERT_EQ(lub_get(u, &lub, nullptr, FOR_STMT_INQUIRE), 0u);
+    lub->status_flags = 0;
+    lub_release(u, 0);
+  }
+  EXPECT_EQ(for_newunit(), FOR_UNIT_MAX);
+}
+
+}  // namespace

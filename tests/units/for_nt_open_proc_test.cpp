@@ -185,6 +185,33 @@ TEST_F(Open, ScratchFileDisappearsWhenItsHandleCloses) {
   EXPECT_FALSE(exists(name));
 }
 
+// OPEN (3, STATUS='SCRATCH', DEFAULTFILE=dir, ...) refused after the
+// scratch file's name was chosen (which creates the file): the file goes.
+TEST_F(Open, RefusedScratchOpenLeavesNoFile) {
+  const struct {
+    const char* what;
+    void (*setup)(for_open_block*);
+    for_cond_t code;
+  } cases[] = {
+      {"DISPOSE SAVE", [](for_open_block* b) { b->dispose = FOR_OPEN_DISP_SAVE; }, FOR_S_INCOPECLO},
+      {"DIRECT without RECL", [](for_open_block* b) { b->access = FOR_OPEN_DIRECT; },
+       FOR_S_INCRECLEN},
+      {"IOFOCUS", [](for_open_block* b) { b->iofocus = 1; }, FOR_S_IOFNONWIN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for_open_block b{};
+    b.status = FOR_OPEN_SCRATCH;
+    names.push_back(dir);
+    b.defaultfile = names.back().c_str();
+    b.defaultfile_len = static_cast<std::int32_t>(dir.size());
+    c.setup(&b);
+    EXPECT_EQ(open(3, b), c.code);
+    lub_delete(3);
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + dir + "')\"").c_str()), 0);
+  }
+}
+
 TEST_F(Open, ScratchFileWithoutDefaultFileGoesToTheTempDirectory) {
   auto r = zt::run_child([] {
     LUB* u = nullptr;

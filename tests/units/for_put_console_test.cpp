@@ -113,7 +113,7 @@ TEST(Console, TerminalVariantAfterAPromptFlush) {
   // Control-word bit 18: after the flush of a prompt the terminal stands at
   // a new line, so the next record gets no line feed before it.
   auto r = zt::run_child([] {
-    LUB* six = connect(6, FOR_OPEN_CC_FORTRAN, nullptr, lub_mode::CW_BIT18);
+    LUB* six = connect(6, FOR_OPEN_CC_FORTRAN, nullptr, lub_mode::STANDARD_LAYOUT);
     connect(FOR_UNIT_PRINT);
     leave_prompt(six, " Name?");
     LUB* print = nullptr;

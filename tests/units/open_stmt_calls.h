@@ -8,18 +8,11 @@
 #include <string>
 
 #include "for_desc_item.h"
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_open_stmt.h"
 #include "for_stmt.h"
 #include "support/items.h"
-
-extern "C" {
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_read_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                              const std::uint32_t*, const void*, ...);
-std::int32_t for_rtl_finish_();
-}
 
 namespace zt {
 

@@ -2,12 +2,14 @@
 // block comes from the C heap; there are no pools or headers of our own, so
 // a block from any of these calls can be freed by any of them.
 #include "for_alloc.h"
+#include "for_entries.h"
 
 #include <cstdlib>
 
 #include "for_diags.h"
 
 int for__vm_fail_after = -1;
+volatile std::int32_t for__heap_forbidden = 0;
 
 namespace {
 
@@ -18,6 +20,7 @@ constexpr for_cond_t kAlreadyAllocated = 0xC0000097;
 constexpr for_cond_t kNotAllocated = 0xC0000099;
 
 bool injected_failure() {
+  if (for__heap_forbidden) return true;
   if (for__vm_fail_after < 0) return false;
   if (for__vm_fail_after == 0) return true;
   --for__vm_fail_after;
@@ -52,7 +55,11 @@ for_cond_t for__realloc_vm(std::uint32_t new_size, void** addr) {
   return FOR_S_SUCCESS;
 }
 
-void for__free_vm(void* block) { std::free(block); }
+// While the heap is forbidden the block is kept: the process is about to
+// end, and the heap's lock may be held by the code a signal interrupted.
+void for__free_vm(void* block) {
+  if (!for__heap_forbidden) std::free(block);
+}
 
 FOR_EXPORT std::int32_t for_allocate(std::uint32_t size, void** addr, std::int32_t flags) {
   if (size == 0) {

@@ -1,12 +1,14 @@
 // Library start-up and shutdown: the attach entry, for_rtl_init_ and
 // for_rtl_finish_, the exception-context record, the argument capture and
 // the floating-point control word that start-up loads.
+#include "for_entries.h"
 #include "for_lub.h"
 #include "for_reentrancy.h"
 
 #include <cstring>
 
 #include "for_alloc.h"
+#include "for_fpe.h"
 #include "for_globals.h"
 #include "for_lock.h"
 #include "platform/plat_process.h"
@@ -184,7 +186,8 @@ FOR_EXPORT std::int32_t for_rtl_init_(std::int32_t* argc, char** argv) {
   }
   for__create_exc_context();
   plat::set_last_error(0);
-  plat::add_console_handler(for__console_ctrl_handler);
+  plat::set_console_event_hook(for__console_ctrl_handler);
+  for__install_exception_filter();
   // A write to a pipe whose reader has gone is an I/O error of the
   // statement (error 38), not the end of the process.
   plat::ignore_broken_pipe();

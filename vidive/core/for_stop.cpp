@@ -4,13 +4,15 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_control_word.h"
+#include "for_desc_item.h"
+#include "for_entries.h"
 #include "for_globals.h"
 #include "for_io_error.h"
 #include "for_lock.h"
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_reentrancy.h"
-#include "for_stmt.h"
 #include "for_wseq.h"
 #include "platform/plat_file.h"
 #include "platform/plat_process.h"

@@ -4,6 +4,7 @@
 // and error number, assembled in the report buffer and written out; a
 // severe report then ends the process.
 #include "for_diags.h"
+#include "for_entries.h"
 #include "for_reentrancy.h"
 
 #include <cstdio>
@@ -119,7 +120,8 @@ thread_local int t_report_depth = 0;
 constexpr std::uint32_t kSmallReport = FOR_DIAG_MESSAGE_SIZE + 64;
 
 bool heap_trusted() {
-  return t_report_depth == 1 && !for__exception_held(for__rtl.exc_context);
+  return t_report_depth == 1 && !for__heap_forbidden &&
+         !for__exception_held(for__rtl.exc_context);
 }
 
 report_buffer get_buffer(const diag_report& r, char* small) {

@@ -1,6 +1,7 @@
 // The error dispatcher of I/O statements, the last-error record, and the
 // ERRSNS and GERROR routines that read it.
 #include "for_io_error.h"
+#include "for_entries.h"
 
 #include <cstdio>
 #include <cstring>

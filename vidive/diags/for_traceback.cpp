@@ -20,6 +20,9 @@ constexpr char kUnknown[] = "Unknown";
 constexpr char kWalkFault[] = "\nStack trace terminated abnormally.\n";
 constexpr std::uint32_t kTerseFrames = 20;
 constexpr std::uint32_t kVerboseRoom = 525;
+// Frames named by a detached lookup (the heap not to be trusted): the
+// terse table's and a few more.
+constexpr std::uint32_t kDetachedFrames = 24;
 
 // A module file the traceback has looked at, with its `.trace` data.
 struct module_file {
@@ -35,6 +38,8 @@ struct traceback_run {
   bool verbose;
   bool full_source;
   bool dwarf;                 // a DWARF session is open
+  const plat::DwarfLine* detached;   // else the lines found for each frame beforehand
+  std::uint32_t detached_count;
   std::uint32_t frame_no;
   plat::WalkEnd end;
   module_file modules[8];
@@ -81,6 +86,19 @@ void set_line(frame_texts* t, std::int32_t line) {
   std::snprintf(t->line, sizeof t->line, "%d", static_cast<int>(line));
 }
 
+// The address whose line a frame shows: a return address is the
+// instruction after the call, and the call's own line is the one before it.
+std::uintptr_t line_address(const plat::StackFrame& f) { return f.signal_frame ? f.pc : f.pc - 1; }
+
+// A frame's DWARF line: from the open session, or from those found for the
+// frames beforehand.
+bool dwarf_line_of(const traceback_run* run, const plat::StackFrame& f, plat::DwarfLine* dl) {
+  if (run->dwarf) return plat::dwarf_lookup(line_address(f), dl);
+  if (run->frame_no >= run->detached_count) return false;
+  *dl = run->detached[run->frame_no];
+  return dl->routine[0] != '\0' || dl->file[0] != '\0';
+}
+
 // Routine, source and line of a frame: from the module's `.trace` records
 // when it has them, otherwise from its DWARF line tables. ELF modules are
 // never incrementally linked in the sense of an image whose code starts
@@ -100,11 +118,8 @@ void look_up(traceback_run* run, const plat::StackFrame& f, const plat::ModuleIn
     set_line(t, hit.line);
     return;
   }
-  if (!run->dwarf) return;
-  // A return address is the instruction after the call: the call's own
-  // line is the one before it.
   plat::DwarfLine dl;
-  if (!plat::dwarf_lookup(f.signal_frame ? f.pc : f.pc - 1, &dl)) return;
+  if (!dwarf_line_of(run, f, &dl)) return;
   if (dl.routine[0]) set_text(t->routine, sizeof t->routine, dl.routine);
   if (dl.file[0]) set_text(t->source, sizeof t->source, dl.file);
   if (dl.line != 0) set_line(t, static_cast<std::int32_t>(dl.line));
@@ -273,18 +288,51 @@ plat::CpuRegs regs_of(const for_cpu_context& c) {
   return {c.eip, c.esp, c.ebp, c.eax, c.ebx, c.ecx, c.edx, c.esi, c.edi, c.eflags};
 }
 
+// Where a walk starts: the held exception's context, or here.
+const plat::CpuRegs* walk_start(const traceback_run* run, plat::CpuRegs* regs) {
+  if (!for__exception_held(run->ctx)) return nullptr;
+  for_cpu_context c;
+  std::memcpy(&c, run->ctx->pointers->context_record, sizeof c);
+  *regs = regs_of(c);
+  return regs;
+}
+
 // The guarded part: the walk with its lookups and entries.
 void walk(void* arg) {
   auto* run = static_cast<traceback_run*>(arg);
   plat::CpuRegs regs;
-  const plat::CpuRegs* from = nullptr;
-  if (for__exception_held(run->ctx)) {
-    for_cpu_context c;
-    std::memcpy(&c, run->ctx->pointers->context_record, sizeof c);
-    regs = regs_of(c);
-    from = &regs;
-  }
-  run->end = plat::walk_stack(from, run->verbose, frame_entry, run);
+  run->end = plat::walk_stack(walk_start(run, &regs), run->verbose, frame_entry, run);
+}
+
+struct frame_addresses {
+  const traceback_run* run;
+  std::uintptr_t pcs[kDetachedFrames];
+  std::uint32_t count;
+};
+
+bool collect_address(const plat::StackFrame& f, void* arg) {
+  auto* a = static_cast<frame_addresses*>(arg);
+  a->pcs[a->count++] = line_address(f);
+  return a->count < kDetachedFrames;
+}
+
+// The guarded first walk of a detached lookup: the frames' addresses, as
+// the second walk meets them.
+void collect_addresses(void* arg) {
+  auto* a = static_cast<frame_addresses*>(arg);
+  plat::CpuRegs regs;
+  plat::walk_stack(walk_start(a->run, &regs), a->run->verbose, collect_address, a);
+}
+
+// Without the heap the DWARF reader runs in a copy of the process, on the
+// addresses of a first walk; the second walk takes its lines from `lines`.
+void look_up_detached(traceback_run* run, plat::DwarfLine* lines) {
+  frame_addresses a{};
+  a.run = run;
+  if (!plat::run_guarded(collect_addresses, &a) || a.count == 0) return;
+  const int filled = plat::dwarf_lookup_detached(a.pcs, static_cast<int>(a.count), lines);
+  run->detached = lines;
+  run->detached_count = filled > 0 ? static_cast<std::uint32_t>(filled) : 0;
 }
 
 }  // namespace
@@ -305,6 +353,8 @@ void for__traceback(const for_exc_context* ctx, for_report_text* t, bool heap_ok
     register_dump(t, c);
   }
   run.dwarf = heap_ok && plat::dwarf_session_begin();
+  plat::DwarfLine lines[kDetachedFrames];
+  if (!heap_ok) look_up_detached(&run, lines);
   const bool completed = plat::run_guarded(walk, &run);
   if (!completed) {
     for__report_append_closing(t, kWalkFault);

@@ -20,3 +20,7 @@ void for__free_vm(void* block);
 // more requests succeed and fails every one after them. Tests use it to
 // reach the out-of-memory paths without exhausting the heap.
 extern int for__vm_fail_after;
+// Nonzero while the library runs in a signal handler (a console event, a
+// program exception): the code the signal interrupted may hold the heap's
+// lock, so requests fail with FOR_S_INSVIRMEM and freed blocks are kept.
+extern volatile std::int32_t for__heap_forbidden;

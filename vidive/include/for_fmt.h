@@ -178,6 +178,10 @@ enum for_fmt_layout : std::uint8_t {
   FOR_FMT_LAYOUT_R8_W8_D8,  // byte 1 r, byte 2 w, byte 3 d
 };
 
+// What a data edit descriptor does with a value: the edit of its canonical
+// op, whatever operands it carries (Iw and Iw.m are both I).
+enum class for_edit_kind : std::uint8_t { NONE, A, I, L, O, Z, B, F, E, D, G, EN, ES, Q };
+
 struct for_fmt_op_info {
   std::uint8_t shape;      // for_fmt_shape
   std::uint8_t canonical;  // the canonical op (itself for ops 0 to 51)
@@ -185,6 +189,7 @@ struct for_fmt_op_info {
   std::uint8_t operands;   // canonical ops: FOR_FMT_OPND_* the item carries
   std::uint8_t count;      // canonical ops: operand count c the compiler expects
   std::uint8_t more;       // canonical ops: op to switch to when c is larger, or 0
+  for_edit_kind edit;      // canonical ops: the edit of a data descriptor, or NONE
 };
 
 namespace for_fmt_detail {
@@ -195,11 +200,12 @@ constexpr std::uint8_t R = FOR_FMT_OPND_R, W = FOR_FMT_OPND_W, D = FOR_FMT_OPND_
 constexpr void canonical(for_fmt_op_info* t, unsigned op, std::uint8_t operands,
                          std::uint8_t count, std::uint8_t more = 0) {
   t[op] = {op == FOR_FMT_STRING ? FOR_FMT_SHAPE_STRING : FOR_FMT_SHAPE_LONG,
-           static_cast<std::uint8_t>(op), FOR_FMT_LAYOUT_NONE, operands, count, more};
+           static_cast<std::uint8_t>(op), FOR_FMT_LAYOUT_NONE, operands, count, more,
+           for_edit_kind::NONE};
 }
 
 constexpr void compact(for_fmt_op_info* t, unsigned op, std::uint8_t canon, std::uint8_t layout) {
-  t[op] = {FOR_FMT_SHAPE_COMPACT, canon, layout, 0, 0, 0};
+  t[op] = {FOR_FMT_SHAPE_COMPACT, canon, layout, 0, 0, 0, for_edit_kind::NONE};
 }
 
 struct op_table {
@@ -251,6 +257,25 @@ constexpr void add_canonical_ops(for_fmt_op_info* t) {
   canonical(t, FOR_FMT_ESWDE, R | W | D | E, 4);
 }
 
+// The edit of each canonical data op (and Q, which takes a value too).
+constexpr void add_edit_kinds(for_fmt_op_info* t) {
+  using K = for_edit_kind;
+  struct { unsigned op; K edit; } const kinds[] = {
+      {FOR_FMT_A, K::A},      {FOR_FMT_AW, K::A},     {FOR_FMT_D, K::D},
+      {FOR_FMT_DWD, K::D},    {FOR_FMT_E, K::E},      {FOR_FMT_EWD, K::E},
+      {FOR_FMT_EWDE, K::E},   {FOR_FMT_F, K::F},      {FOR_FMT_FWD, K::F},
+      {FOR_FMT_G, K::G},      {FOR_FMT_GWD, K::G},    {FOR_FMT_GWDE, K::G},
+      {FOR_FMT_I, K::I},      {FOR_FMT_IW, K::I},     {FOR_FMT_IWM, K::I},
+      {FOR_FMT_L, K::L},      {FOR_FMT_LW, K::L},     {FOR_FMT_O, K::O},
+      {FOR_FMT_OW, K::O},     {FOR_FMT_OWM, K::O},    {FOR_FMT_Z, K::Z},
+      {FOR_FMT_ZW, K::Z},     {FOR_FMT_ZWM, K::Z},    {FOR_FMT_B, K::B},
+      {FOR_FMT_BW, K::B},     {FOR_FMT_BWM, K::B},    {FOR_FMT_EN, K::EN},
+      {FOR_FMT_ENWD, K::EN},  {FOR_FMT_ENWDE, K::EN}, {FOR_FMT_ES, K::ES},
+      {FOR_FMT_ESWD, K::ES},  {FOR_FMT_ESWDE, K::ES}, {FOR_FMT_Q, K::Q},
+  };
+  for (const auto& k : kinds) t[k.op].edit = k.edit;
+}
+
 // Compact ops: the canonical op each stands for and its operand layout.
 constexpr void add_compact_ops(for_fmt_op_info* t) {
   compact(t, 53, FOR_FMT_OPEN, FOR_FMT_LAYOUT_NONE);
@@ -293,6 +318,7 @@ constexpr void add_compact_ops(for_fmt_op_info* t) {
 constexpr op_table make_op_table() {
   op_table tab{};
   add_canonical_ops(tab.op);
+  add_edit_kinds(tab.op);
   add_compact_ops(tab.op);
   return tab;
 }

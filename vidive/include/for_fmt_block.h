@@ -72,7 +72,9 @@ struct for_fmt_block {
   for_fmt_group groups[FOR_FMT_MAX_DEPTH];
   std::uint32_t flags;             // fmt_flag
   std::uint32_t edit_flags;
-  const std::uint32_t* expr_list;  // word 2 of the statement block
+  // Where word 2 of the statement block would be (the expression-argument
+  // list); read only when an item of the format has an expression.
+  void* const* expr_slot;
   // Working words of the statement families (transfer loop state).
   std::uint32_t work[38];
   // Kept by the unit table for internal files: the statement's scratch copy
@@ -96,7 +98,7 @@ struct for_fmt_positioner {
 
 // Starts interpreting `format` in a zeroed block.
 void for__fmt_begin(for_fmt_block* blk, LUB* lub, const std::uint8_t* format,
-                    const std::uint32_t* expr_list);
+                    void* const* expr_slot);
 
 // One step of the interpreter: advances to the next descriptor the caller
 // must act on, carrying out group, reversion, blank, sign, scale and

@@ -16,9 +16,8 @@
 // the unit table owns.
 // Error 41 when memory is short.
 // Inline, so that the zeroing is of a size known where it is called.
-bool for__fmt_new_block(LUB* lub);
 inline for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes) {
-  if (lub->formatted_block == nullptr && !for__fmt_new_block(lub))
+  if (lub->formatted_block == nullptr && lub_new_formatted_block(lub) != FOR_S_SUCCESS)
     return for_io_failure(FOR_S_INSVIRMEM);
   const std::size_t room = sizeof(for_fmt_block::work);
   // The open groups are set up as each group opens: they are not cleared.
@@ -36,7 +35,7 @@ inline for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes) {
 // into *compiled; the statement hands it back with for__fmt_release_format
 // when it ends.
 for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* format,
-                                 std::uint32_t control_word, const std::uint32_t* expr_list,
+                                 std::uint32_t control_word, void* const* expr_slot,
                                  std::uint8_t** compiled);
 void for__fmt_release_format(std::uint8_t* compiled);
 

@@ -22,12 +22,14 @@
 //     ra_pos, so the rest of the record is skipped without reading;
 //  4. end of statement: nothing; a following WRITE calls sync_position.
 //
-// The single-item shortcut of unformatted FIXED records: a statement whose
-// only item is one whole record sets mode_flags DIRECT_READ_ITEM and puts
-// the item in item_addr/item_len before the read. When item_len equals
-// rec_bytes and nothing is read ahead, the record goes straight into the
-// item and DIRECT_READ_ITEM stays set; otherwise it goes into buf as usual
-// and DIRECT_READ_ITEM is cleared, so the bit tells where the data are.
+// The large-item shortcut of unformatted FIXED records: a statement whose
+// first element is one whole record, or a large part of one, sets
+// mode_flags DIRECT_READ_ITEM and puts the element in item_addr/item_len
+// before the read. When item_len is at most rec_bytes and nothing is read
+// ahead, the record's first item_len bytes go straight into the element,
+// the rest of the record into buf (cur to rec_end), and DIRECT_READ_ITEM
+// stays set; otherwise the whole record goes into buf as usual and
+// DIRECT_READ_ITEM is cleared, so the bit tells where the data are.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,14 @@ struct LUB;
 // it; 35 a segment length below 2; 38 failure of the line feed owed to the
 // console or of waiting output written first.
 for_cond_t get_record(LUB* lub);
+
+// get_record for the unformatted sequential READ: a VARIABLE record whose
+// data do not fit in the buffer is not read whole. The buffer holds its
+// first data bytes (cur to rec_end, nothing read ahead) and *left receives
+// the count of its data bytes still in the file, followed there by its
+// trailing length word; the caller reads them in order. *left is 0 for a
+// record read whole. Errors as get_record.
+for_cond_t get_record_start(LUB* lub, std::uint32_t* left);
 
 // Reads record recno (counted from 1) of a direct-access unit. Errors: 36
 // the record does not exist (past the end, or a RELATIVE record mark of a

@@ -8,6 +8,16 @@
 
 #include "for_types.h"
 
+// A failure of a statement's step: the code a report shows and the code
+// whose number goes back to the caller (almost always the same).
+struct for_io_fail {
+  for_cond_t reported;
+  for_cond_t returned;
+  constexpr bool failed() const { return reported != 0; }
+};
+constexpr for_io_fail FOR_IO_OK = {0, 0};
+constexpr for_io_fail for_io_failure(for_cond_t code) { return {code, code}; }
+
 struct LUB;
 
 // Clean-up actions.

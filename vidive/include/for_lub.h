@@ -74,6 +74,10 @@ extern for_shared_file_bucket for__shared_file_table[FOR_SHARED_FILE_BUCKETS];
 // stores 0. A contended lock is waited for, never reported.
 void for__lock_word(std::int32_t* word);
 void for__unlock_word(std::int32_t* word);
+// Takes a lock word unless it stays taken for a bounded number of tries:
+// true when it was taken. For code that must not wait for a holder that may
+// never run again (a signal handler on the holder's own thread).
+bool for__try_lock_word(std::int32_t* word);
 
 void for__lock_shared_file_bucket(int bucket);
 void for__unlock_shared_file_bucket(int bucket);
@@ -190,11 +194,11 @@ constexpr std::uint32_t DIRECT = 1u << 12;
 constexpr std::uint32_t KEYED = 1u << 13;
 constexpr std::uint32_t BLANK_NULL = 1u << 14;
 constexpr std::uint32_t RECL_DEFAULT = 1u << 15;
-constexpr std::uint32_t STMT_BIT16 = 1u << 16;        // per statement
+constexpr std::uint32_t STMT_SPARE16 = 1u << 16;     // per statement, cleared at its end; no other use
 constexpr std::uint32_t USEROPEN_CALL = 1u << 17;     // per statement: a USEROPEN routine is being called
 constexpr std::uint32_t USER_HANDLES_ERRORS = 1u << 19;  // control-word bit 0
 constexpr std::uint32_t END_PRESENT = 1u << 20;       // control-word bit 1
-constexpr std::uint32_t STMT_BIT21 = 1u << 21;        // per statement
+constexpr std::uint32_t STMT_SPARE21 = 1u << 21;     // per statement, cleared at its end; no other use
 constexpr std::uint32_t ALT_COMPAT = 1u << 22;        // control-word bit 7
 constexpr std::uint32_t DISK = 1u << 23;
 constexpr std::uint32_t DEFINED = 1u << 24;
@@ -207,8 +211,8 @@ constexpr std::uint32_t READ_AHEAD = 1u << 29;
 constexpr std::uint32_t OUT_PENDING = 1u << 30;
 constexpr std::uint32_t TRUNCATE = 1u << 31;
 // Bits cleared at the end of every data-transfer statement: 16, 17, 19, 20, 21, 25, 27.
-constexpr std::uint32_t STMT_END_CLEAR = STMT_BIT16 | USEROPEN_CALL | USER_HANDLES_ERRORS |
-                                         END_PRESENT | STMT_BIT21 | AT_EOF | CONTINUES_RECORD;
+constexpr std::uint32_t STMT_END_CLEAR = STMT_SPARE16 | USEROPEN_CALL | USER_HANDLES_ERRORS |
+                                         END_PRESENT | STMT_SPARE21 | AT_EOF | CONTINUES_RECORD;
 }  // namespace lub_status
 
 // mode_flags bits.
@@ -221,17 +225,23 @@ constexpr std::uint32_t CLOSING = 1u << 3;            // set by CLOSE and the ex
 constexpr std::uint32_t REWRITE_ACTIVE = 1u << 5;     // per statement: a REWRITE is in progress
 constexpr std::uint32_t WRITE_ONLY = 1u << 6;
 constexpr std::uint32_t PAD_YES = 1u << 7;
-constexpr std::uint32_t CW_BIT18 = 1u << 8;           // control-word bit 18: layout option
+// Control-word bit 18: the standard forms of formatted, list-directed and
+// namelist I/O (delimiters, the namelist "&" form, padding of input).
+constexpr std::uint32_t STANDARD_LAYOUT = 1u << 8;
 constexpr std::uint32_t PAD_STMT = 1u << 9;           // per statement: the statement's pad mode
 constexpr std::uint32_t EOR_PRESENT = 1u << 12;       // control-word bit 21
 constexpr std::uint32_t CW_BIT22 = 1u << 14;          // control-word bit 22: formatted-output option
 constexpr std::uint32_t CW_BIT23 = 1u << 15;          // control-word bit 23: formatted-output option
-constexpr std::uint32_t CW_BIT24 = 1u << 16;          // control-word bit 24: edit by reinterpretation
+// Control-word bit 24: integer and real items may be edited by a descriptor
+// of the other kind through a reinterpretation of their bits.
+constexpr std::uint32_t EDIT_BY_REINTERPRETATION = 1u << 16;
 constexpr std::uint32_t SPILLED = 1u << 17;           // per statement (unformatted)
 constexpr std::uint32_t HEADER_FINAL = 1u << 18;      // per statement (unformatted)
 constexpr std::uint32_t POSITION_UNKNOWN = 1u << 19;
 constexpr std::uint32_t QUIET_CONVERSION = 1u << 20;  // control-word bit 25
-constexpr std::uint32_t CW_BIT26 = 1u << 21;          // control-word bit 26
+// Control-word bit 26: list-directed output puts no blank between a
+// non-character item and the character item after it.
+constexpr std::uint32_t NO_BLANK_BEFORE_TEXT = 1u << 21;
 constexpr std::uint32_t READ_FALLBACK = 1u << 22;
 constexpr std::uint32_t FIRST_ITEM = 1u << 23;        // per statement (unformatted)
 constexpr std::uint32_t DIRECT_READ_ITEM = 1u << 24;  // per statement (unformatted)
@@ -260,10 +270,12 @@ constexpr std::uint32_t UNFORMATTED_IS_COMPAT = 1u << 13;  // control-word bit 2
 constexpr std::uint32_t LOGICAL_ONE = 1u << 14;
 constexpr std::uint32_t BUFFERED_DEFAULT = 1u << 15;  // extra option byte bit 1
 constexpr std::uint32_t BUFFERED = 1u << 16;
-constexpr std::uint32_t STMT_BIT17 = 1u << 17;        // per statement
-constexpr std::uint32_t EXTRA_BIT0 = 1u << 18;        // extra option byte bit 0: formatted-output option
+constexpr std::uint32_t STMT_SPARE17 = 1u << 17;     // per statement, cleared at its end; no other use
+// Extra option byte bit 0: real output keeps the minus sign of a value that
+// is written as zero.
+constexpr std::uint32_t MINUS_ZERO_OUTPUT = 1u << 18;
 // Bits cleared at every statement end: 17.
-constexpr std::uint32_t STMT_END_CLEAR = STMT_BIT17;
+constexpr std::uint32_t STMT_END_CLEAR = STMT_SPARE17;
 }  // namespace lub_option
 
 // Statement-type codes: the statement that acquires a unit passes one; it
@@ -441,6 +453,11 @@ constexpr int lub_slot_of(std::int32_t unit) {
   return unit <= FOR_UNIT_MAX_DIRECT ? unit + 5 : FOR_LUB_DIRECT_SLOTS + (unit + 5) % FOR_LUB_BUCKETS;
 }
 
+// Gives the LUB a new formatted-statement block, all zero but its first
+// word, the LUB; it becomes formatted_block and stmt_state. Returns 0 or
+// the allocator's code.
+for_cond_t lub_new_formatted_block(LUB* lub);
+
 // The newest internal-file LUB of this thread, or null.
 LUB* lub_internal_stack_top();
 
@@ -479,11 +496,19 @@ for_cond_t lub_delete(std::int32_t unit);
 // on return means the walk is over (*result null, result 0). A busy unit is
 // not returned: the call returns error 40 with *position past it, and the
 // caller may call again to continue. The caller releases each LUB returned.
-for_cond_t lub_next(LUB** result, std::int32_t* position, std::int32_t stmt_type);
+// With no_wait (the exit path of a signal handler, whose interrupted thread
+// may hold a chain lock) a chain whose lock stays taken is not waited for:
+// each of its units is returned as busy.
+for_cond_t lub_next(LUB** result, std::int32_t* position, std::int32_t stmt_type,
+                    bool no_wait = false);
 
 // Allocates a zero-filled LUB with `unit` set; for unit -5 also the
 // internal-file block, linked both ways. Error 41 when memory runs out.
 for_cond_t lub_create(std::int32_t unit, LUB** result);
+
+// A unit number for OPEN (NEWUNIT=): the highest unit of the hashed range
+// that no unit uses, or -6 (invalid) when the table can take no more.
+FOR_EXPORT std::int32_t for_newunit();
 
 // Writes out the output record that another formatted unit on the same file
 // left pending, unless stmt_type leaves it alone.

@@ -124,3 +124,19 @@ for_cx for__cx_sin(for_cx z);
 
 // exp with +Infinity giving +Infinity and -Infinity giving 0.
 long double for__exp_ext(long double x);
+
+// Sine, cosine, tangent and power of extended-precision arguments. The C
+// library's extended sine, cosine, tangent and power take ten times as long
+// as its double ones; arguments that doubles hold exactly (all that come
+// from REAL(4) and REAL(8) values) take the double function, whose result
+// is within half an ulp of a double and so of every kind the caller
+// stores.
+long double for__sin_ext(long double x);
+long double for__cos_ext(long double x);
+long double for__tan_ext(long double x);
+long double for__pow_ext(long double x, long double y);
+
+// sinh and cosh of a double within half an ulp, finite up to the double
+// overflow threshold of the result.
+long double for__sinh_wide(double x);
+long double for__cosh_wide(double x);

@@ -16,14 +16,23 @@ FOR_EXPORT std::int32_t for_active_processes();
 constexpr std::int32_t FOR_REENTRANCY_INQUIRE = 3;
 
 // The console control handler (control-C, control-BREAK, window close)
-// installed at start-up. Returns false for an event it passes on; for the
-// events it handles it does not return.
-bool for__console_ctrl_handler(std::uint32_t event);
+// installed at start-up; it runs in the signal handler of the event, on
+// the interrupted thread (how names the signal). Returns false for an
+// event it passes on; for the events it handles it does not return,
+// except that an event arriving while the exit handler runs is left to it.
+bool for__console_ctrl_handler(std::uint32_t event, int how);
 
 // The exit handler run by for_rtl_finish_, STOP, EXIT and severe reports.
 std::int32_t for__exit_handler();
 // Set by the exit handler on entry and never cleared.
 extern std::int32_t for__exit_in_progress;
+// Nonzero while the exit handler runs.
+extern volatile std::int32_t for__exit_running;
+// Set while a console event closes the units.
+extern volatile std::int32_t for__console_event_active;
+// The signal of a console event that came while the exit handler ran; the
+// exit handler ends the process by it when it is done.
+extern volatile std::int32_t for__console_event_deferred;
 
 // Splits a command line into *argc arguments at *argv: one heap block for
 // the vector and one for the texts, each argument NUL-terminated after the

@@ -9,11 +9,14 @@
 // is one element, and a complex element is two, real part first.
 //
 // Per-statement state in the LUB (mode_flags): FIRST_ITEM - no element moved
-// yet (for input: the record has not been read); DIRECT_WRITE_ITEM and
-// DIRECT_READ_ITEM - the statement's only element goes straight between the
-// variable and the file (item_addr, item_len); SPILLED and HEADER_FINAL - a
-// sequential record that outgrew memory is being written straight to the
-// file (spill_start, spill_len).
+// yet (for input: the record has not been read); DIRECT_WRITE_ITEM - the
+// statement's only element goes straight from the variable to the file;
+// DIRECT_READ_ITEM - the first element of a FIXED record goes straight from
+// the file into the variable (item_addr, item_len); SPILLED and
+// HEADER_FINAL - output: a sequential record that outgrew memory is being
+// written straight to the file (spill_start, spill_len); SPILLED - input: a
+// VARIABLE record longer than the buffer, spill_len of its data bytes and
+// its trailing length word still in the file.
 #pragma once
 
 #include <cstdint>
@@ -103,6 +106,15 @@ for_cond_t for__unf_write(LUB* lub, const void* p, std::uint32_t n);
 for_cond_t for__unf_flush(LUB* lub);
 // The first write of a sequential file cuts off what followed. Error 38.
 for_cond_t for__unf_truncate(LUB* lub);
+
+// Whether the first element of a FIXED record is read straight into the
+// variable (the rest of the record going into the buffer): when it is the
+// whole record, or large enough that the copy through the buffer would cost
+// more than the second system read.
+inline bool for__unf_fixed_straight(const LUB* lub, std::uint32_t n) {
+  constexpr std::uint32_t kLarge = 1u << 16;
+  return lub->rectype == FOR_RT_FIXED && (n == lub->rec_bytes || (n >= kLarge && n < lub->rec_bytes));
+}
 
 // Clears the per-statement bits of the unformatted statements.
 inline void for__unf_clear_stmt_bits(LUB* lub) {

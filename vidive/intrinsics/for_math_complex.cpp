@@ -22,6 +22,26 @@ for_c4 for__c4_unpack(for_c4_bits bits) {
 
 long double for__exp_ext(long double x) { return std::exp(x); }
 
+namespace {
+
+bool is_double(long double x) { return static_cast<long double>(static_cast<double>(x)) == x; }
+
+}  // namespace
+
+long double for__sin_ext(long double x) {
+  return is_double(x) ? std::sin(static_cast<double>(x)) : std::sin(x);
+}
+long double for__cos_ext(long double x) {
+  return is_double(x) ? std::cos(static_cast<double>(x)) : std::cos(x);
+}
+long double for__tan_ext(long double x) {
+  return is_double(x) ? std::tan(static_cast<double>(x)) : std::tan(x);
+}
+long double for__pow_ext(long double x, long double y) {
+  if (is_double(x) && is_double(y)) return std::pow(static_cast<double>(x), static_cast<double>(y));
+  return std::pow(x, y);
+}
+
 // Smith's method: the ratio of the smaller to the larger part of the
 // divisor keeps c*c + d*d from overflowing. A zero divisor takes the second
 // branch and gives NaNs.
@@ -69,22 +89,34 @@ for_cx for__cx_sqrt(for_cx z) {
   return {-v, -w};
 }
 
+// Near the unit circle ln |z| is small and ln of the rounded modulus
+// would lose its digits: there it is ln(1 + (x - 1)(x + 1) + y*y) / 2,
+// whose argument keeps them (exactly for COMPLEX(4) parts, whose squares
+// extended precision holds).
 for_cx for__cx_log(for_cx z) {
-  return {std::log(for__cx_abs(z.re, z.im)), std::atan2(z.im, z.re)};
+  const long double x = std::fabs(z.re), y = std::fabs(z.im);
+  const long double big = x > y ? x : y;
+  long double re;
+  if (big > 0.5L && big < 1.5L && x * x + y * y > 0.5L && x * x + y * y < 2.0L) {
+    re = 0.5L * std::log1p((x - 1.0L) * (x + 1.0L) + y * y);
+  } else {
+    re = std::log(for__cx_abs(x, y));
+  }
+  return {re, std::atan2(z.im, z.re)};
 }
 
 for_cx for__cx_exp(for_cx z) {
   const long double e = for__exp_ext(z.re);
   if (z.im == 0.0L) return {e, z.im};
-  return {e * std::cos(z.im), e * std::sin(z.im)};
+  return {e * for__cos_ext(z.im), e * for__sin_ext(z.im)};
 }
 
 for_cx for__cx_cos(for_cx z) {
-  return {std::cos(z.re) * std::cosh(z.im), -std::sin(z.re) * std::sinh(z.im)};
+  return {for__cos_ext(z.re) * std::cosh(z.im), -for__sin_ext(z.re) * std::sinh(z.im)};
 }
 
 for_cx for__cx_sin(for_cx z) {
-  return {std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im)};
+  return {for__sin_ext(z.re) * std::cosh(z.im), for__cos_ext(z.re) * std::sinh(z.im)};
 }
 
 namespace {

@@ -25,10 +25,10 @@ ld tanh_limited(ld x) {
 
 }  // namespace
 
-FOR_EXPORT ld _FIcos(ld x) { return marked(FOR_MATH_COS, [&] { return std::cos(x); }); }
-FOR_EXPORT ld _FIsin(ld x) { return marked(FOR_MATH_SIN, [&] { return std::sin(x); }); }
-FOR_EXPORT ld _FItan(ld x) { return marked(FOR_MATH_TAN, [&] { return std::tan(x); }); }
-FOR_EXPORT ld _FIItan(ld x) { return marked(FOR_MATH_TAN, [&] { return std::tan(x); }); }
+FOR_EXPORT ld _FIcos(ld x) { return marked(FOR_MATH_COS, [&] { return for__cos_ext(x); }); }
+FOR_EXPORT ld _FIsin(ld x) { return marked(FOR_MATH_SIN, [&] { return for__sin_ext(x); }); }
+FOR_EXPORT ld _FItan(ld x) { return marked(FOR_MATH_TAN, [&] { return for__tan_ext(x); }); }
+FOR_EXPORT ld _FIItan(ld x) { return marked(FOR_MATH_TAN, [&] { return for__tan_ext(x); }); }
 FOR_EXPORT ld _FIsqrt(ld x) { return marked(FOR_MATH_SQRT, [&] { return std::sqrt(x); }); }
 FOR_EXPORT ld _FIlog(ld x) { return marked(FOR_MATH_LOG, [&] { return std::log(x); }); }
 FOR_EXPORT ld _FIIlog(ld x) { return marked(FOR_MATH_LOG, [&] { return std::log(x); }); }
@@ -64,23 +64,23 @@ FOR_EXPORT ld _FIIamod(ld a, ld p) {
 FOR_EXPORT ld _FIfexp_(ld a, ld b) {
   for_math_call call(FOR_MATH_POW);
   if (a < 0.0L || (a == 0.0L && !(b > 0.0L) && !std::isnan(b))) for__math_domain_error();
-  return std::pow(a, b);
+  return for__pow_ext(a, b);
 }
-FOR_EXPORT ld _FIfexp(ld a, ld b) { return marked(FOR_MATH_POW, [&] { return std::pow(a, b); }); }
-FOR_EXPORT ld _FIIfexp(ld a, ld b) { return marked(FOR_MATH_POW, [&] { return std::pow(a, b); }); }
+FOR_EXPORT ld _FIfexp(ld a, ld b) { return marked(FOR_MATH_POW, [&] { return for__pow_ext(a, b); }); }
+FOR_EXPORT ld _FIIfexp(ld a, ld b) { return marked(FOR_MATH_POW, [&] { return for__pow_ext(a, b); }); }
 FOR_EXPORT ld _FIIfexp_(ld a, ld b) {
-  return marked(FOR_MATH_POW, [&] { return std::pow(a, b); });
+  return marked(FOR_MATH_POW, [&] { return for__pow_ext(a, b); });
 }
 
 // Cotangent: a zero or NaN argument has none.
 FOR_EXPORT ld _FIcotan(ld x) {
   for_checked_call call(FOR_MATH_COTAN);
   if (x == 0.0L || std::isnan(x)) for__math_domain_error();
-  return 1.0L / std::tan(x);
+  return 1.0L / for__tan_ext(x);
 }
 FOR_EXPORT ld _FIIcotan(ld x) {
   if (x == 0.0L || std::isnan(x)) return x;
-  return 1.0L / std::tan(x);
+  return 1.0L / for__tan_ext(x);
 }
 
 // |A| with the sign of B; a negative zero B counts as not negative.
@@ -117,9 +117,15 @@ FOR_EXPORT ld _FIdprod(ld a, ld b) { return a * b; }
 
 // Degree trigonometry. Sine and cosine reduce by 360 first and are exact
 // at the multiples of 90 degrees; the others convert the radian result.
+//
+// The reduction to radians is exact: the remainder by 90 degrees is formed
+// in degrees (exactly), and only an angle of at most 45 degrees is
+// multiplied by pi/180. Multiplying the whole argument instead would leave
+// an error of some 2**-64 times the argument in the angle, which near the
+// zeros of the result (sind near 180) is most of its digits.
 namespace {
 
-constexpr ld kPi = 3.14159265358979323846264338327950288L;
+constexpr ld kPiOver180 = 0.0174532925199432957692369076848861271L;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // 0, 1, 0, -1 for remainders 0, 90, 180, 270 (index 0 to 3), or -1 index.
@@ -131,12 +137,32 @@ int quadrant(ld r) {
   return -1;
 }
 
+// r degrees as k right angles and an angle of at most pi/4 radians.
+ld right_angles(ld r, std::int32_t* k) {
+  const ld q = std::nearbyint(r / 90.0L);
+  *k = static_cast<std::int32_t>(q);
+  return (r - 90.0L * q) * kPiOver180;
+}
+
+// The sine of r degrees with |r| < 360.
+ld sine_degrees(ld r, std::int32_t shift) {
+  std::int32_t k;
+  const ld a = right_angles(r, &k);
+  switch ((k + shift) & 3) {
+    case 0: return std::sin(a);
+    case 1: return std::cos(a);
+    case 2: return -std::sin(a);
+    default: return -std::cos(a);
+  }
+}
+
 ld sind(ld x) {
   for_math_call call(FOR_MATH_SIN);
   const ld r = std::fmod(x, 360.0L);
   constexpr ld kExact[] = {0.0L, 1.0L, 0.0L, -1.0L};
   const int q = quadrant(r);
-  return q >= 0 ? kExact[q] : std::sin(r * kPi / 180.0L);
+  if (std::isnan(r)) return r;
+  return q >= 0 ? kExact[q] : sine_degrees(r, 0);
 }
 
 ld cosd(ld x) {
@@ -144,10 +170,21 @@ ld cosd(ld x) {
   const ld r = std::fmod(x, 360.0L);
   constexpr ld kExact[] = {1.0L, 0.0L, -1.0L, 0.0L};
   const int q = quadrant(r);
-  return q >= 0 ? kExact[q] : std::cos(r * kPi / 180.0L);
+  if (std::isnan(r)) return r;
+  return q >= 0 ? kExact[q] : sine_degrees(r, 1);
 }
 
-ld tand(ld x) { return marked(FOR_MATH_TAN, [&] { return std::tan(x * kPi / 180.0L); }); }
+// The tangent has period 180 degrees: tan of the angle, or -1 / tan of it
+// after an odd number of right angles.
+ld tand(ld x) {
+  for_math_call call(FOR_MATH_TAN);
+  const ld r = std::fmod(x, 180.0L);
+  if (std::isnan(r)) return r;
+  std::int32_t k;
+  const ld a = right_angles(r, &k);
+  return (k & 1) ? -1.0L / std::tan(a) : std::tan(a);
+}
+
 ld asind(ld x) { return marked(FOR_MATH_ASIN, [&] { return std::asin(x) / kRadiansPerDegree; }); }
 ld acosd(ld x) { return marked(FOR_MATH_ACOS, [&] { return std::acos(x) / kRadiansPerDegree; }); }
 ld atand(ld x) { return marked(FOR_MATH_ATAN, [&] { return std::atan(x) / kRadiansPerDegree; }); }

@@ -124,7 +124,7 @@ for_cx clog(const ld* a, bool checked) {
   marker_scope call(FOR_MATH_CLOG, checked);
   ld m;
   if (!modulus(checked, a[0], a[1], &m)) for__math_domain_error();
-  return {std::log(m), std::atan2(a[1], a[0])};
+  return for__cx_log(args_cx(a));
 }
 
 // s = sqrt((|z| + x) / 2) on the right half plane, else t = sqrt((|z| - x)
@@ -150,7 +150,9 @@ for_cx csqrt(const ld* a, bool checked) {
 for_cx cpow(const ld* a, bool checked) {
   marker_scope call(FOR_MATH_CPOW, checked);
   const ld p = a[2], q = a[3];
-  if (!(p != 0.0L) && !(q != 0.0L)) return {1.0L, 0.0L};
+  // An unordered comparison (a NaN part) does not count as unequal.
+  const bool p_unequal = p < 0.0L || p > 0.0L, q_unequal = q < 0.0L || q > 0.0L;
+  if (!p_unequal && !q_unequal) return {1.0L, 0.0L};
   ld m;
   if (!modulus(checked, a[0], a[1], &m) || (checked && is_nan(m))) for__math_domain_error();
   if (m == 0.0L) return {0.0L, 0.0L};
@@ -158,7 +160,7 @@ for_cx cpow(const ld* a, bool checked) {
   const ld theta = std::atan2(a[1], a[0]);
   const ld r = for__exp_ext(p * l - q * theta);
   const ld phi = p * theta + q * l;
-  return {r * std::cos(phi), r * std::sin(phi)};
+  return {r * for__cos_ext(phi), r * for__sin_ext(phi)};
 }
 
 }  // namespace

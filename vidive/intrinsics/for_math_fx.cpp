@@ -81,16 +81,38 @@ for_c8* sqrt_dc1(for_c8*, const for_c8*);
 
 namespace {
 
-ld inline_sin(ld x) { return std::sin(x); }
-ld inline_cos(ld x) { return std::cos(x); }
-ld inline_tan(ld x) { return std::tan(x); }
-ld inline_atan(ld x) { return std::atan(x); }
-ld inline_atan2(ld y, ld x) { return std::atan2(y, x); }
-ld inline_log(ld x) { return std::log(x); }
-ld inline_log10(ld x) { return std::log10(x); }
-ld inline_sqrt(ld x) { return std::sqrt(x); }
+constexpr std::int32_t kNoMarker = 0;
+
+double d_sin(double x) { return std::sin(x); }
+double d_cos(double x) { return std::cos(x); }
+double d_tan(double x) { return std::tan(x); }
+double d_asin(double x) { return std::asin(x); }
+double d_acos(double x) { return std::acos(x); }
+double d_atan(double x) { return std::atan(x); }
+double d_atan2(double y, double x) { return std::atan2(y, x); }
+double d_exp(double x) { return std::exp(x); }
+double d_log(double x) { return std::log(x); }
+double d_log10(double x) { return std::log10(x); }
+double d_sqrt(double x) { return std::sqrt(x); }
+double d_fmod(double a, double p) { return std::fmod(a, p); }
+// tanh is exactly 1 from 11357 on, and for a NaN.
+double d_tanh(double x) { return x < 11357.0 ? std::tanh(x) : 1.0; }
+
+template <typename R>
+ld direct(std::int32_t number, R (*f)(double), double x) {
+  if (number == kNoMarker) return f(x);
+  for_math_call call(number);
+  return f(x);
+}
+
+template <typename R>
+ld direct2(std::int32_t number, R (*f)(double, double), double a, double b) {
+  if (number == kNoMarker) return f(a, b);
+  for_math_call call(number);
+  return f(a, b);
+}
+
 ld inline_abs(ld x) { return std::fabs(x); }
-ld inline_fmod(ld a, ld p) { return std::fmod(a, p); }
 
 // SIGN: |A|, negated when B is negative or a NaN.
 ld sign_of(ld a, ld b) { return (b < 0.0L || std::isnan(b)) ? -std::fabs(a) : std::fabs(a); }
@@ -141,21 +163,48 @@ ld modulus_ext(ld re, ld im) { return std::sqrt(re * re + im * im); }
 
 }  // namespace
 
-ZZ_FX_REAL1(SIN, DSIN, _FIsin, inline_sin)
-ZZ_FX_REAL1(COS, DCOS, _FIcos, inline_cos)
-ZZ_FX_REAL1(TAN, DTAN, _FItan, inline_tan)
-ZZ_FX_REAL1(ASIN, DASIN, _FIasin, _FIIasin)
-ZZ_FX_REAL1(ACOS, DACOS, _FIacos, _FIIacos)
-ZZ_FX_REAL1(ATAN, DATAN, _FIatan, inline_atan)
-ZZ_FX_REAL2(ATAN2, DATAN2, _FIatan2, inline_atan2)
-ZZ_FX_REAL1(SINH, DSINH, _FIsinh, _FIIsinh)
-ZZ_FX_REAL1(COSH, DCOSH, _FIcosh, _FIIcosh)
-ZZ_FX_REAL1(TANH, DTANH, _FItanh, _FIItanh)
-ZZ_FX_REAL1(EXP, DEXP, _FIexp, _FIIexp)
-ZZ_FX_REAL1(ALOG, DLOG, _FIlog, inline_log)
-ZZ_FX_REAL1(ALOG10, DLOG10, _FIalog10, inline_log10)
-ZZ_FX_REAL1(SQRT, DSQRT, _FIsqrt, inline_sqrt)
-ZZ_FX_REAL2(AMOD, DMOD, _FIamod, inline_fmod)
+// The REAL(4) and REAL(8) functions of the C library's kind: the argument
+// as a double, the marker set where the entry stands for a value-interface
+// routine. They do not go through the value interface, whose extended
+// arguments would cost a store and a reload at every step.
+#define ZZ_FX_DIRECT1(NAME, DNAME, number, fxi_number, f)                                \
+  FOR_EXPORT ld _FX##NAME(const float* x) { return direct(number, f, *x); }              \
+  FOR_EXPORT ld _FXI##NAME(const float* x) { return direct(fxi_number, f, *x); }         \
+  FOR_EXPORT ld _FX##DNAME(const double* x) { return direct(number, f, *x); }           \
+  FOR_EXPORT ld _FXI##DNAME(const double* x) { return direct(fxi_number, f, *x); }
+
+#define ZZ_FX_DIRECT2(NAME, DNAME, number, fxi_number, f)                                \
+  FOR_EXPORT ld _FX##NAME(const float* a, const float* b) {                              \
+    return direct2(number, f, *a, *b);                                                   \
+  }                                                                                      \
+  FOR_EXPORT ld _FXI##NAME(const float* a, const float* b) {                             \
+    return direct2(fxi_number, f, *a, *b);                                               \
+  }                                                                                      \
+  FOR_EXPORT ld _FX##DNAME(const double* a, const double* b) {                           \
+    return direct2(number, f, *a, *b);                                                   \
+  }                                                                                      \
+  FOR_EXPORT ld _FXI##DNAME(const double* a, const double* b) {                          \
+    return direct2(fxi_number, f, *a, *b);                                               \
+  }
+
+// Inline computations of the _FXI entries hold no routine number.
+constexpr std::int32_t kInline = kNoMarker;
+
+ZZ_FX_DIRECT1(SIN, DSIN, FOR_MATH_SIN, kInline, d_sin)
+ZZ_FX_DIRECT1(COS, DCOS, FOR_MATH_COS, kInline, d_cos)
+ZZ_FX_DIRECT1(TAN, DTAN, FOR_MATH_TAN, kInline, d_tan)
+ZZ_FX_DIRECT1(ASIN, DASIN, FOR_MATH_ASIN, FOR_MATH_ASIN, d_asin)
+ZZ_FX_DIRECT1(ACOS, DACOS, FOR_MATH_ACOS, FOR_MATH_ACOS, d_acos)
+ZZ_FX_DIRECT1(ATAN, DATAN, FOR_MATH_ATAN, kInline, d_atan)
+ZZ_FX_DIRECT2(ATAN2, DATAN2, FOR_MATH_ATAN2, kInline, d_atan2)
+ZZ_FX_DIRECT1(SINH, DSINH, FOR_MATH_SINH, FOR_MATH_SINH, for__sinh_wide)
+ZZ_FX_DIRECT1(COSH, DCOSH, FOR_MATH_COSH, FOR_MATH_COSH, for__cosh_wide)
+ZZ_FX_DIRECT1(TANH, DTANH, FOR_MATH_TANH, FOR_MATH_TANH, d_tanh)
+ZZ_FX_DIRECT1(EXP, DEXP, FOR_MATH_EXP, FOR_MATH_EXP, d_exp)
+ZZ_FX_DIRECT1(ALOG, DLOG, FOR_MATH_LOG, kInline, d_log)
+ZZ_FX_DIRECT1(ALOG10, DLOG10, FOR_MATH_LOG10, kInline, d_log10)
+ZZ_FX_DIRECT1(SQRT, DSQRT, FOR_MATH_SQRT, kInline, d_sqrt)
+ZZ_FX_DIRECT2(AMOD, DMOD, FOR_MATH_AMOD, FOR_MATH_AMOD, d_fmod)
 ZZ_FX_REAL1(COTAN, DCOTAN, _FIcotan, _FIIcotan)
 ZZ_FX_REAL1(AINT, DINT, _FIaint, _FIaint)
 ZZ_FX_REAL1(ANINT, DNINT, _FIanint, _FIanint)

@@ -101,7 +101,7 @@ for_cx complex_exp_log(for_cx z, for_cx w) {
   const long double u = static_cast<T>(l * w.re - theta * w.im);
   const long double phi = static_cast<T>(theta * w.re + l * w.im);
   const long double r = static_cast<T>(for__exp_ext(u));
-  return {r * std::cos(phi), r * std::sin(phi)};
+  return {r * for__cos_ext(phi), r * for__sin_ext(phi)};
 }
 
 for_cx widen(float re, float im) { return {re, im}; }
@@ -181,9 +181,7 @@ FOR_EXPORT long double ipowr(std::int32_t b, float y) {
 FOR_EXPORT long double ipowd(std::int32_t b, double y) {
   return std::pow(static_cast<double>(b), y);
 }
-FOR_EXPORT long double rpowr(float x, float y) {
-  return std::pow(static_cast<double>(x), static_cast<double>(y));
-}
+FOR_EXPORT long double rpowr(float x, float y) { return powf(x, y); }
 FOR_EXPORT long double dpowd(double x, double y) { return std::pow(x, y); }
 
 // Complex powers.

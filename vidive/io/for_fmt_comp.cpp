@@ -12,6 +12,7 @@
 #include "for_alloc.h"
 #include "for_diags.h"
 #include "for_fmt.h"
+#include "for_fmt_block.h"
 
 void (*for_fmt_comp_note_hook)(for_cond_t code, int length, const char* text) = nullptr;
 
@@ -22,6 +23,8 @@ constexpr int kMaxDepth = 8;                          // outermost pair included
 constexpr std::uint32_t kNoteMax = 80;                // characters of text in the note
 constexpr std::uint32_t kMaxFormatBytes = 0x7FFFF000; // beyond this the heap cannot help
 constexpr std::int32_t kMaxNumber = 0x7FFFFFFF;
+// The repeat count of '*(...)': the group is used until the items run out.
+constexpr std::int32_t kUnlimitedRepeat = 0x7FFFFFFF;
 
 enum CharClass : std::uint8_t {
   kBad,     // anything not listed: a syntax error
@@ -37,6 +40,7 @@ enum CharClass : std::uint8_t {
   kDot,
   kQuote,   // apostrophe or quotation mark
   kLetter,  // A B D E F G H I L O P Q S T X Z
+  kStar,    // '*' of an unlimited repeat, '*(...)'
 };
 
 struct ClassTable {
@@ -56,6 +60,7 @@ constexpr ClassTable make_classes() {
   t.of[','] = kComma;
   t.of['.'] = kDot;
   t.of['\''] = t.of['"'] = kQuote;
+  t.of['*'] = kStar;
   for (const char* p = "ABDEFGHILOPQSTXZ"; *p; ++p) t.of[static_cast<unsigned char>(*p)] = kLetter;
   return t;
 }
@@ -128,6 +133,7 @@ class Compiler {
   for_cond_t on_dot();
   for_cond_t on_letter(char ch);
   for_cond_t on_open();
+  for_cond_t on_star();
   for_cond_t on_delimiter(char ch);
   for_cond_t on_close();
   for_cond_t on_quote(char quote);
@@ -157,6 +163,9 @@ class Compiler {
   std::uint32_t sign_pos_ = 0;
   int depth_ = 0;
   bool done_ = false;
+  // '*(...)' is the last item of the format and holds a data descriptor.
+  enum Unlimited : std::uint8_t { kNone, kInside, kClosed } unlimited_ = kNone;
+  bool unlimited_data_ = false;
   bool noted_ = false;    // a syntax error: the note is due
   std::uint32_t note_pos_ = 0;
 };
@@ -182,7 +191,9 @@ for_cond_t Compiler::start() {
 // Handles the character at pos_; advances pos_ unless it fails.
 for_cond_t Compiler::step() {
   const char ch = upper(text_[pos_]);
-  switch (kClasses.of[static_cast<unsigned char>(ch)]) {
+  const std::uint8_t cls = kClasses.of[static_cast<unsigned char>(ch)];
+  if (unlimited_ == kClosed && cls != kBlank && cls != kClose) return syntax(pos_);
+  switch (cls) {
     case kBlank:
       ++pos_;
       return 0;
@@ -196,6 +207,8 @@ for_cond_t Compiler::step() {
       return on_letter(ch);
     case kOpen:
       return on_open();
+    case kStar:
+      return on_star();
     case kClose: case kSlash: case kDollar: case kColon: case kComma: case kQuote:
       return on_delimiter(ch);
     default:
@@ -350,6 +363,7 @@ void Compiler::begin(std::uint8_t op) {
   pend_.op = op;
   pend_.r = take_number(1);
   pend_.c = (count_of(op) >= 1 || given) ? 1 : 0;
+  if (unlimited_ == kInside && for_fmt_is_data_op(op)) unlimited_data_ = true;
   if (op == FOR_FMT_I || op == FOR_FMT_O || op == FOR_FMT_Z || op == FOR_FMT_B) {
     pend_.d = 1;
     pend_.m_preset = true;
@@ -365,6 +379,18 @@ for_cond_t Compiler::on_open() {
   ++depth_;
   ++pos_;
   return emit_long(FOR_FMT_GROUP_OPEN, r);
+}
+
+// '*(': a group repeated until the items run out, only in the outermost
+// parentheses and only as their last item.
+for_cond_t Compiler::on_star() {
+  if (pend_.op || sign_ || have_num_ || depth_ != 1 || unlimited_ != kNone) return syntax(pos_);
+  const std::uint32_t open = next_nonblank(pos_ + 1);
+  if (open >= len_ || text_[open] != '(') return syntax(pos_);
+  unlimited_ = kInside;
+  ++depth_;
+  pos_ = open + 1;
+  return emit_long(FOR_FMT_GROUP_OPEN, kUnlimitedRepeat);
 }
 
 // A separator or delimiter ends the pending descriptor, then acts itself.
@@ -400,6 +426,11 @@ for_cond_t Compiler::on_delimiter(char ch) {
 
 // ')' closes a group, or the format: the rest of the text is ignored.
 for_cond_t Compiler::on_close() {
+  if (unlimited_ == kInside && depth_ == 2) {
+    // Without a data descriptor the group would be used for ever.
+    if (!unlimited_data_) return syntax(pos_);
+    unlimited_ = kClosed;
+  }
   ++pos_;
   if (--depth_ > 0) return emit_long(FOR_FMT_GROUP_CLOSE, 0);
   done_ = true;
@@ -449,6 +480,7 @@ for_cond_t Compiler::emit_pending() {
   std::uint8_t op = p.op;
   while (p.c > count_of(op) && for_fmt_op_info_of(op).more) op = for_fmt_op_info_of(op).more;
   if (p.c == 2 && p.m_preset) p.c = 3;  // Iw is stored as Iw.1
+  if (p.c == 2 && op == FOR_FMT_GWD && p.w == 0) p.c = 3;  // G0 is stored as G0.0
   if (dangling || p.c != count_of(op)) return FOR_S_FMTSYN;  // no note for a count mismatch
   return emit_long(op, p.r, p.w, p.d, p.e);
 }

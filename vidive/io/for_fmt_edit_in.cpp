@@ -20,28 +20,22 @@ struct InEdit {
   bool has_e;   // Ee given
 };
 
+// The input edit of a canonical op, from the op table's edit: the real
+// edits all read alike; Q takes no field.
 InEdit in_edit_of(std::uint8_t op) {
-  switch (op) {
-    case FOR_FMT_A: return {In::A, false, false};
-    case FOR_FMT_AW: return {In::A, true, false};
-    case FOR_FMT_I: return {In::I, false, false};
-    case FOR_FMT_IW: case FOR_FMT_IWM: return {In::I, true, false};
-    case FOR_FMT_L: return {In::L, false, false};
-    case FOR_FMT_LW: return {In::L, true, false};
-    case FOR_FMT_O: return {In::O, false, false};
-    case FOR_FMT_OW: case FOR_FMT_OWM: return {In::O, true, false};
-    case FOR_FMT_Z: return {In::Z, false, false};
-    case FOR_FMT_ZW: case FOR_FMT_ZWM: return {In::Z, true, false};
-    case FOR_FMT_B: return {In::B, false, false};
-    case FOR_FMT_BW: case FOR_FMT_BWM: return {In::B, true, false};
-    case FOR_FMT_D: case FOR_FMT_E: case FOR_FMT_F: case FOR_FMT_EN: case FOR_FMT_ES:
-      return {In::REAL, false, false};
-    case FOR_FMT_DWD: case FOR_FMT_EWD: case FOR_FMT_FWD: case FOR_FMT_ENWD: case FOR_FMT_ESWD:
-      return {In::REAL, true, false};
-    case FOR_FMT_EWDE: case FOR_FMT_ENWDE: case FOR_FMT_ESWDE: return {In::REAL, true, true};
-    case FOR_FMT_G: return {In::G, false, false};
-    case FOR_FMT_GWD: return {In::G, true, false};
-    case FOR_FMT_GWDE: return {In::G, true, true};
+  const for_fmt_op_info& info = for_fmt_op_info_of(op);
+  const bool has_w = (info.operands & FOR_FMT_OPND_W) != 0;
+  const bool has_e = (info.operands & FOR_FMT_OPND_E) != 0;
+  switch (info.edit) {
+    case for_edit_kind::A: return {In::A, has_w, has_e};
+    case for_edit_kind::I: return {In::I, has_w, has_e};
+    case for_edit_kind::L: return {In::L, has_w, has_e};
+    case for_edit_kind::O: return {In::O, has_w, has_e};
+    case for_edit_kind::Z: return {In::Z, has_w, has_e};
+    case for_edit_kind::B: return {In::B, has_w, has_e};
+    case for_edit_kind::D: case for_edit_kind::E: case for_edit_kind::F: case for_edit_kind::EN:
+    case for_edit_kind::ES: return {In::REAL, has_w, has_e};
+    case for_edit_kind::G: return {In::G, has_w, has_e};
     default: return {In::NONE, false, false};
   }
 }
@@ -206,12 +200,12 @@ void in_chars(const for_value& v, const char* t, std::int32_t n) {
   }
 }
 
-// With control-word bit 24, REAL(4) and REAL(8) items under I and L are
+// With EDIT_BY_REINTERPRETATION, REAL(4) and REAL(8) items under I and L are
 // their bits as integers, and INTEGER(4) and INTEGER(8) items under the
 // real descriptors their bits as reals.
 for_value reinterpreted(const LUB* lub, const for_value& v, bool as_real) {
   for_value r = v;
-  if (!(lub->mode_flags & lub_mode::CW_BIT24) || (v.size != 4 && v.size != 8)) return r;
+  if (!(lub->mode_flags & lub_mode::EDIT_BY_REINTERPRETATION) || (v.size != 4 && v.size != 8)) return r;
   const for_type_class c = class_of(v);
   if (as_real && integral(c) && c != FOR_CLASS_LOGICAL)
     r.type = v.size == 4 ? FOR_TYPE_REAL4 : FOR_TYPE_REAL8;

@@ -10,8 +10,7 @@
 
 namespace {
 
-// What an edit descriptor does with a value, by its canonical op.
-enum class Edit { A, I, L, O, Z, B, F, E, D, G, EN, ES, Q, NONE };
+using Edit = for_edit_kind;
 
 struct OpEdit {
   Edit edit;
@@ -19,39 +18,10 @@ struct OpEdit {
   bool has_e;      // Ee given
 };
 
+// The edit of a canonical op, from the op table.
 OpEdit edit_of(std::uint8_t op) {
-  switch (op) {
-    case FOR_FMT_A: return {Edit::A, false, false};
-    case FOR_FMT_AW: return {Edit::A, true, false};
-    case FOR_FMT_D: return {Edit::D, false, false};
-    case FOR_FMT_DWD: return {Edit::D, true, false};
-    case FOR_FMT_E: return {Edit::E, false, false};
-    case FOR_FMT_EWD: return {Edit::E, true, false};
-    case FOR_FMT_EWDE: return {Edit::E, true, true};
-    case FOR_FMT_F: return {Edit::F, false, false};
-    case FOR_FMT_FWD: return {Edit::F, true, false};
-    case FOR_FMT_G: return {Edit::G, false, false};
-    case FOR_FMT_GWD: return {Edit::G, true, false};
-    case FOR_FMT_GWDE: return {Edit::G, true, true};
-    case FOR_FMT_I: return {Edit::I, false, false};
-    case FOR_FMT_IW: case FOR_FMT_IWM: return {Edit::I, true, false};
-    case FOR_FMT_L: return {Edit::L, false, false};
-    case FOR_FMT_LW: return {Edit::L, true, false};
-    case FOR_FMT_O: return {Edit::O, false, false};
-    case FOR_FMT_OW: case FOR_FMT_OWM: return {Edit::O, true, false};
-    case FOR_FMT_Z: return {Edit::Z, false, false};
-    case FOR_FMT_ZW: case FOR_FMT_ZWM: return {Edit::Z, true, false};
-    case FOR_FMT_B: return {Edit::B, false, false};
-    case FOR_FMT_BW: case FOR_FMT_BWM: return {Edit::B, true, false};
-    case FOR_FMT_EN: return {Edit::EN, false, false};
-    case FOR_FMT_ENWD: return {Edit::EN, true, false};
-    case FOR_FMT_ENWDE: return {Edit::EN, true, true};
-    case FOR_FMT_ES: return {Edit::ES, false, false};
-    case FOR_FMT_ESWD: return {Edit::ES, true, false};
-    case FOR_FMT_ESWDE: return {Edit::ES, true, true};
-    case FOR_FMT_Q: return {Edit::Q, false, false};
-    default: return {Edit::NONE, false, false};
-  }
+  const for_fmt_op_info& info = for_fmt_op_info_of(op);
+  return {info.edit, (info.operands & FOR_FMT_OPND_W) != 0, (info.operands & FOR_FMT_OPND_E) != 0};
 }
 
 for_type_class class_of(const for_value& v) { return for_type(v.type).cls; }
@@ -91,6 +61,10 @@ std::int32_t default_width(Edit edit, const for_value& v) {
   }
 }
 
+// F0.d, G0 and G0.d of a real: room for the 309 digits before the point
+// that the largest REAL(8) needs, a sign and the point, then d digits.
+constexpr std::int32_t kMinRealWidth = 312;
+
 // d and e of a real descriptor without w: the defaults by size.
 void default_real_digits(std::uint32_t size, std::int32_t* d, std::int32_t* e) {
   *d = size <= 4 ? 7 : size <= 8 ? 16 : 33;
@@ -118,9 +92,10 @@ for_cond_t status_to_cond(std::int32_t st) {
   return FOR_S_OUTCONERR;
 }
 
-for_cond_t edit_integer(const for_fmt_block* blk, const for_value& v, std::int32_t w, char* out) {
-  const std::int32_t m = blk->d;
-  const std::int32_t sp = (blk->flags & fmt_flag::SP) ? CVT_OPT_PLUS_SIGN : 0;
+// Iw.m with m digits at least; flags are the block's (for SP).
+for_cond_t edit_integer(std::int32_t m, std::uint32_t flags, const for_value& v, std::int32_t w,
+                        char* out) {
+  const std::int32_t sp = (flags & fmt_flag::SP) ? CVT_OPT_PLUS_SIGN : 0;
   std::int32_t st;
   if (v.size == 8) {
     std::uint32_t lo, hi;
@@ -180,7 +155,7 @@ std::uint32_t real_options(Edit edit, bool has_e, const LUB* lub, const for_fmt_
   if (blk->flags & fmt_flag::SP) o |= CVT_RO_PLUS;
   if ((edit == Edit::F || edit == Edit::G) && (blk->flags & fmt_flag::LEFT_JUSTIFY))
     o |= CVT_RO_MINIMAL;
-  if (edit == Edit::G && (lub->mode_flags & lub_mode::CW_BIT18) &&
+  if (edit == Edit::G && (lub->mode_flags & lub_mode::STANDARD_LAYOUT) &&
       !(blk->flags & fmt_flag::LIST_DIRECTED))
     o |= CVT_RO_G_F90_ZERO;
   return o;
@@ -190,10 +165,16 @@ for_cond_t edit_real(const LUB* lub, const for_fmt_block* blk, const OpEdit& oe,
                      const for_value& v, std::int32_t w, char* out) {
   std::int32_t d = blk->d, e = blk->e;
   if (!oe.has_w) default_real_digits(v.size, &d, &e);
+  if (oe.edit == Edit::G && for__fmt_min_width(blk)) {
+    // G0 takes d and e by the value's size, G0.d only e.
+    std::int32_t dd;
+    default_real_digits(v.size, &dd, &e);
+    if (d == 0) d = dd;
+  }
   if (oe.edit == Edit::F) e = 0;
   const std::int32_t fmax = (oe.edit == Edit::F || oe.edit == Edit::G) ? w : 0;
   std::uint32_t extra = 0;
-  if (lub->option_flags & lub_option::EXTRA_BIT0) extra |= CVT_RO2_MINUS_ZERO;
+  if (lub->option_flags & lub_option::MINUS_ZERO_OUTPUT) extra |= CVT_RO2_MINUS_ZERO;
   if (oe.edit == Edit::G && (lub->option_flags & lub_option::LIST_COMPAT)) extra |= CVT_RO2_SIMPLE_G;
   const std::uint32_t opts = real_options(oe.edit, oe.has_e, lub, blk);
   std::int32_t st;
@@ -227,20 +208,44 @@ bool ieee_real(const for_value& v) {
 
 bool for__fmt_min_width_edit(const for_fmt_block* blk) {
   const Edit e = edit_of(blk->op).edit;
-  return e == Edit::I || e == Edit::O || e == Edit::Z || e == Edit::B;
+  return e == Edit::I || e == Edit::O || e == Edit::Z || e == Edit::B || e == Edit::F ||
+         e == Edit::G;
 }
 
 std::int32_t for__fmt_field_width(const for_fmt_block* blk, const for_value& v) {
   const OpEdit oe = edit_of(blk->op);
   if (oe.has_w && !for__fmt_min_width(blk)) return blk->w;
+  if (oe.has_w && (oe.edit == Edit::F || (oe.edit == Edit::G && realish(class_of(v)))))
+    return kMinRealWidth + blk->d;
   return default_width(oe.edit, v);
+}
+
+void for__fmt_min_width_text(const for_fmt_block* blk, const for_value& v, char* text,
+                             std::int32_t w, std::int32_t* from, std::int32_t* len) {
+  *from = 0;
+  *len = w;
+  if (class_of(v) == FOR_CLASS_CHARACTER) return;   // G0 of a string: the string as it is
+  std::int32_t a = 0, b = w;
+  while (a < b - 1 && text[a] == ' ') ++a;
+  while (b > a + 1 && text[b - 1] == ' ') --b;
+  // F0.d leaves out the optional zero before the point ("-.50"), but not
+  // when no digit follows the point ("0.").
+  const bool sign = text[a] == '-' || text[a] == '+';
+  const std::int32_t zero = a + (sign ? 1 : 0);
+  if (edit_of(blk->op).edit == Edit::F && zero + 2 < b && text[zero] == '0' &&
+      text[zero + 1] == '.') {
+    if (sign) text[zero] = text[a];
+    ++a;
+  }
+  *from = a;
+  *len = b - a;
 }
 
 for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_value& v,
                          std::int32_t w, char* out) {
   const OpEdit oe = edit_of(blk->op);
   for_type_class c = class_of(v);
-  const bool reinterpret = (lub->mode_flags & lub_mode::CW_BIT24) != 0;
+  const bool reinterpret = (lub->mode_flags & lub_mode::EDIT_BY_REINTERPRETATION) != 0;
   for_value val = v;
   if (oe.edit == Edit::NONE) return FOR_S_INVARGFOR;
   if (oe.edit == Edit::Q) return FOR_S_SUCCESS;
@@ -250,9 +255,7 @@ for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_val
   }
   if (oe.edit == Edit::G && integral(c)) {
     if (c == FOR_CLASS_LOGICAL) return edit_logical(lub, v, w, out);
-    for_fmt_block as_i = *blk;
-    as_i.d = 1;
-    return edit_integer(&as_i, v, w, out);
+    return edit_integer(1, blk->flags, v, w, out);
   }
   if (oe.edit == Edit::G && c == FOR_CLASS_CHARACTER) {
     edit_chars(v, w, out);
@@ -266,7 +269,7 @@ for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_val
     if (realish(c) && reinterpret && (v.size == 4 || v.size == 8) && c == FOR_CLASS_REAL)
       val.type = v.size == 4 ? FOR_TYPE_INT4 : FOR_TYPE_INT8, c = FOR_CLASS_INTEGER;
     if (!integral(c)) return FOR_S_FORVARMIS;
-    return oe.edit == Edit::I ? edit_integer(blk, val, w, out) : edit_logical(lub, val, w, out);
+    return oe.edit == Edit::I ? edit_integer(blk->d, blk->flags, val, w, out) : edit_logical(lub, val, w, out);
   }
   // Real edits.
   if (integral(c) && reinterpret && c != FOR_CLASS_LOGICAL && (v.size == 4 || v.size == 8))

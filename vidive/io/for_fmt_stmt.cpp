@@ -8,19 +8,7 @@
 #include "for_catalog.h"
 #include "for_desc_item.h"
 #include "for_lub.h"
-
-// A unit's first formatted statement: its block, all zero. The
-// interpreter's fields and the statement's own state are zeroed again at
-// every start; the rest of the work words and the unit table's last two
-// words stay.
-bool for__fmt_new_block(LUB* lub) {
-  void* p = nullptr;
-  if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &p) != FOR_S_SUCCESS) return false;
-  std::memset(p, 0, FOR_FMT_BLOCK_SIZE);
-  lub->formatted_block = p;
-  lub->stmt_state = p;
-  return true;
-}
+#include "platform/plat_thread.h"
 
 namespace {
 
@@ -50,6 +38,15 @@ struct format_cache {
 };
 
 __attribute__((tls_model("initial-exec"))) thread_local format_cache* t_formats = nullptr;
+plat::thread_exit_slot g_formats_slot = {};
+
+// When a thread ends: frees its cache. No statement of the thread is in
+// progress any more.
+void free_cache(void* p) {
+  auto* fc = static_cast<format_cache*>(p);
+  for (cached_format& e : fc->entry) for__free_vm(e.compiled);
+  for__free_vm(fc);
+}
 
 cached_format* find_cached(format_cache* fc, const for_fmt_text* t) {
   for (cached_format& e : fc->entry) {
@@ -77,6 +74,7 @@ format_cache* cache_of_thread() {
     if (for__get_vm(sizeof(format_cache), 0, &p) != FOR_S_SUCCESS) return nullptr;
     std::memset(p, 0, sizeof(format_cache));
     t_formats = static_cast<format_cache*>(p);
+    plat::set_thread_exit_value(&g_formats_slot, free_cache, p);
   }
   return t_formats;
 }
@@ -119,7 +117,7 @@ for_cond_t compile_text(const for_fmt_text* t, const std::uint8_t** fmt, std::ui
 }  // namespace
 
 for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* format,
-                                 std::uint32_t cw, const std::uint32_t* expr_list,
+                                 std::uint32_t cw, void* const* expr_slot,
                                  std::uint8_t** compiled) {
   const std::uint8_t* fmt = static_cast<const std::uint8_t*>(format);
   *compiled = nullptr;
@@ -132,7 +130,7 @@ for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* forma
     *compiled = owned ? owned : const_cast<std::uint8_t*>(fmt);
     blk->flags |= fmt_flag::FREE_FORMAT;
   }
-  for__fmt_begin(blk, lub, fmt, expr_list);
+  for__fmt_begin(blk, lub, fmt, expr_slot);
   return FOR_IO_OK;
 }
 

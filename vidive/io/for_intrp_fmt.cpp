@@ -38,7 +38,9 @@ for_cond_t load_item(for_fmt_block* blk, for_fmt_desc* d, bool* stop) {
     *stop = true;
     return FOR_S_SUCCESS;
   }
-  for_cond_t c = for_fmt_eval_exprs(blk->expr_list, d);
+  const std::uint32_t* list =
+      blk->expr_slot ? static_cast<const std::uint32_t*>(*blk->expr_slot) : nullptr;
+  for_cond_t c = for_fmt_eval_exprs(list, d);
   if (c != FOR_S_SUCCESS) return c;
   return (blk->flags & fmt_flag::NO_EXPR_CHECK) ? FOR_S_SUCCESS : check_expr_values(*d);
 }
@@ -214,7 +216,10 @@ for_cond_t control_item(for_fmt_block* blk, const for_fmt_desc& d, const for_fmt
 }
 
 void hand_out(for_fmt_block* blk, const for_fmt_desc& d) {
-  ++blk->handed;
+  // A colon ends the statement when no item is left and changes nothing
+  // otherwise, so it does not make a group's pass count as handing out:
+  // a pass of moves and colons is as quiet as a pass of moves.
+  if (d.op != FOR_FMT_COLON) ++blk->handed;
   blk->op = d.op;
   blk->r = d.r;
   blk->w = d.w;
@@ -232,11 +237,11 @@ void hand_out(for_fmt_block* blk, const for_fmt_desc& d) {
 }  // namespace
 
 void for__fmt_begin(for_fmt_block* blk, LUB* lub, const std::uint8_t* format,
-                    const std::uint32_t* expr_list) {
+                    void* const* expr_slot) {
   blk->unit = lub;
   blk->fmt_start = format;
   blk->cur_item = format;
-  blk->expr_list = expr_list;
+  blk->expr_slot = expr_slot;
   blk->reversion = 0;
   blk->depth = 0;
   blk->k = 0;

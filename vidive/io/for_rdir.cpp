@@ -1,10 +1,12 @@
 // Unformatted direct-access READ: the record numbered by REC= is read into
-// the buffer (or, when the statement's only item is exactly one record,
-// straight into the variable) and the items take its bytes.
+// the buffer (or, when its first element is the whole record or a large
+// part of it, that part straight into the variable) and the items take its
+// bytes.
 #include <cstdarg>
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt_stmt.h"
 #include "for_get.h"
 #include "for_lub.h"
@@ -13,17 +15,15 @@
 
 namespace {
 
-__attribute__((tls_model("initial-exec"))) thread_local std::int32_t t_recno;
-
 bool relative_alt(const LUB* lub) {
   return lub->org == FOR_ORG_RELATIVE && (lub->status_flags & lub_status::ALT_COMPAT);
 }
 
-for_io_fail rdir_check(LUB* lub) {
+for_io_fail rdir_check(LUB* lub, const for_stmt_args& a) {
   const std::uint32_t st = lub->status_flags;
   if (st & lub_status::KEYED) return {FOR_S_DIRIOKEY, FOR_S_MIXFILACC};
   if (st & lub_status::FORMATTED) return for_io_failure(FOR_S_UNFIOFMT);
-  if (t_recno < 1 || (lub->maxrec != 0 && t_recno > lub->maxrec))
+  if (a.recno < 1 || (lub->maxrec != 0 && a.recno > lub->maxrec))
     return for_io_failure(FOR_S_RECNUMOUT);
   return FOR_IO_OK;
 }
@@ -38,10 +38,11 @@ for_io_fail read_record(LUB* lub) {
   return FOR_IO_OK;
 }
 
-// FIXED records are read when the first element is moved, so that a
-// single item of exactly one record can be read straight into the variable.
-for_io_fail rdir_prepare(LUB* lub) {
-  lub->recno = t_recno;
+// FIXED records are read when the first element is moved, so that an
+// element of the whole record, or a large one at its start, can be read
+// straight into the variable.
+for_io_fail rdir_prepare(LUB* lub, const for_stmt_args& a) {
+  lub->recno = a.recno;
   for__unf_clear_stmt_bits(lub);
   if (lub->rectype == FOR_RT_FIXED && !relative_alt(lub)) {
     lub->mode_flags |= lub_mode::FIRST_ITEM;
@@ -50,9 +51,9 @@ for_io_fail rdir_prepare(LUB* lub) {
   return read_record(lub);
 }
 
-for_io_fail get_element(LUB* lub, std::uint8_t* a, std::uint32_t n, bool only) {
+for_io_fail get_element(LUB* lub, std::uint8_t* a, std::uint32_t n, bool /*only*/) {
   if (lub->mode_flags & lub_mode::FIRST_ITEM) {
-    if (only) {
+    if (for__unf_fixed_straight(lub, n)) {
       lub->item_addr = a;
       lub->item_len = n;
       lub->mode_flags |= lub_mode::DIRECT_READ_ITEM;
@@ -93,8 +94,9 @@ FOR_EXPORT std::int32_t for_read_dir(for_stmt_block* block, std::int32_t unit, s
   va_start(ap, recno);
   const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
-  t_recno = recno;
-  return for__stmt_start(kReadDir, block, unit, cw, desc, args, extra);
+  for_stmt_args a = for__stmt_args(block, cw, extra);
+  a.recno = recno;
+  return for__stmt_start(kReadDir, block, unit, a, desc, args);
 }
 
 FOR_EXPORT std::int32_t for_read_dir_xmit(for_stmt_block* block, const std::uint8_t* desc,

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_get.h"
 #include "for_lub.h"
 #include "for_stmt.h"
@@ -94,9 +95,14 @@ for_io_fail read_record(LUB* lub) {
     lub->block_left = 0;
     return FOR_IO_OK;
   }
-  for_cond_t c = get_record(lub);
+  std::uint32_t left = 0;
+  for_cond_t c = get_record_start(lub, &left);
   if (c == FOR_S_SUCCESS && compat_file(lub)) c = skip_compat_mark(lub);
   if (c != FOR_S_SUCCESS) return for_io_failure(c);
+  if (left > 0) {
+    lub->mode_flags |= lub_mode::SPILLED;
+    lub->spill_len = left;
+  }
   lub->item_pos = lub->cur;
   ++lub->recno;
   lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
@@ -175,6 +181,49 @@ for_cond_t compat_skip_rest(LUB* lub) {
 
 // ---- Other files ----------------------------------------------------------------
 
+for_cond_t take_bytes(LUB* lub, std::uint8_t* to, std::uint32_t n, std::uint32_t* got);
+std::uint32_t waiting_bytes(const LUB* lub);
+
+// A VARIABLE record longer than the buffer (SPILLED): spill_len of its data
+// bytes and its trailing length word are still in the file, nothing is
+// read ahead. Reads the next k of them into `to` (null: passes over them).
+for_cond_t read_record_on(LUB* lub, std::uint8_t* to, std::uint32_t k) {
+  std::uint32_t got = 0;
+  for_cond_t c = take_bytes(lub, to, k, &got);
+  if (c == FOR_S_SUCCESS && got < k) c = FOR_S_ERRDURREA;
+  return c;
+}
+
+// The next part of a long record fills the buffer.
+for_cond_t refill_window(LUB* lub) {
+  const std::uint32_t k = lub->spill_len < lub->buf_size ? lub->spill_len : lub->buf_size;
+  for_cond_t c = read_record_on(lub, lub->buf, k);
+  if (c != FOR_S_SUCCESS) return c;
+  lub->spill_len -= k;
+  lub->cur = lub->buf;
+  lub->rec_end = lub->buf + k;
+  lub->ra_pos = lub->rec_end;
+  lub->readahead = 0;
+  return FOR_S_SUCCESS;
+}
+
+// The rest of a long record and its trailing length word are passed over;
+// a disk file moves its position instead of reading them.
+for_cond_t skip_record_rest(LUB* lub) {
+  const std::uint64_t rest = std::uint64_t{lub->spill_len} + 4;
+  lub->mode_flags &= ~lub_mode::SPILLED;
+  lub->spill_len = 0;
+  lub->cur = lub->rec_end = lub->buf;
+  lub->ra_pos = nullptr;
+  lub->readahead = 0;
+  lub->status_flags &= ~lub_status::READ_AHEAD;
+  if ((lub->status_flags & lub_status::DISK) && rest > lub->buf_size &&
+      plat::seek_file(lub->handle, static_cast<std::int64_t>(rest), plat::kFileCurrent, nullptr))
+    return FOR_S_SUCCESS;
+  const for_cond_t c = read_record_on(lub, nullptr, static_cast<std::uint32_t>(rest - 4));
+  return c != FOR_S_SUCCESS ? c : read_record_on(lub, nullptr, 4);
+}
+
 // The record has fewer bytes than the element wants: a SEGMENTED record
 // continues in its next segment, a STREAM unit with the next bytes read.
 for_cond_t read_on(LUB* lub) {
@@ -185,7 +234,37 @@ for_cond_t read_on(LUB* lub) {
     return c;
   }
   if (lub->rectype == FOR_RT_STREAM) return get_record(lub);
+  if (has_mode(lub, lub_mode::SPILLED)) {
+    if (lub->spill_len > 0) return refill_window(lub);
+    // The record ends here: the statement fails, the next READ takes the
+    // record after it.
+    const for_cond_t c = skip_record_rest(lub);
+    return c != FOR_S_SUCCESS ? c : FOR_S_INPSTAREQ;
+  }
   return FOR_S_INPSTAREQ;
+}
+
+// The rest of an element at least a buffer long is read straight into the
+// variable when the buffer is used up and the record goes on in the file
+// with all of it: a long VARIABLE record that still holds it, or a STREAM
+// unit.
+bool reads_on_straight(const LUB* lub, std::uint32_t n) {
+  if (lub->cur != lub->rec_end || n < lub->buf_size) return false;
+  if (lub->rectype == FOR_RT_STREAM) return waiting_bytes(lub) == 0;
+  return has_mode(lub, lub_mode::SPILLED) && n <= lub->spill_len;
+}
+
+for_cond_t read_on_straight(LUB* lub, std::uint8_t* a, std::uint32_t n) {
+  if (lub->rectype != FOR_RT_STREAM) {
+    const for_cond_t c = read_record_on(lub, a, n);
+    if (c == FOR_S_SUCCESS) lub->spill_len -= n;
+    return c;
+  }
+  std::uint32_t got = 0;
+  const for_cond_t c = take_bytes(lub, a, n, &got);
+  lub->cur = lub->rec_end = lub->buf;
+  if (c != FOR_S_SUCCESS) return c;
+  return got < n ? FOR_S_ENDDURREA : FOR_S_SUCCESS;
 }
 
 for_io_fail copy_element(LUB* lub, std::uint8_t* a, std::uint32_t n) {
@@ -200,6 +279,10 @@ for_io_fail copy_element(LUB* lub, std::uint8_t* a, std::uint32_t n) {
     lub->cur += avail;
     a += avail;
     n -= avail;
+    if (reads_on_straight(lub, n)) {
+      const for_cond_t c = read_on_straight(lub, a, n);
+      return c != FOR_S_SUCCESS ? for_io_failure(c) : FOR_IO_OK;
+    }
     for_cond_t c = read_on(lub);
     if (c != FOR_S_SUCCESS) return for_io_failure(c);
   }
@@ -295,7 +378,7 @@ for_io_fail get_element(LUB* lub, std::uint8_t* a, std::uint32_t n, bool only) {
       const for_cond_t c = read_variable_straight(lub, a, n);
       return c != FOR_S_SUCCESS ? for_io_failure(c) : FOR_IO_OK;
     }
-    if (only && lub->rectype == FOR_RT_FIXED) {
+    if (for__unf_fixed_straight(lub, n)) {
       lub->item_addr = a;
       lub->item_len = n;
       lub->mode_flags |= lub_mode::DIRECT_READ_ITEM;
@@ -312,7 +395,7 @@ for_io_fail get_element(LUB* lub, std::uint8_t* a, std::uint32_t n, bool only) {
 
 // ---- Protocol routines -----------------------------------------------------------
 
-for_io_fail rseq_check(LUB* lub) {
+for_io_fail rseq_check(LUB* lub, const for_stmt_args&) {
   const std::uint32_t st = lub->status_flags;
   if ((st & lub_status::DIRECT) && !has_mode(lub, lub_mode::COMPAT))
     return for_io_failure(FOR_S_SEQIODIR);
@@ -330,7 +413,7 @@ bool read_deferred(const LUB* lub) {
          !(lub->org == FOR_ORG_RELATIVE && (lub->status_flags & lub_status::ALT_COMPAT));
 }
 
-for_io_fail rseq_prepare(LUB* lub) {
+for_io_fail rseq_prepare(LUB* lub, const for_stmt_args&) {
   for__unf_clear_stmt_bits(lub);
   lub->block_len = kNoBlock;
   lub->block_left = 0;
@@ -380,6 +463,8 @@ for_io_fail rseq_finish(LUB* lub) {
     }
   } else if (!f.failed() && compat_file(lub)) {
     c = compat_skip_rest(lub);
+  } else if (!f.failed() && has_mode(lub, lub_mode::SPILLED)) {
+    c = skip_record_rest(lub);
   }
   for__unf_clear_stmt_bits(lub);
   if (c != FOR_S_SUCCESS) return for_io_failure(c);
@@ -398,7 +483,7 @@ FOR_EXPORT std::int32_t for_read_seq(for_stmt_block* block, std::int32_t unit, s
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
-  return for__stmt_start(kReadSeq, block, unit, cw, desc, args, extra);
+  return for__stmt_start(kReadSeq, block, unit, for__stmt_args(block, cw, extra), desc, args);
 }
 
 FOR_EXPORT std::int32_t for_read_seq_xmit(for_stmt_block* block, const std::uint8_t* desc,

@@ -14,6 +14,7 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt_block.h"
 #include "for_fmt_edit.h"
 #include "for_fmt_edit_in.h"
@@ -47,22 +48,6 @@ for_fmt_block* block_of(LUB* lub) { return static_cast<for_fmt_block*>(lub->form
 constexpr std::uint32_t SIZE_PRESENT = 1u << 13;
 // fin_flags bit 0: a non-advancing READ left its record open.
 constexpr std::uint32_t RECORD_OPEN = 1u << 0;
-
-// What the entry hands the statement's first steps.
-struct entry_args {
-  const void* format;
-  std::uint32_t control_word;
-  std::int32_t recno;
-  FileKind kind;
-  const char* advance;          // ADVANCE= value, or null
-  std::uint32_t advance_len;
-  bool has_size;
-  for_item size;                // the SIZE= variable
-  const std::uint32_t* expr_list;
-};
-// The library is loaded with the program: the static model reads it with one
-// segment-relative load instead of a call per access.
-__attribute__((tls_model("initial-exec"))) thread_local entry_args t_entry;
 
 // ---- Records ---------------------------------------------------------------
 
@@ -176,7 +161,7 @@ struct field_text {
 constexpr std::int32_t kLocalField = 128;
 
 // A field that the record ends before its width is filled: padded with
-// blanks under pad mode, an error without it when control-word bit 18 asks
+// blanks under pad mode, an error without it when STANDARD_LAYOUT asks
 // for one, else as short as the record leaves it. A non-advancing READ
 // notes the end of the record. The padded field holds only as many blanks
 // as can matter to the conversion; the position still moves over all w.
@@ -200,7 +185,7 @@ for_io_fail short_field(LUB* lub, const for_fmt_block* blk, const for_value& v, 
     f->text = scratch;
     f->len = len;
     f->padded = w - avail;
-  } else if (!st.pad && (lub->mode_flags & lub_mode::CW_BIT18)) {
+  } else if (!st.pad && (lub->mode_flags & lub_mode::STANDARD_LAYOUT)) {
     return for_io_failure(nonadv ? FOR_S_ENDRECDUR : FOR_S_INPSTAREQ);
   }
   if (nonadv) st.eor = 1;
@@ -257,7 +242,7 @@ void advance_over(LUB* lub, const for_fmt_block* blk, const field_text& f, std::
   if (f.padded) set_position(lub, position(lub) + f.padded);
   if (blk->op == FOR_FMT_A && f.used < w &&
       static_cast<FileKind>(state_of(block_of(lub)).kind) != FileKind::INTERNAL &&
-      !(lub->mode_flags & lub_mode::CW_BIT18) && position(lub) < start + w)
+      !(lub->mode_flags & lub_mode::STANDARD_LAYOUT) && position(lub) < start + w)
     set_position(lub, start + w);
 }
 
@@ -535,14 +520,14 @@ bool record_left_open(const LUB* lub) {
   return lub->share == nullptr || lub->share->in_record_open;
 }
 
-for_io_fail take_size(LUB* lub) {
+for_io_fail take_size(LUB* lub, const for_stmt_args& a) {
   lub->fin_size_var = nullptr;
   lub->fin_size_count = 0;
-  if (!t_entry.has_size) return FOR_IO_OK;
-  const std::uint8_t type = t_entry.size.type;
+  if (!a.has_size) return FOR_IO_OK;
+  const std::uint8_t type = a.size.type;
   if (type < FOR_TYPE_INT1 || type > FOR_TYPE_LOGICAL8) return for_io_failure(FOR_S_INVARGFOR);
-  for__fmt_store_count(t_entry.size.addr, type, 0);
-  lub->fin_size_var = t_entry.size.addr;
+  for__fmt_store_count(a.size.addr, type, 0);
+  lub->fin_size_var = a.size.addr;
   lub->fin_size_type = type;
   lub->mode_flags |= SIZE_PRESENT;
   return FOR_IO_OK;
@@ -557,13 +542,13 @@ void set_blank_mode(LUB* lub, for_fmt_block* blk, FileKind kind) {
   blk->flags |= zero ? fmt_flag::BZ : fmt_flag::BN;
 }
 
-for_io_fail first_record(LUB* lub, in_state& st) {
-  switch (t_entry.kind) {
+for_io_fail first_record(LUB* lub, in_state& st, const for_stmt_args& a) {
+  switch (static_cast<FileKind>(a.file_kind)) {
     case FileKind::INTERNAL: return internal_record(lub, 0);
     case FileKind::DIRECT:
-      if (t_entry.recno <= 0 || (lub->maxrec && t_entry.recno > lub->maxrec))
+      if (a.recno <= 0 || (lub->maxrec && a.recno > lub->maxrec))
         return for_io_failure(FOR_S_RECNUMOUT);
-      lub->recno = t_entry.recno;
+      lub->recno = a.recno;
       return read_direct_record(lub);
     default:
       if (record_left_open(lub)) {
@@ -589,38 +574,38 @@ std::int32_t simple_repeat(const std::uint8_t* fmt) {
   return data.r;
 }
 
-for_io_fail prepare_statement(LUB* lub, for_fmt_block* blk) {
+for_io_fail prepare_statement(LUB* lub, for_fmt_block* blk, const for_stmt_args& a) {
+  const auto kind = static_cast<FileKind>(a.file_kind);
   in_state& st = state_of(blk);
-  st.kind = static_cast<std::uint32_t>(t_entry.kind);
+  st.kind = a.file_kind;
   bool no = false;
-  for_io_fail f = for__fmt_advance_value(t_entry.advance, t_entry.advance_len, &no);
+  for_io_fail f = for__fmt_advance_value(a.advance, a.advance_len, &no);
   if (f.failed()) return f;
   st.nonadvancing = no ? 1 : 0;
-  f = take_size(lub);
+  f = take_size(lub, a);
   if (f.failed()) return f;
-  f = for__fmt_take_format(lub, blk, t_entry.format, t_entry.control_word, t_entry.expr_list,
-                           &st.compiled);
+  f = for__fmt_take_format(lub, blk, a.format, a.control_word, a.expr_slot, &st.compiled);
   if (f.failed()) return f;
-  set_blank_mode(lub, blk, t_entry.kind);
+  set_blank_mode(lub, blk, kind);
   st.simple_r = simple_repeat(blk->fmt_start);
-  f = first_record(lub, st);
+  f = first_record(lub, st, a);
   if (f.failed()) return f;
   const bool pad = (lub->mode_flags & lub_mode::PAD_YES) ||
-                   (t_entry.kind == FileKind::INTERNAL && (lub->mode_flags & lub_mode::CW_BIT18));
+                   (kind == FileKind::INTERNAL && (lub->mode_flags & lub_mode::STANDARD_LAYOUT));
   st.pad = pad ? 1 : 0;
   if (pad) lub->mode_flags |= lub_mode::PAD_STMT;
   if (!st.nonadvancing) close_open_record(lub);
   return FOR_IO_OK;
 }
 
-for_io_fail prepare(LUB* lub) {
+for_io_fail prepare(LUB* lub, const for_stmt_args& a) {
   for_io_fail f = for__fmt_ensure_block(lub, sizeof(in_state));
   if (f.failed()) return f;
-  f = prepare_statement(lub, block_of(lub));
+  f = prepare_statement(lub, block_of(lub), a);
   return f.failed() ? failed(lub, f) : f;
 }
 
-for_io_fail check_sequential(LUB* lub) {
+for_io_fail check_sequential(LUB* lub, const for_stmt_args&) {
   const std::uint32_t st = lub->status_flags;
   if ((st & lub_status::DIRECT) && !(lub->mode_flags & lub_mode::COMPAT))
     return {FOR_S_SEQIODIR, FOR_S_MIXFILACC};
@@ -628,7 +613,7 @@ for_io_fail check_sequential(LUB* lub) {
   return FOR_IO_OK;
 }
 
-for_io_fail check_direct(LUB* lub) {
+for_io_fail check_direct(LUB* lub, const for_stmt_args&) {
   const std::uint32_t st = lub->status_flags;
   if (st & lub_status::KEYED) return {FOR_S_DIRIOKEY, FOR_S_MIXFILACC};
   if (!(st & lub_status::FORMATTED)) return {FOR_S_FMTIOUNF, FOR_S_MIXFILACC};
@@ -645,25 +630,22 @@ const for_stmt_kind kDirect = {FOR_STMT_READ, FOR_ACC_DIRECT, FOR_STAT_OLD, FOR_
 const for_stmt_kind kInternal = {FOR_STMT_READ, 0, 0, 0, true, "Internal Formatted Read", false,
                                  nullptr, prepare, item, finish};
 
-// ADVANCE= and SIZE= come first among the items when control-word bits 19
-// and 20 say they are there.
-void take_specifier_items(const std::uint8_t** desc, const std::uint32_t** args) {
-  const std::uint32_t cw = t_entry.control_word;
-  for__fmt_take_char_item((cw & for_cw::ADVANCE) != 0, desc, args, &t_entry.advance,
-                          &t_entry.advance_len);
-  t_entry.has_size = (cw & for_cw::SIZE) && for__fmt_take_item(desc, args, &t_entry.size);
-}
-
-void set_entry(for_stmt_block* block, std::uint32_t cw, const void* format, FileKind kind,
-               std::int32_t recno) {
-  t_entry.format = format;
-  t_entry.control_word = cw;
-  t_entry.kind = kind;
-  t_entry.recno = recno;
-  t_entry.advance = nullptr;
-  t_entry.advance_len = 0;
-  t_entry.has_size = false;
-  t_entry.expr_list = static_cast<const std::uint32_t*>(block->expr_args);
+// The opening every entry shares: the statement's arguments on the stack,
+// ADVANCE= and SIZE= off the front of the items when control-word bits 19
+// and 20 say they are there (internal files have neither), then the
+// protocol's start.
+std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
+                   std::uint32_t cw, std::uint32_t extra, const void* format, FileKind file,
+                   std::int32_t recno, const std::uint8_t* desc, const std::uint32_t* args) {
+  for_stmt_args a = for__stmt_args(block, cw, extra);
+  a.expr_slot = &block->expr_args;
+  a.format = format;
+  a.file_kind = static_cast<std::uint32_t>(file);
+  a.recno = recno;
+  if (file == FileKind::INTERNAL) return for__stmt_start_internal(kind, block, a, desc, args);
+  for__fmt_take_char_item((cw & for_cw::ADVANCE) != 0, &desc, &args, &a.advance, &a.advance_len);
+  a.has_size = (cw & for_cw::SIZE) && for__fmt_take_item(&desc, &args, &a.size);
+  return for__stmt_start(kind, block, unit, a, desc, args);
 }
 
 }  // namespace
@@ -675,9 +657,7 @@ FOR_EXPORT std::int32_t for_read_seq_fmt(for_stmt_block* block, std::int32_t uni
   va_start(ap, format);
   const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
-  set_entry(block, cw, format, FileKind::SEQUENTIAL, 0);
-  take_specifier_items(&desc, &args);
-  return for__stmt_start(kSequential, block, unit, cw, desc, args, extra);
+  return start(kSequential, block, unit, cw, extra, format, FileKind::SEQUENTIAL, 0, desc, args);
 }
 
 FOR_EXPORT std::int32_t for_read_seq_fmt_xmit(for_stmt_block* block, const std::uint8_t* desc,
@@ -693,9 +673,7 @@ FOR_EXPORT std::int32_t for_read_dir_fmt(for_stmt_block* block, std::int32_t uni
   va_start(ap, format);
   const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
-  set_entry(block, cw, format, FileKind::DIRECT, recno);
-  take_specifier_items(&desc, &args);
-  return for__stmt_start(kDirect, block, unit, cw, desc, args, extra);
+  return start(kDirect, block, unit, cw, extra, format, FileKind::DIRECT, recno, desc, args);
 }
 
 FOR_EXPORT std::int32_t for_read_dir_fmt_xmit(for_stmt_block* block, const std::uint8_t* desc,
@@ -710,8 +688,8 @@ FOR_EXPORT std::int32_t for_read_int_fmt(for_stmt_block* block, std::uint32_t cw
   va_start(ap, format);
   const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
-  set_entry(block, cw, format, FileKind::INTERNAL, 0);
-  return for__stmt_start_internal(kInternal, block, cw, desc, args, extra);
+  return start(kInternal, block, FOR_UNIT_INTERNAL, cw, extra, format, FileKind::INTERNAL, 0,
+               desc, args);
 }
 
 FOR_EXPORT std::int32_t for_read_int_fmt_xmit(for_stmt_block* block, const std::uint8_t* desc,

@@ -2,6 +2,7 @@
 // files, the records, the conversion of each value into its item, and the
 // statement entries.
 #include "for_rseq_lis.h"
+#include "for_entries.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -278,10 +279,7 @@ for_io_fail lis_item(LUB* lub, const for_item& it) {
 // frees it.
 for_cond_t zero_state(LUB* lub) {
   if (lub->stmt_state == nullptr) {
-    void* block = nullptr;
-    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
-    std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
-    lub->formatted_block = lub->stmt_state = block;
+    if (lub_new_formatted_block(lub) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
   }
   lis_in_state* st = lis_in_state_of(lub);
   std::memset(st, 0, sizeof *st);
@@ -291,7 +289,7 @@ for_cond_t zero_state(LUB* lub) {
   return c;
 }
 
-for_io_fail lis_prepare_internal(LUB* lub) {
+for_io_fail lis_prepare_internal(LUB* lub, const for_stmt_args&) {
   for_cond_t c = zero_state(lub);
   if (c != FOR_S_SUCCESS) return for_io_failure(c);
   lis_in_state* st = lis_in_state_of(lub);
@@ -304,7 +302,7 @@ for_io_fail lis_prepare_internal(LUB* lub) {
 }
 
 // KEYED access reports 258, a unit that is not FORMATTED 257; both return 31.
-for_io_fail lis_check(LUB* lub) {
+for_io_fail lis_check(LUB* lub, const for_stmt_args&) {
   const std::uint32_t s = lub->status_flags;
   if (s & lub_status::KEYED) return {FOR_S_DIRIOKEY, FOR_S_MIXFILACC};
   if (!(s & lub_status::FORMATTED)) return {FOR_S_FMTIOUNF, FOR_S_MIXFILACC};
@@ -314,7 +312,7 @@ for_io_fail lis_check(LUB* lub) {
 // A record that a non-advancing READ left open is continued where it
 // stopped; otherwise the statement reads its first record now, so that a
 // READ without items still passes over one record.
-for_io_fail lis_prepare(LUB* lub) {
+for_io_fail lis_prepare(LUB* lub, const for_stmt_args&) {
   for_cond_t c = zero_state(lub);
   if (c != FOR_S_SUCCESS) return for_io_failure(c);
   lis_in_state* st = lis_in_state_of(lub);
@@ -359,7 +357,8 @@ FOR_EXPORT std::int32_t for_read_seq_lis(for_stmt_block* block, std::int32_t uni
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
   t_started_buf = nullptr;
-  return after_start(block, for__stmt_start(kExternal, block, unit, control_word, desc, args, extra));
+  const for_stmt_args a = for__stmt_args(block, control_word, extra);
+  return after_start(block, for__stmt_start(kExternal, block, unit, a, desc, args));
 }
 
 FOR_EXPORT std::int32_t for_read_seq_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
@@ -375,8 +374,8 @@ FOR_EXPORT std::int32_t for_read_int_lis(for_stmt_block* block, std::uint32_t co
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
   t_started_buf = nullptr;
-  return after_start(block,
-                     for__stmt_start_internal(kInternal, block, control_word, desc, args, extra));
+  const for_stmt_args a = for__stmt_args(block, control_word, extra);
+  return after_start(block, for__stmt_start_internal(kInternal, block, a, desc, args));
 }
 
 FOR_EXPORT std::int32_t for_read_int_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,

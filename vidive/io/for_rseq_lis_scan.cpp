@@ -329,7 +329,7 @@ for_io_fail after_repeat(LUB* lub, lis_in_state* st, const token& count, std::ui
   return scan_value(lub, st, type, false);
 }
 
-// With control-word bit 18 a CHARACTER item takes an undelimited string:
+// With STANDARD_LAYOUT a CHARACTER item takes an undelimited string:
 // everything up to a blank, comma or slash, unless it is a repeat count.
 for_io_fail scan_undelimited(LUB* lub, lis_in_state* st, std::uint8_t type, bool allow_repeat) {
   if (allow_repeat && class_of(*lub->cur) == C_DIGIT) {
@@ -356,7 +356,7 @@ for_io_fail scan_value(LUB* lub, lis_in_state* st, std::uint8_t type, bool allow
     case C_COMMA: case C_SLASH: case C_SPACE: return syntax_error();  // callers take these
     default: break;
   }
-  if (type == FOR_TYPE_CHARACTER && (lub->mode_flags & lub_mode::CW_BIT18))
+  if (type == FOR_TYPE_CHARACTER && (lub->mode_flags & lub_mode::STANDARD_LAYOUT))
     return scan_undelimited(lub, st, type, allow_repeat);
   const char_class c = class_of(*lub->cur);
   if (c == C_LPAREN) return scan_complex(lub, st);

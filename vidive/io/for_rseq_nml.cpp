@@ -6,6 +6,7 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_nml.h"
@@ -116,7 +117,7 @@ struct nml_in {
   const std::uint32_t* args;
   std::uint32_t cw;
   bool exact;                   // control-word bit 5
-  nml_names names;              // control-word bit 18: the reference being read
+  nml_names names;              // STANDARD_LAYOUT: the reference being read
   nml_target t;
 };
 

@@ -90,7 +90,7 @@ bool query_at_start(nml_scan* s) {
 }
 
 // A delimiter counts as the second character of a record (the first is
-// the carriage-control column), or anywhere under control-word bit 18 up
+// the carriage-control column), or anywhere under STANDARD_LAYOUT up
 // to a comment.
 bool delimiter_in_record(nml_scan* s) {
   LUB* lub = s->lub;

@@ -52,7 +52,7 @@ std::int32_t end_statement(const for_stmt_kind& kind, LUB* lub) {
   copy_back(kind, lub);
   lub->status_flags &= ~lub_status::STMT_END_CLEAR;
   lub->mode_flags &= ~lub_mode::STMT_END_CLEAR;
-  lub->option_flags &= ~lub_option::STMT_BIT17;
+  lub->option_flags &= ~lub_option::STMT_SPARE17;
   for_cond_t c = lub_release(lub->unit, 0);
   return static_cast<std::int16_t>(c & 0xFFFFu);
 }
@@ -80,11 +80,11 @@ std::int32_t process_items(const for_stmt_kind& kind, LUB* lub, const std::uint8
 }
 
 // Connection check and record preparation, then the first batch.
-std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub, const std::uint8_t* desc,
-                             const std::uint32_t* args) {
+std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
+                             const std::uint8_t* desc, const std::uint32_t* args) {
   for (auto step : {kind.check, kind.prepare}) {
     if (!step) continue;
-    for_io_fail f = step(lub);
+    for_io_fail f = step(lub, a);
     if (f.failed()) {
       copy_back(kind, lub);
       return fail(f, lub);
@@ -95,39 +95,16 @@ std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub, const std::uin
 
 }  // namespace
 
-void for__copy_option_bits(LUB* lub, std::uint32_t cw, std::uint32_t extra) {
-  auto bit = [cw](int n) { return (cw >> n) & 1u; };
-  if (bit(7)) lub->status_flags |= lub_status::ALT_COMPAT;
-  const std::uint32_t kind = (cw >> 8) & 0xFFu;
-  if (bit(16) || (kind != 0 && kind != 255)) {
-    lub->mode_flags |= lub_mode::CONVERT_ACTIVE;
-    lub->convert = static_cast<std::uint8_t>(kind);
-  }
-  if (bit(16)) lub->mode_flags |= lub_mode::BIG_ENDIAN_DATA;
-  if (bit(18)) lub->mode_flags |= lub_mode::CW_BIT18;
-  if (bit(22)) lub->mode_flags |= lub_mode::CW_BIT22;
-  if (bit(23)) lub->mode_flags |= lub_mode::CW_BIT23;
-  if (bit(24)) lub->mode_flags |= lub_mode::CW_BIT24;
-  if (bit(26)) lub->mode_flags |= lub_mode::CW_BIT26;
-  if (bit(27)) {
-    lub->mode_flags |= lub_mode::COMPAT | lub_mode::COMPAT_ERRNUMS;
-    lub->option_flags |= lub_option::NO_FULL_PATH;
-  }
-  if (bit(28)) lub->option_flags |= lub_option::NAME_PROMPT;
-  if (bit(29)) lub->option_flags |= lub_option::LIST_COMPAT | lub_option::UNFORMATTED_IS_COMPAT;
-  if (extra & 1u) lub->option_flags |= lub_option::EXTRA_BIT0;
-  if (extra & 2u) lub->option_flags |= lub_option::BUFFERED_DEFAULT;
-}
-
-std::int32_t for__stmt_continue(const for_stmt_kind& kind, LUB* lub, std::uint32_t cw,
+std::int32_t for__stmt_continue(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
                                 const std::uint8_t* desc, const std::uint32_t* args) {
-  copy_statement_bits(lub, kind, cw);
-  return run_first_batch(kind, lub, desc, args);
+  copy_statement_bits(lub, kind, a.control_word);
+  return run_first_batch(kind, lub, a, desc, args);
 }
 
 std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
-                             std::uint32_t cw, const std::uint8_t* desc, const std::uint32_t* args,
-                             std::uint32_t extra) {
+                             const for_stmt_args& a, const std::uint8_t* desc,
+                             const std::uint32_t* args) {
+  const std::uint32_t cw = a.control_word;
   // Unit -5 stands for an internal file: an external statement never names
   // it (and must not connect it to a file).
   if (unit == FOR_UNIT_INTERNAL) return for__lookup_error(FOR_S_INVLOGUNI, unit, cw);
@@ -136,11 +113,11 @@ std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, s
   if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, cw);
   copy_statement_bits(lub, kind, cw);
   if (!(lub->status_flags & lub_status::CONNECTED)) {
-    for__copy_option_bits(lub, cw, extra);
+    for__copy_option_bits(lub, cw, a.extra);
     c = lub_connect_default(lub, kind.access, kind.status, kind.form);
     if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_DISCARD, c, c, lub);
   }
-  return run_first_batch(kind, lub, desc, args);
+  return run_first_batch(kind, lub, a, desc, args);
 }
 
 namespace {
@@ -181,20 +158,21 @@ for_cond_t take_internal_file(LUB* lub, const for_stmt_kind& kind, const for_ite
 }  // namespace
 
 std::int32_t for__stmt_start_internal(const for_stmt_kind& kind, for_stmt_block* block,
-                                      std::uint32_t cw, const std::uint8_t* desc,
-                                      const std::uint32_t* args, std::uint32_t extra) {
+                                      const for_stmt_args& a, const std::uint8_t* desc,
+                                      const std::uint32_t* args) {
+  const std::uint32_t cw = a.control_word;
   LUB* lub = nullptr;
   for_cond_t c = lub_get(FOR_UNIT_INTERNAL, &lub, block, kind.stmt_type);
   if (c != FOR_S_SUCCESS) return for__lookup_error(c, FOR_UNIT_INTERNAL, cw);
   copy_statement_bits(lub, kind, cw);
-  for__copy_option_bits(lub, cw, extra);
+  for__copy_option_bits(lub, cw, a.extra);
   lub->name = const_cast<char*>(kind.internal_name);
   for_item_reader rd(desc, args);
   for_item file;
   c = rd.next(&file);
   if (c == FOR_S_SUCCESS) c = take_internal_file(lub, kind, file);
   if (c != FOR_S_SUCCESS) return fail(for_io_failure(c), lub);
-  return run_first_batch(kind, lub, rd.desc(), rd.args());
+  return run_first_batch(kind, lub, a, rd.desc(), rd.args());
 }
 
 std::int32_t for__stmt_items(const for_stmt_kind& kind, for_stmt_block* block,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt_stmt.h"
 #include "for_keyed.h"
 #include "for_lub.h"
@@ -16,28 +17,24 @@
 
 namespace {
 
-// The record number of the statement being started (the protocol's check
-// and prepare routines take only the unit).
-__attribute__((tls_model("initial-exec"))) thread_local std::int32_t t_recno;
-
 bool relative_alt(const LUB* lub) {
   return lub->org == FOR_ORG_RELATIVE && (lub->status_flags & lub_status::ALT_COMPAT);
 }
 
-for_io_fail wdir_check(LUB* lub) {
+for_io_fail wdir_check(LUB* lub, const for_stmt_args& a) {
   const std::uint32_t st = lub->status_flags;
   if (st & lub_status::READONLY) return for_io_failure(FOR_S_WRIREAFIL);
   if (st & lub_status::KEYED) return {FOR_S_DIRIOKEY, FOR_S_MIXFILACC};
   if (st & lub_status::FORMATTED) return {FOR_S_UNFIOFMT, FOR_S_MIXFILACC};
-  if (t_recno < 1 || (lub->maxrec != 0 && t_recno > lub->maxrec))
+  if (a.recno < 1 || (lub->maxrec != 0 && a.recno > lub->maxrec))
     return for_io_failure(FOR_S_RECNUMOUT);
   return FOR_IO_OK;
 }
 
 // The record starts at the buffer; a RELATIVE record of the second
 // compatibility mode begins with its record mark, a blank.
-for_io_fail wdir_prepare(LUB* lub) {
-  lub->recno = t_recno;
+for_io_fail wdir_prepare(LUB* lub, const for_stmt_args& a) {
+  lub->recno = a.recno;
   lub->ra_pos = nullptr;
   lub->readahead = 0;
   lub->status_flags &= ~lub_status::READ_AHEAD;
@@ -101,8 +98,9 @@ FOR_EXPORT std::int32_t for_write_dir(for_stmt_block* block, std::int32_t unit, 
   va_start(ap, recno);
   const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
-  t_recno = recno;
-  return for__stmt_start(kWriteDir, block, unit, cw, desc, args, extra);
+  for_stmt_args a = for__stmt_args(block, cw, extra);
+  a.recno = recno;
+  return for__stmt_start(kWriteDir, block, unit, a, desc, args);
 }
 
 FOR_EXPORT std::int32_t for_write_dir_xmit(for_stmt_block* block, const std::uint8_t* desc,
@@ -112,6 +110,7 @@ FOR_EXPORT std::int32_t for_write_dir_xmit(for_stmt_block* block, const std::uin
 
 std::int32_t for__write_dir_on(LUB* lub, std::uint32_t cw, const std::uint8_t* desc,
                                const std::uint32_t* args, std::int32_t recno) {
-  t_recno = recno;
-  return for__stmt_continue(kWriteDir, lub, cw, desc, args);
+  for_stmt_args a = for__stmt_args(nullptr, cw, 0);
+  a.recno = recno;
+  return for__stmt_continue(kWriteDir, lub, a, desc, args);
 }

@@ -1,6 +1,7 @@
 // Records of sequential formatted and list-directed WRITE: the first record
 // of a statement, and writing a record and beginning the next.
 #include "for_wseq.h"
+#include "for_entries.h"
 
 #include <cstring>
 
@@ -154,6 +155,9 @@ for_io_fail start_spill(LUB* lub, const std::uint8_t* a, std::uint32_t n, bool l
     }
     lub->spill_start = pos - before;
   }
+  // The header holds the length up to the end of this element: final
+  // unless more of the record follows (continue_spill, finish_spill).
+  if (head) lub->mode_flags |= lub_mode::HEADER_FINAL;
   c = for__unf_write(lub, a, n);
   return c != FOR_S_SUCCESS ? for_io_failure(c) : FOR_IO_OK;
 }
@@ -162,6 +166,7 @@ for_io_fail start_spill(LUB* lub, const std::uint8_t* a, std::uint32_t n, bool l
 for_io_fail continue_spill(LUB* lub, const std::uint8_t* a, std::uint32_t n) {
   for_io_fail f = add_spilled(lub, std::uint64_t(lub->cur - lub->buf) + n);
   if (f.failed()) return f;
+  lub->mode_flags &= ~lub_mode::HEADER_FINAL;
   for_cond_t c = spill_buffer(lub, lub->buf);
   if (c == FOR_S_SUCCESS) c = for__unf_write(lub, a, n);
   return c != FOR_S_SUCCESS ? for_io_failure(c) : FOR_IO_OK;
@@ -238,6 +243,7 @@ for_cond_t finish_spill(LUB* lub) {
   const std::uint64_t total = std::uint64_t{lub->spill_len} + (lub->cur - lub->buf);
   if (total > 0xFFFFFFFFu) return FOR_S_OUTSTAOVE;
   const std::uint32_t len = static_cast<std::uint32_t>(total);
+  if (lub->cur != lub->buf) lub->mode_flags &= ~lub_mode::HEADER_FINAL;
   switch (lub->rectype) {
     case FOR_RT_VARIABLE:
     case FOR_RT_VARIABLE_2: for__unf_store_length(lub, lub->cur, len); lub->cur += 4; break;
@@ -282,7 +288,7 @@ for_cond_t put_last_record(LUB* lub) {
   return put_unformatted_record(lub);
 }
 
-for_io_fail wseq_check(LUB* lub) {
+for_io_fail wseq_check(LUB* lub, const for_stmt_args&) {
   const std::uint32_t st = lub->status_flags;
   if (st & lub_status::READONLY) return for_io_failure(FOR_S_WRIREAFIL);
   if ((st & lub_status::DIRECT) && !has_mode(lub, lub_mode::COMPAT))
@@ -291,7 +297,7 @@ for_io_fail wseq_check(LUB* lub) {
   return FOR_IO_OK;
 }
 
-for_io_fail wseq_prepare(LUB* lub) {
+for_io_fail wseq_prepare(LUB* lub, const for_stmt_args&) {
   if (sync_position(lub, 0) != FOR_S_SUCCESS) return for_io_failure(FOR_S_ERRDURWRI);
   begin_unformatted(lub);
   for__unf_clear_stmt_bits(lub);
@@ -347,7 +353,7 @@ FOR_EXPORT std::int32_t for_write_seq(for_stmt_block* block, std::int32_t unit, 
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
-  return for__stmt_start(kWriteSeq, block, unit, cw, desc, args, extra);
+  return for__stmt_start(kWriteSeq, block, unit, for__stmt_args(block, cw, extra), desc, args);
 }
 
 FOR_EXPORT std::int32_t for_write_seq_xmit(for_stmt_block* block, const std::uint8_t* desc,

@@ -8,6 +8,7 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt_block.h"
 #include "for_fmt_edit.h"
 #include "for_fmt_stmt.h"
@@ -37,20 +38,6 @@ static_assert(sizeof(out_state) <= sizeof(for_fmt_block::work));
 
 out_state& state_of(for_fmt_block* blk) { return *reinterpret_cast<out_state*>(blk->work); }
 for_fmt_block* block_of(LUB* lub) { return static_cast<for_fmt_block*>(lub->formatted_block); }
-
-// What the entry hands the statement's first steps: the format argument
-// and the control word (the protocol's check and prepare routines take
-// only the unit).
-struct entry_args {
-  const void* format;
-  std::uint32_t control_word;
-  std::int32_t recno;
-  FileKind kind;
-  const char* advance;          // ADVANCE= value, or null
-  std::uint32_t advance_len;
-  const std::uint32_t* expr_list;
-};
-__attribute__((tls_model("initial-exec"))) thread_local entry_args t_entry;
 
 // ---- Records ---------------------------------------------------------------
 
@@ -214,8 +201,8 @@ for_io_fail keep_or_fail(for_fmt_block* blk, for_cond_t c) {
   return for_io_failure(c);
 }
 
-// I0, O0, Z0 and B0: converted at the default width, written without the
-// leading blanks.
+// I0, O0, Z0, B0, F0.d, G0 and G0.d: converted at a width that holds the
+// value, written without the blanks around it.
 for_io_fail put_min_width_field(LUB* lub, for_fmt_block* blk, const for_value& v, std::int32_t w) {
   char local[FOR_EDIT_SCRATCH];
   char* scratch = local;
@@ -225,12 +212,15 @@ for_io_fail put_min_width_field(LUB* lub, for_fmt_block* blk, const for_value& v
       return for_io_failure(FOR_S_INSVIRMEM);
     scratch = static_cast<char*>(p);
   }
-  for_fmt_block as_min = *blk;
-  if (as_min.d < 1) as_min.d = 1;
-  for_cond_t c = for__edit_out(lub, &as_min, v, w, scratch);
-  std::int32_t skip = 0;
-  while (skip < w - 1 && scratch[skip] == ' ') ++skip;
-  for_io_fail f = put_bytes(lub, scratch + skip, w - skip);
+  // I0 shows at least one digit; F0.0 has none after the point, and G0 of a
+  // real takes its digits by the value's size. For this conversion only.
+  const std::int16_t m = blk->d;
+  if (blk->d < 1 && blk->op != FOR_FMT_FWD && blk->op != FOR_FMT_GWD) blk->d = 1;
+  for_cond_t c = for__edit_out(lub, blk, v, w, scratch);
+  blk->d = m;
+  std::int32_t from, len;
+  for__fmt_min_width_text(blk, v, scratch, w, &from, &len);
+  for_io_fail f = put_bytes(lub, scratch + from, len);
   if (scratch != local) for__free_vm(scratch);
   return f.failed() ? f : keep_or_fail(blk, c);
 }
@@ -384,32 +374,31 @@ for_io_fail finish(LUB* lub) {
 
 // ADVANCE= is checked before the record is touched, so that a bad value
 // leaves a pending record of an earlier statement as it was.
-for_io_fail take_advance(for_fmt_block* blk) {
+for_io_fail take_advance(for_fmt_block* blk, const for_stmt_args& a) {
   bool no = false;
-  for_io_fail f = for__fmt_advance_value(t_entry.advance, t_entry.advance_len, &no);
+  for_io_fail f = for__fmt_advance_value(a.advance, a.advance_len, &no);
   state_of(blk).nonadvancing = no ? 1 : 0;
   return f;
 }
 
-for_io_fail prepare(LUB* lub) {
+for_io_fail prepare(LUB* lub, const for_stmt_args& a) {
   for_io_fail f = for__fmt_ensure_block(lub, sizeof(out_state));
   if (f.failed()) return f;
   for_fmt_block* blk = block_of(lub);
   out_state& st = state_of(blk);
-  st.kind = static_cast<std::uint32_t>(t_entry.kind);
-  f = take_advance(blk);
+  st.kind = a.file_kind;
+  f = take_advance(blk, a);
   if (f.failed()) return f;
-  f = for__fmt_take_format(lub, blk, t_entry.format, t_entry.control_word, t_entry.expr_list,
-                           &st.compiled);
+  f = for__fmt_take_format(lub, blk, a.format, a.control_word, a.expr_slot, &st.compiled);
   if (f.failed()) return f;
-  switch (t_entry.kind) {
+  switch (static_cast<FileKind>(a.file_kind)) {
     case FileKind::INTERNAL: f = begin_internal_record(lub, 0); break;
     case FileKind::DIRECT:
-      if (t_entry.recno <= 0 || (lub->maxrec && t_entry.recno > lub->maxrec)) {
+      if (a.recno <= 0 || (lub->maxrec && a.recno > lub->maxrec)) {
         f = for_io_failure(FOR_S_RECNUMOUT);
         break;
       }
-      lub->recno = t_entry.recno;
+      lub->recno = a.recno;
       begin_direct_record(lub);
       break;
     default: f = begin_seq_record(lub); break;
@@ -418,7 +407,7 @@ for_io_fail prepare(LUB* lub) {
   return f;
 }
 
-for_io_fail check_sequential(LUB* lub) {
+for_io_fail check_sequential(LUB* lub, const for_stmt_args&) {
   const std::uint32_t st = lub->status_flags;
   if (st & lub_status::READONLY) return for_io_failure(FOR_S_WRIREAFIL);
   if ((st & lub_status::DIRECT) &&
@@ -428,7 +417,7 @@ for_io_fail check_sequential(LUB* lub) {
   return FOR_IO_OK;
 }
 
-for_io_fail check_direct(LUB* lub) {
+for_io_fail check_direct(LUB* lub, const for_stmt_args&) {
   const std::uint32_t st = lub->status_flags;
   if (st & lub_status::READONLY) return for_io_failure(FOR_S_WRIREAFIL);
   if (st & lub_status::KEYED) return {FOR_S_DIRIOKEY, FOR_S_MIXFILACC};
@@ -446,22 +435,20 @@ const for_stmt_kind kDirect = {FOR_STMT_WRITE, FOR_ACC_DIRECT, FOR_STAT_UNKNOWN,
 const for_stmt_kind kInternal = {FOR_STMT_WRITE, 0, 0, 0, true, "Internal Formatted Write", true,
                                  nullptr, prepare, item, finish};
 
-// Reads ADVANCE= off the front of the items when control-word bit 19 says
-// it is there; returns the items that follow it.
-void take_advance_item(const std::uint8_t** desc, const std::uint32_t** args) {
-  for__fmt_take_char_item((t_entry.control_word & for_cw::ADVANCE) != 0, desc, args,
-                          &t_entry.advance, &t_entry.advance_len);
-}
-
-void set_entry(for_stmt_block* block, std::uint32_t cw, const void* format, FileKind kind,
-               std::int32_t recno) {
-  t_entry.format = format;
-  t_entry.control_word = cw;
-  t_entry.kind = kind;
-  t_entry.recno = recno;
-  t_entry.advance = nullptr;   // internal files have no ADVANCE=
-  t_entry.advance_len = 0;
-  t_entry.expr_list = static_cast<const std::uint32_t*>(block->expr_args);
+// The opening every entry shares: the statement's arguments on the stack,
+// ADVANCE= off the front of the items when control-word bit 19 says it is
+// there (internal files have none), then the protocol's start.
+std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
+                   std::uint32_t cw, std::uint32_t extra, const void* format, FileKind file,
+                   std::int32_t recno, const std::uint8_t* desc, const std::uint32_t* args) {
+  for_stmt_args a = for__stmt_args(block, cw, extra);
+  a.expr_slot = &block->expr_args;
+  a.format = format;
+  a.file_kind = static_cast<std::uint32_t>(file);
+  a.recno = recno;
+  if (file == FileKind::INTERNAL) return for__stmt_start_internal(kind, block, a, desc, args);
+  for__fmt_take_char_item((cw & for_cw::ADVANCE) != 0, &desc, &args, &a.advance, &a.advance_len);
+  return for__stmt_start(kind, block, unit, a, desc, args);
 }
 
 }  // namespace
@@ -473,9 +460,7 @@ FOR_EXPORT std::int32_t for_write_seq_fmt(for_stmt_block* block, std::int32_t un
   va_start(ap, format);
   const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
-  set_entry(block, cw, format, FileKind::SEQUENTIAL, 0);
-  take_advance_item(&desc, &args);
-  return for__stmt_start(kSequential, block, unit, cw, desc, args, extra);
+  return start(kSequential, block, unit, cw, extra, format, FileKind::SEQUENTIAL, 0, desc, args);
 }
 
 FOR_EXPORT std::int32_t for_write_seq_fmt_xmit(for_stmt_block* block, const std::uint8_t* desc,
@@ -491,9 +476,7 @@ FOR_EXPORT std::int32_t for_write_dir_fmt(for_stmt_block* block, std::int32_t un
   va_start(ap, format);
   const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
-  set_entry(block, cw, format, FileKind::DIRECT, recno);
-  take_advance_item(&desc, &args);
-  return for__stmt_start(kDirect, block, unit, cw, desc, args, extra);
+  return start(kDirect, block, unit, cw, extra, format, FileKind::DIRECT, recno, desc, args);
 }
 
 FOR_EXPORT std::int32_t for_write_dir_fmt_xmit(for_stmt_block* block, const std::uint8_t* desc,
@@ -508,8 +491,8 @@ FOR_EXPORT std::int32_t for_write_int_fmt(for_stmt_block* block, std::uint32_t c
   va_start(ap, format);
   const std::uint32_t extra = for__extra_option(cw, ap);
   va_end(ap);
-  set_entry(block, cw, format, FileKind::INTERNAL, 0);
-  return for__stmt_start_internal(kInternal, block, cw, desc, args, extra);
+  return start(kInternal, block, FOR_UNIT_INTERNAL, cw, extra, format, FileKind::INTERNAL, 0,
+               desc, args);
 }
 
 FOR_EXPORT std::int32_t for_write_int_fmt_xmit(for_stmt_block* block, const std::uint8_t* desc,
@@ -520,6 +503,10 @@ FOR_EXPORT std::int32_t for_write_int_fmt_xmit(for_stmt_block* block, const std:
 std::int32_t for__write_dir_fmt_on(for_stmt_block* block, LUB* lub, std::uint32_t cw,
                                    const std::uint8_t* desc, const std::uint32_t* args,
                                    std::int32_t recno, const void* format) {
-  set_entry(block, cw, format, FileKind::DIRECT, recno);
-  return for__stmt_continue(kDirect, lub, cw, desc, args);
+  for_stmt_args a = for__stmt_args(block, cw, 0);
+  a.expr_slot = &block->expr_args;
+  a.format = format;
+  a.file_kind = static_cast<std::uint32_t>(FileKind::DIRECT);
+  a.recno = recno;
+  return for__stmt_continue(kDirect, lub, a, desc, args);
 }

@@ -1,6 +1,7 @@
 // List-directed WRITE and PRINT: the field table, the item placement on
 // external units and internal files, and the statement entries.
 #include "for_wseq_lis.h"
+#include "for_entries.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -238,7 +239,7 @@ std::int32_t convert_real(const LUB* lub, const char* p, ieee kind, const for_li
                           bool minimal, char* out) {
   std::uint32_t opts = CVT_RO_FIXED_EXP | (minimal ? CVT_RO_MINIMAL : 0u);
   std::uint32_t opts2 = 0;
-  if (lub->option_flags & lub_option::EXTRA_BIT0) opts2 |= CVT_RO2_MINUS_ZERO;
+  if (lub->option_flags & lub_option::MINUS_ZERO_OUTPUT) opts2 |= CVT_RO2_MINUS_ZERO;
   if (lub->option_flags & lub_option::LIST_COMPAT) opts2 |= CVT_RO2_SIMPLE_G;
   auto cvt = kind == ieee::single ? cvt_ieee_s_to_text_ex : cvt_ieee_t_to_text_ex;
   return cvt(p, f.w, 0, f.d, f.w, f.e, opts, out, 4, opts2);
@@ -442,12 +443,12 @@ for_io_fail put_char_external(LUB* lub, lis_state* st, const char* text, std::in
   if (at_record_start(lub, st) && n + blank_cost(lub) <= room_left(lub, st))
     put_start_blank(lub, st);
   char* scratch = nullptr;
-  if (lub->mode_flags & lub_mode::CW_BIT18) {
+  if (lub->mode_flags & lub_mode::STANDARD_LAYOUT) {
     if (lub->delim != 0) {
       for_io_fail f = build_delimited(lub, text, n, &scratch, &n);
       if (f.failed()) return f;
       text = scratch;
-    } else if (!(lub->mode_flags & lub_mode::CW_BIT26) && lub->last_item_type != 0 &&
+    } else if (!(lub->mode_flags & lub_mode::NO_BLANK_BEFORE_TEXT) && lub->last_item_type != 0 &&
                lub->last_item_type != FOR_TYPE_CHARACTER && room_left(lub, st) >= 1) {
       put_blank(lub);
     }
@@ -462,7 +463,7 @@ for_io_fail put_char_external(LUB* lub, lis_state* st, const char* text, std::in
 // of a record under ALT_COMPAT or the layout option.
 for_io_fail put_char_internal(LUB* lub, lis_state* st, const char* text, std::int32_t n) {
   const bool blank_option = (lub->status_flags & lub_status::ALT_COMPAT) ||
-                            (lub->mode_flags & lub_mode::CW_BIT18);
+                            (lub->mode_flags & lub_mode::STANDARD_LAYOUT);
   auto need = [&] { return n + (blank_option && at_record_start(lub, st) ? 1 : 0); };
   if (static_cast<std::uint32_t>(n) > lub->rec_bytes) return failure(FOR_S_OUTSTAOVE);
   if (need() > room_left(lub, st)) {
@@ -530,7 +531,7 @@ for_io_fail lis_item(LUB* lub, const for_item& item) {
 
 // Error 47 READONLY, 31 KEYED, 259 DIRECT (returned as 31, not in COMPAT
 // mode), 257 not FORMATTED (returned as 31).
-for_io_fail lis_check(LUB* lub) {
+for_io_fail lis_check(LUB* lub, const for_stmt_args&) {
   const std::uint32_t s = lub->status_flags;
   if (s & lub_status::READONLY) return failure(FOR_S_WRIREAFIL);
   if (s & lub_status::KEYED) return failure(FOR_S_MIXFILACC);
@@ -545,10 +546,7 @@ for_io_fail lis_check(LUB* lub) {
 // here, and keeps it for its connection, as formatted WRITE does.
 for_cond_t zero_state(LUB* lub) {
   if (lub->formatted_block == nullptr) {
-    void* block = nullptr;
-    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
-    std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
-    lub->formatted_block = block;
+    if (lub_new_formatted_block(lub) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
   }
   lub->stmt_state = lub->formatted_block;
   // Only the fields a list-directed statement uses are set: the format
@@ -562,7 +560,7 @@ for_cond_t zero_state(LUB* lub) {
   return FOR_S_SUCCESS;
 }
 
-for_io_fail lis_prepare(LUB* lub) {
+for_io_fail lis_prepare(LUB* lub, const for_stmt_args&) {
   for_cond_t c = zero_state(lub);
   if (c != FOR_S_SUCCESS) return failure(c);
   bool continued = false;
@@ -572,7 +570,7 @@ for_io_fail lis_prepare(LUB* lub) {
   return FOR_IO_OK;
 }
 
-for_io_fail lis_prepare_internal(LUB* lub) {
+for_io_fail lis_prepare_internal(LUB* lub, const for_stmt_args&) {
   for_cond_t c = zero_state(lub);
   if (c != FOR_S_SUCCESS) return failure(c);
   lis_state* st = state_of(lub);
@@ -627,7 +625,8 @@ FOR_EXPORT std::int32_t for_write_seq_lis(for_stmt_block* block, std::int32_t un
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
-  return for__stmt_start(kExternal, block, unit, control_word, desc, args, extra);
+  return for__stmt_start(kExternal, block, unit, for__stmt_args(block, control_word, extra), desc,
+                         args);
 }
 
 FOR_EXPORT std::int32_t for_write_seq_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
@@ -642,7 +641,8 @@ FOR_EXPORT std::int32_t for_write_int_lis(for_stmt_block* block, std::uint32_t c
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
-  return for__stmt_start_internal(kInternal, block, control_word, desc, args, extra);
+  return for__stmt_start_internal(kInternal, block, for__stmt_args(block, control_word, extra),
+                                  desc, args);
 }
 
 FOR_EXPORT std::int32_t for_write_int_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt_block.h"
 #include "for_fmt_edit.h"
 #include "for_io_error.h"
@@ -27,7 +28,7 @@ struct nml_out {
   for_cond_t pending;         // a held output conversion warning
   bool raw_names;             // control-word bit 5
   bool names_only;            // control-word bit 6
-  bool f90;                   // control-word bit 18
+  bool f90;                   // STANDARD_LAYOUT
   char sep;                   // "," or, under COMPAT, a blank
   char delim;                 // string delimiter, 0 for none
   bool var_open;              // a variable's last record is held for the "," after it

@@ -210,6 +210,6 @@ void nml_names_close(nml_names* nb) {
 std::int32_t nml_end_statement(LUB* lub) {
   lub->status_flags &= ~lub_status::STMT_END_CLEAR;
   lub->mode_flags &= ~lub_mode::STMT_END_CLEAR;
-  lub->option_flags &= ~lub_option::STMT_BIT17;
+  lub->option_flags &= ~lub_option::STMT_SPARE17;
   return static_cast<std::int16_t>(lub_release(lub->unit, 0) & 0xFFFFu);
 }

@@ -1,7 +1,9 @@
 // Console control events. The signals that stand for them are caught by a
-// handler that only writes the event number into a pipe; a thread of our
-// own reads the pipe and runs the registered handlers, so that they may
-// take locks, write reports and end the process as on any other thread.
+// handler that first offers the event to the hook, which runs at once on
+// the interrupted thread, and otherwise only writes the signal number into
+// a pipe; a thread of our own reads the pipe and runs the registered
+// handlers, so that they may take locks, write reports and end the process
+// as on any other thread.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -23,7 +25,8 @@ struct EventSignal {
 };
 
 constexpr EventSignal kEventSignals[] = {
-    {SIGINT, kCtrlCEvent}, {SIGQUIT, kCtrlBreakEvent}, {SIGHUP, kCtrlCloseEvent}};
+    {SIGINT, kCtrlCEvent}, {SIGQUIT, kCtrlBreakEvent}, {SIGHUP, kCtrlCloseEvent},
+    {SIGTERM, kCtrlCloseEvent}};
 
 constexpr int kMaxHandlers = 16;
 constexpr std::size_t kDeliveryStack = 1u << 20;
@@ -37,10 +40,12 @@ std::atomic<int> g_state{0};
 std::atomic<int> g_read_fd{-1};
 std::atomic<int> g_write_fd{-1};
 
-int signal_for_event(std::uint32_t event) {
+std::atomic<ConsoleEventHook> g_hook{nullptr};
+
+std::uint32_t event_of_signal(int signo) {
   for (const EventSignal& s : kEventSignals)
-    if (s.event == event) return s.signo;
-  return 0;
+    if (s.signo == signo) return s.event;
+  return 0xFF;
 }
 
 // The default action of the signal: the process ends as if it had not been
@@ -50,12 +55,13 @@ void default_action(int signo) {
   ::kill(::getpid(), signo);
 }
 
-void deliver(std::uint32_t event) {
+void deliver(int signo) {
+  const std::uint32_t event = event_of_signal(signo);
   for (int i = g_handler_count.load() - 1; i >= 0; --i) {
     ConsoleHandler h = g_handlers[i].load();
     if (h && h(event)) return;
   }
-  default_action(signal_for_event(event));
+  default_action(signo);
 }
 
 // Set by the reading thread once it runs our code; see start_delivery.
@@ -65,27 +71,31 @@ void* delivery_main(void* arg) {
   int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
   g_delivery_up.store(true);
   for (;;) {
-    unsigned char event;
-    ssize_t n = ::read(fd, &event, 1);
-    if (n == 1) deliver(event);
+    unsigned char signo;
+    ssize_t n = ::read(fd, &signo, 1);
+    if (n == 1) deliver(signo);
     else if (n < 0 && errno == EINTR) continue;
     else return nullptr;
   }
 }
 
-// Async-signal-safe: one write into the pipe, or the default action when
-// no thread is there to read it. When the pipe is full the reading thread
-// is still busy with earlier events and this one is dropped.
+// Async-signal-safe: the hook, then one write into the pipe, or the
+// default action when no thread is there to read it. When the pipe is full
+// the reading thread is still busy with earlier events and this one is
+// dropped.
 void on_signal(int signo) {
   int saved = errno;
+  ConsoleEventHook hook = g_hook.load(std::memory_order_acquire);
+  if (hook && hook(event_of_signal(signo), signo)) {
+    errno = saved;
+    return;
+  }
   int fd = g_write_fd.load(std::memory_order_relaxed);
-  unsigned char event = 0xFF;
-  for (const EventSignal& s : kEventSignals)
-    if (s.signo == signo) event = static_cast<unsigned char>(s.event);
+  unsigned char byte = static_cast<unsigned char>(signo);
   if (fd < 0)
     default_action(signo);
   else
-    (void)!::write(fd, &event, 1);
+    (void)!::write(fd, &byte, 1);
   errno = saved;
 }
 
@@ -171,6 +181,27 @@ bool install() {
 }
 
 }  // namespace
+
+bool set_console_event_hook(ConsoleEventHook hook) {
+  if (!install()) return false;
+  g_hook.store(hook, std::memory_order_release);
+  return true;
+}
+
+void end_as_console_event(int how) {
+  struct sigaction sa {};
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(how, &sa, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, how);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(how);
+  // A signal whose default action does not end the process (none of ours):
+  // end as a shell reports a process killed by it.
+  ::_exit(128 + how);
+}
 
 bool add_console_handler(ConsoleHandler handler) {
   if (!handler || !install()) return false;

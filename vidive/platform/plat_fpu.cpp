@@ -87,6 +87,14 @@ std::uint32_t mxcsr() {
 
 void set_mxcsr(std::uint32_t value) { asm volatile("ldmxcsr %0" : : "m"(value)); }
 
+void load_x87_control_word_both(std::uint16_t cw) {
+  set_x87_control_word(cw);
+  std::uint32_t csr = mxcsr() & ~(kMxcsrMaskBits | kMxcsrRcBits);
+  csr |= static_cast<std::uint32_t>(cw & kX87MaskBits) << 7;
+  csr |= static_cast<std::uint32_t>((cw & kX87RcBits) >> 10) << 13;
+  set_mxcsr(csr);
+}
+
 void clear_fp_status() {
   asm volatile("fnclex");
   set_mxcsr(mxcsr() & ~kMxcsrFlagBits);

@@ -7,7 +7,13 @@
 #include "platform/plat_stack.h"
 
 #include <dlfcn.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <cstring>
@@ -337,8 +343,97 @@ bool dwarf_lookup(std::uintptr_t pc, DwarfLine* out) {
   return out->routine[0] != '\0' || out->file[0] != '\0';
 }
 
+namespace {
+
+constexpr int kDetachedWaitMs = 5000;
+
+// The copy's own work. The signals the library catches go back to their
+// default actions first: a fault of the copy ends the copy alone, with no
+// report and no closing of units, which are the parent's.
+[[noreturn]] void detached_lookups(int fd, const std::uintptr_t* pcs, int count) {
+  static constexpr int kCaught[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP,
+                                    SIGINT,  SIGQUIT, SIGHUP, SIGTERM};
+  for (int signo : kCaught) {
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    ::sigaction(signo, &sa, nullptr);
+  }
+  g_session = nullptr;
+  g_dw_abandoned = 0;
+  if (!dwarf_session_begin()) ::_exit(1);
+  for (int i = 0; i < count; ++i) {
+    DwarfLine dl;
+    dwarf_lookup(pcs[i], &dl);
+    const char* p = reinterpret_cast<const char*>(&dl);
+    for (std::size_t left = sizeof dl; left > 0;) {
+      const ssize_t n = ::write(fd, p, left);
+      if (n <= 0 && errno != EINTR) ::_exit(1);
+      if (n > 0) { p += n; left -= static_cast<std::size_t>(n); }
+    }
+  }
+  ::_exit(0);
+}
+
+std::int64_t now_ms() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Reads whole entries from the copy until it ends, its entries are all in
+// or the time is up; the number of whole entries read.
+int read_entries(int fd, DwarfLine* out, int count) {
+  char* base = reinterpret_cast<char*>(out);
+  const std::size_t want = sizeof(DwarfLine) * static_cast<std::size_t>(count);
+  std::size_t got = 0;
+  const std::int64_t deadline = now_ms() + kDetachedWaitMs;
+  while (got < want) {
+    const std::int64_t left = deadline - now_ms();
+    if (left <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    const ssize_t n = ::read(fd, base + got, want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<int>(got / sizeof(DwarfLine));
+}
+
+}  // namespace
+
+int dwarf_lookup_detached(const std::uintptr_t* pcs, int count, DwarfLine* out) {
+  for (int i = 0; i < count; ++i) out[i] = DwarfLine{};
+  if (count <= 0 || g_dw_abandoned) return 0;
+  int fds[2];
+  if (::pipe(fds) != 0) return 0;
+  // Made without the fork handlers, which take locks the interrupted code
+  // may hold.
+  const pid_t pid = ::_Fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    detached_lookups(fds[1], pcs, count);
+  }
+  ::close(fds[1]);
+  const int filled = pid < 0 ? 0 : read_entries(fds[0], out, count);
+  ::close(fds[0]);
+  if (pid > 0) {
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  for (int i = filled; i < count; ++i) out[i] = DwarfLine{};
+  return filled;
+}
+
 #else
 
+int dwarf_lookup_detached(const std::uintptr_t*, int count, DwarfLine* out) {
+  for (int i = 0; i < count; ++i) out[i] = DwarfLine{};
+  return 0;
+}
 bool dwarf_session_begin() { return false; }
 void dwarf_session_end() {}
 void dwarf_session_abandon() {}

@@ -64,4 +64,12 @@ void dwarf_session_abandon();
 // Looks pc up in the session; false when no table covers it.
 bool dwarf_lookup(std::uintptr_t pc, DwarfLine* out);
 
+// Looks the addresses up in a copy of this process made for the purpose,
+// for when this process's heap cannot be trusted (a signal handler that
+// may have interrupted the heap): the reader then allocates in the copy
+// only. A copy that faults, hangs on a heap lock or takes longer than a few
+// seconds costs only the names. Returns how many entries of out it filled,
+// from the first; the others are left empty.
+int dwarf_lookup_detached(const std::uintptr_t* pcs, int count, DwarfLine* out);
+
 }  // namespace plat

@@ -75,7 +75,8 @@ std::size_t quote_command_line(const char* args, std::size_t len, char* out, std
 
 // ---- Console control events ----------------------------------------------------
 
-// Control-C (SIGINT), control-BREAK (SIGQUIT) and window close (SIGHUP).
+// Control-C (SIGINT), control-BREAK (SIGQUIT) and window close (SIGHUP,
+// and SIGTERM, the request to end that a system or a scheduler sends).
 constexpr std::uint32_t kCtrlCEvent = 0;
 constexpr std::uint32_t kCtrlBreakEvent = 1;
 constexpr std::uint32_t kCtrlCloseEvent = 2;
@@ -90,6 +91,17 @@ using ConsoleHandler = bool (*)(std::uint32_t event);
 // handler could not be added.
 bool add_console_handler(ConsoleHandler handler);
 
+// The hook runs before the handlers, at once, on the thread the signal
+// interrupted, in the signal handler: it must be async-signal-safe. It gets
+// the event and a value naming the signal (for end_as_console_event) and
+// returns true when it has handled the event. Returns false when the
+// signals could not be caught.
+using ConsoleEventHook = bool (*)(std::uint32_t event, int how);
+bool set_console_event_hook(ConsoleEventHook hook);
+// Ends the process by the event's signal with its default action, so that
+// the parent sees the process was ended by it. Async-signal-safe.
+[[noreturn]] void end_as_console_event(int how);
+
 // ---- Floating-point unit -------------------------------------------------------
 
 // The x87 control and status words, and the SSE control and status register.
@@ -98,6 +110,10 @@ void set_x87_control_word(std::uint16_t cw);
 std::uint16_t x87_status_word();
 std::uint32_t mxcsr();
 void set_mxcsr(std::uint32_t value);
+
+// Loads the x87 control word, and its exception masks and rounding into
+// the MXCSR.
+void load_x87_control_word_both(std::uint16_t cw);
 
 // Clears the exception flags of the x87 status word and of the MXCSR.
 void clear_fp_status();

@@ -8,8 +8,9 @@
 // The walk works on the file itself: the bytes read ahead are given back
 // first, so the file pointer is the position the program sees, and the
 // buffer serves as a window of buf_size bytes onto the file.
+#include "for_entries.h"
+#include "for_io_error.h"
 #include "for_position.h"
-#include "for_stmt.h"
 #include "platform/plat_file.h"
 
 namespace {

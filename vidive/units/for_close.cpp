@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_control_word.h"
+#include "for_entries.h"
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_open_internal.h"
 #include "for_open_stmt.h"
-#include "for_stmt.h"
 #include "platform/plat_errno.h"
 #include "platform/plat_file.h"
 #include "platform/plat_process.h"

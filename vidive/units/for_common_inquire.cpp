@@ -42,7 +42,7 @@ const char* access_text(const for_inquire_subject& s) {
   if (status(u, lub_status::SEQUENTIAL)) return "SEQUENTIAL";
   if (status(u, lub_status::DIRECT)) return "DIRECT";
   if (status(u, lub_status::KEYED)) return "KEYED";
-  return unknown(mode(u, lub_mode::CW_BIT18));
+  return unknown(mode(u, lub_mode::STANDARD_LAYOUT));
 }
 
 const char* form_text(const for_inquire_subject& s) {
@@ -51,7 +51,7 @@ const char* form_text(const for_inquire_subject& s) {
   if (status(u, lub_status::FORMATTED)) return "FORMATTED";
   if (mode(u, lub_mode::BINARY)) return "BINARY";
   if (is_unformatted(u)) return "UNFORMATTED";
-  return unknown(mode(u, lub_mode::CW_BIT18));
+  return unknown(mode(u, lub_mode::STANDARD_LAYOUT));
 }
 
 // DIRECT, KEYED, SEQUENTIAL, FORMATTED, UNFORMATTED and BINARY: can the

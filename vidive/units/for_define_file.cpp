@@ -2,10 +2,11 @@
 // a direct-access unit, given before the unit is connected; the implicit
 // connection of its first statement takes them.
 #include "for_catalog.h"
+#include "for_control_word.h"
+#include "for_entries.h"
 #include "for_io_error.h"
 #include "for_keyed.h"
 #include "for_lub.h"
-#include "for_stmt.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_fmt_stmt.h"
 #include "for_io_error.h"
 #include "for_keyed.h"

@@ -3,8 +3,9 @@
 // written there. Afterwards the unit stands at its end of file.
 #include <cstdarg>
 
+#include "for_control_word.h"
+#include "for_entries.h"
 #include "for_position.h"
-#include "for_stmt.h"
 #include "platform/plat_file.h"
 
 namespace {

@@ -3,11 +3,12 @@
 #include <cstdarg>
 
 #include "for_catalog.h"
+#include "for_control_word.h"
+#include "for_entries.h"
 #include "for_fmt_stmt.h"
 #include "for_io_error.h"
 #include "for_keyed.h"
 #include "for_lub.h"
-#include "for_stmt.h"
 #include "platform/plat_file.h"
 #include "platform/platform.h"
 

@@ -359,21 +359,26 @@ for_cond_t complete_record(LUB* lub, std::uint8_t* p, std::uint32_t have, const 
   return FOR_S_SUCCESS;
 }
 
-// The single item of an unformatted FIXED READ that is one whole record:
-// read straight into it.
+// The first element of an unformatted FIXED READ, the whole record or its
+// start: read straight into it.
 bool reads_into_item(const LUB* lub) {
   return mode(lub, lub_mode::DIRECT_READ_ITEM) && lub->item_addr != nullptr &&
-         lub->item_len == lub->rec_bytes &&
+         lub->item_len <= lub->rec_bytes && lub->rec_bytes - lub->item_len <= lub->buf_size &&
          !(lub->org == FOR_ORG_RELATIVE && has(lub, lub_status::ALT_COMPAT));
 }
 
-for_cond_t read_into_item(LUB* lub, std::uint32_t* have) {
+// The element takes the first item_len bytes, the buffer the rest of the
+// record: *have and *rest receive the counts read into each.
+for_cond_t read_into_item(LUB* lub, std::uint32_t* have, std::uint32_t* rest) {
   park(lub, 0);
-  *have = 0;
+  *have = *rest = 0;
   for_cond_t c = fill_to(lub, static_cast<std::uint8_t*>(lub->item_addr), have, lub->item_len,
                          lub->item_len);
+  const std::uint32_t more = lub->rec_bytes - lub->item_len;
+  if (c == FOR_S_SUCCESS && *have == lub->item_len && more > 0)
+    c = fill_to(lub, lub->buf, rest, more, more);
   lub->cur = lub->buf;
-  lub->rec_end = lub->buf;
+  lub->rec_end = lub->buf + *rest;
   return c;
 }
 
@@ -382,9 +387,11 @@ for_cond_t get_framed_record(LUB* lub) {
   std::uint32_t have;
   waiting(lub, &p, &have);
   if (lub->rectype == FOR_RT_FIXED && have == 0 && reads_into_item(lub)) {
-    for_cond_t c = read_into_item(lub, &have);
+    std::uint32_t rest = 0;
+    for_cond_t c = read_into_item(lub, &have, &rest);
     if (c != FOR_S_SUCCESS) return c;
-    return have == lub->item_len ? FOR_S_SUCCESS : have == 0 ? FOR_S_ENDDURREA : FOR_S_ERRDURREA;
+    if (have == lub->item_len && rest == lub->rec_bytes - lub->item_len) return FOR_S_SUCCESS;
+    return have == 0 ? FOR_S_ENDDURREA : FOR_S_ERRDURREA;
   }
   lub->mode_flags &= ~lub_mode::DIRECT_READ_ITEM;
   const std::uint32_t h = header_bytes(lub);
@@ -444,6 +451,50 @@ for_cond_t get_record(LUB* lub) {
   return finish_record(lub);
 }
 
+// ---- The start of a long VARIABLE record ----------------------------------------------
+
+namespace {
+
+// The record's framing is not complete in the buffer and cannot be: the
+// buffer takes as much of its data as it holds, the rest stays in the file.
+for_cond_t take_record_start(LUB* lub, std::uint8_t* p, std::uint32_t have, const framing& f,
+                             std::uint32_t* left) {
+  if (!file_holds(lub, std::uint64_t{f.header} + f.length + f.trailer, have))
+    return parked(lub, have, FOR_S_ERRDURREA);
+  have = compact(lub, p, have);
+  // The buffer is smaller than header and data: every byte read belongs to them.
+  for_cond_t c = fill_to(lub, lub->buf, &have, lub->buf_size, lub->buf_size);
+  if (c != FOR_S_SUCCESS) return parked(lub, have, c);
+  if (have < lub->buf_size) return parked(lub, have, FOR_S_ERRDURREA);
+  take_record(lub, lub->buf + f.header, lub->buf + have, lub->buf + have, lub->buf + have);
+  *left = static_cast<std::uint32_t>(f.length - (have - f.header));
+  return FOR_S_SUCCESS;
+}
+
+}  // namespace
+
+for_cond_t get_record_start(LUB* lub, std::uint32_t* left) {
+  *left = 0;
+  if (lub->rectype != FOR_RT_VARIABLE && lub->rectype != FOR_RT_VARIABLE_2) return get_record(lub);
+  for_cond_t c = prepare_input(lub);
+  if (c != FOR_S_SUCCESS) return c;
+  lub->mode_flags &= ~lub_mode::DIRECT_READ_ITEM;
+  std::uint8_t* p;
+  std::uint32_t have;
+  waiting(lub, &p, &have);
+  if (have < 4) {
+    have = compact(lub, p, have);
+    p = lub->buf;
+    c = fill_to(lub, lub->buf, &have, 4, lub->buf_size);
+    if (c != FOR_S_SUCCESS) return parked(lub, have, c);
+    if (have < 4) return parked(lub, have, FOR_S_ENDDURREA);
+  }
+  const framing f = frame_of(lub, p);
+  if (f.header + f.length > lub->buf_size) return take_record_start(lub, p, have, f, left);
+  c = complete_record(lub, p, have, f);
+  return c != FOR_S_SUCCESS ? c : finish_record(lub);
+}
+
 // ---- The direct-access reader ---------------------------------------------------------------
 
 namespace {
@@ -465,17 +516,36 @@ for_cond_t direct_read_failed(LUB* lub) {
   return FOR_S_ERRDURREA;
 }
 
-// Reads the record into target; *have receives the bytes read.
-for_cond_t read_direct(LUB* lub, std::uint8_t* target, std::uint32_t* have) {
+// Reads up to count bytes of the record into target; *have receives the
+// bytes read.
+for_cond_t read_direct(LUB* lub, std::uint8_t* target, std::uint32_t count, std::uint32_t* have) {
   *have = 0;
-  while (*have < lub->rec_bytes) {
+  while (*have < count) {
     std::uint32_t got = 0;
-    if (!raw_read(lub->handle, target + *have, lub->rec_bytes - *have, &got))
+    if (!raw_read(lub->handle, target + *have, count - *have, &got))
       return direct_read_failed(lub);
     if (got == 0) break;
     *have += got;
   }
   return *have == 0 ? FOR_S_ATTACCNON : FOR_S_SUCCESS;
+}
+
+// The element takes the record's first item_len bytes, the buffer the
+// rest (a record cut short by the end of the file is as long as what is
+// there).
+for_cond_t read_direct_into_item(LUB* lub) {
+  std::uint32_t have = 0;
+  for_cond_t c = read_direct(lub, static_cast<std::uint8_t*>(lub->item_addr), lub->item_len, &have);
+  if (c != FOR_S_SUCCESS) return c;
+  if (have < lub->item_len) return FOR_S_INPSTAREQ;
+  std::uint32_t rest = 0;
+  if (lub->rec_bytes > lub->item_len) {
+    c = read_direct(lub, lub->buf, lub->rec_bytes - lub->item_len, &rest);
+    if (c != FOR_S_SUCCESS && c != FOR_S_ATTACCNON) return c;
+  }
+  lub->cur = lub->buf;
+  lub->rec_end = lub->buf + rest;
+  return FOR_S_SUCCESS;
 }
 
 }  // namespace
@@ -489,11 +559,10 @@ for_cond_t get_direct_record(LUB* lub) {
   const bool into_item = lub->rectype == FOR_RT_FIXED && reads_into_item(lub);
   if (!into_item) lub->mode_flags &= ~lub_mode::DIRECT_READ_ITEM;
   if (!into_item && lub->rec_bytes > lub->buf_size) return FOR_S_INPRECTOO;
-  std::uint8_t* target = into_item ? static_cast<std::uint8_t*>(lub->item_addr) : lub->buf;
+  if (into_item) return read_direct_into_item(lub);
   std::uint32_t have = 0;
-  c = read_direct(lub, target, &have);
+  c = read_direct(lub, lub->buf, lub->rec_bytes, &have);
   if (c != FOR_S_SUCCESS) return c;
-  if (into_item) return have == lub->rec_bytes ? FOR_S_SUCCESS : FOR_S_INPSTAREQ;
   // A record cut short by the end of the file is as long as what is there.
   lub->cur = lub->buf;
   lub->rec_end = lub->buf + have;

@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_control_word.h"
 #include "for_diags.h"
+#include "for_entries.h"
 #include "for_inquire.h"
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_open_block.h"
 #include "for_open_stmt.h"
-#include "for_stmt.h"
 #include "platform/plat_file.h"
 
 namespace {

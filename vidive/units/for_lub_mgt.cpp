@@ -9,6 +9,8 @@
 #include "for_alloc.h"
 #include "for_catalog.h"
 #include "for_diags.h"
+#include "platform/plat_exceptions.h"
+#include "platform/plat_thread.h"
 
 namespace {
 
@@ -38,12 +40,14 @@ void clear_busy_words() {
 }
 
 // Runs the one-time initialisation of the table locks when nobody has yet,
-// then the table's own once-only clearing of its busy words.
+// then the table's own once-only clearing of its busy words. After start-up
+// one load answers: table_once is done only after both steps.
 void ensure_initialised() {
+  if (__atomic_load_n(&table_once.done, __ATOMIC_ACQUIRE) != 0) [[likely]]
+    return;
   if (__atomic_load_n(&for__resource_init_count, __ATOMIC_ACQUIRE) == 0)
     for__run_once(&for__resource_once, for__init_resource_locks);
-  if (__atomic_load_n(&table_once.done, __ATOMIC_ACQUIRE) == 0)
-    for__run_once(&table_once, clear_busy_words);
+  for__run_once(&table_once, clear_busy_words);
 }
 
 bool valid_unit(std::int32_t unit) { return unit >= FOR_UNIT_INTERNAL && unit <= FOR_UNIT_MAX; }
@@ -85,6 +89,29 @@ struct internal_levels {
 };
 
 __attribute__((tls_model("initial-exec"))) thread_local internal_levels t_levels = {};
+plat::thread_exit_slot g_levels_slot = {};
+
+// When a thread ends: frees what it kept. No statement of the thread is in
+// progress any more.
+void free_kept_levels(void* p) {
+  auto* levels = static_cast<internal_levels*>(p);
+  for (int i = 0; i < kKeptLevels; ++i) {
+    if (LUB* lub = levels->lub[i]) {
+      for__free_vm(lub->formatted_block);
+      for__free_vm(lub);
+      levels->lub[i] = nullptr;
+    }
+    for__free_vm(levels->scratch[i]);
+    levels->scratch[i] = nullptr;
+    levels->scratch_size[i] = 0;
+  }
+}
+
+// The first block a thread keeps registers the clean-up at its end.
+void note_kept() {
+  static thread_local bool registered = false;
+  if (!registered) registered = plat::set_thread_exit_value(&g_levels_slot, free_kept_levels, &t_levels);
+}
 
 // A kept LUB for the next level, reset as lub_create leaves one, or null.
 // Of its block only the statement families' work words and the unit
@@ -119,6 +146,7 @@ void free_internal(LUB* lub, std::int32_t level) {
   }
   if (block && level < kKeptLevels && (t_levels.lub[level] == nullptr || t_levels.lub[level] == lub)) {
     t_levels.lub[level] = lub;
+    note_kept();
     return;
   }
   for__free_vm(block);
@@ -183,11 +211,10 @@ for_cond_t get_hashed(std::int32_t unit, LUB** result, bool* created) {
       *result = nullptr;
       return code;
     }
+    // Linked with a release store once complete: the exit path of a signal
+    // handler may read a chain whose lock the interrupted thread holds.
     fresh->next = lub;
-    if (before)
-      before->next = fresh;
-    else
-      slot.lub = fresh;
+    __atomic_store_n(before ? &before->next : &slot.lub, fresh, __ATOMIC_RELEASE);
     lub = fresh;
     *created = true;
   }
@@ -301,12 +328,30 @@ bool walk_direct(int first, LUB** result, std::int32_t* position, std::int32_t s
   return false;
 }
 
+// The first unit above `after` in a chain whose lock another thread holds,
+// read without it: a walk that may not wait reports it as busy.
+bool held_chain_unit(const lub_table_slot& slot, std::int32_t after, std::int32_t* position,
+                     for_cond_t* code) {
+  const LUB* lub = __atomic_load_n(&slot.lub, __ATOMIC_ACQUIRE);
+  while (lub != nullptr && lub->unit <= after) lub = __atomic_load_n(&lub->next, __ATOMIC_ACQUIRE);
+  if (lub == nullptr) return false;
+  *position = lub->unit + 5;
+  *code = FOR_S_RECIOOPE;
+  return true;
+}
+
 // Buckets from `bucket` on; in the first one only units above `after`.
+// With no_wait a chain whose lock cannot be taken has all its units busy.
 bool walk_hashed(int bucket, std::int32_t after, LUB** result, std::int32_t* position,
-                 std::int32_t stmt_type, for_cond_t* code) {
+                 std::int32_t stmt_type, bool no_wait, for_cond_t* code) {
   for (int b = bucket; b < FOR_LUB_BUCKETS; ++b, after = FOR_UNIT_MAX_DIRECT) {
     lub_table_slot& slot = for__lub_table[FOR_LUB_DIRECT_SLOTS + b];
-    for__lock_word(&slot.busy);
+    if (!no_wait) {
+      for__lock_word(&slot.busy);
+    } else if (!for__try_lock_word(&slot.busy)) {
+      if (held_chain_unit(slot, after, position, code)) return true;
+      continue;
+    }
     LUB* lub = slot.lub;
     while (lub != nullptr && lub->unit <= after) lub = lub->next;
     if (lub == nullptr) {
@@ -338,6 +383,19 @@ void for__lock_word(std::int32_t* word) {
 }
 
 void for__unlock_word(std::int32_t* word) { __atomic_store_n(word, 0, __ATOMIC_RELEASE); }
+
+bool for__try_lock_word(std::int32_t* word) {
+  // Long enough for another thread to end its walk of a chain even when it
+  // was preempted in it, short enough not to stall an exit noticeably.
+  constexpr std::uint32_t kSpins = 1u << 20;
+  for (std::uint32_t i = 0; i < kSpins; ++i) {
+    if (__atomic_load_n(word, __ATOMIC_RELAXED) == 0 &&
+        __atomic_exchange_n(word, 1, __ATOMIC_ACQUIRE) == 0)
+      return true;
+    __builtin_ia32_pause();
+  }
+  return false;
+}
 
 void for__lock_shared_file_bucket(int bucket) { for__lock_word(&for__shared_file_table[bucket].lock); }
 
@@ -378,8 +436,20 @@ for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result, bool* owned)
     for__free_vm(t_levels.scratch[level]);
     t_levels.scratch[level] = p;
     t_levels.scratch_size[level] = size;
+    note_kept();
   }
   *result = t_levels.scratch[level];
+  return 0;
+}
+
+for_cond_t lub_new_formatted_block(LUB* lub) {
+  void* block = nullptr;
+  for_cond_t code = for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block);
+  if (code != 0) return code;
+  std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
+  *static_cast<LUB**>(block) = lub;
+  lub->formatted_block = block;
+  lub->stmt_state = block;
   return 0;
 }
 
@@ -392,22 +462,20 @@ for_cond_t lub_create(std::int32_t unit, LUB** result) {
   LUB* lub = static_cast<LUB*>(mem);
   lub->unit = unit;
   if (unit == FOR_UNIT_INTERNAL) {
-    void* block;
-    code = for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block);
+    code = lub_new_formatted_block(lub);
     if (code != 0) {
       for__free_vm(lub);
       return code;
     }
-    std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
-    *static_cast<LUB**>(block) = lub;
-    lub->formatted_block = block;
-    lub->stmt_state = block;
   }
   *result = lub;
   return 0;
 }
 
 for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32_t stmt_type) {
+  // Every statement passes here: a thread's first one gives it the stack
+  // on which its faults are reported.
+  plat::give_thread_alternate_stack(for__heap_forbidden == 0);
   ensure_initialised();
   if (!valid_unit(unit)) {
     *result = nullptr;
@@ -446,7 +514,7 @@ for_cond_t lub_delete(std::int32_t unit) {
   return lub_release(unit, 1);
 }
 
-for_cond_t lub_next(LUB** result, std::int32_t* position, std::int32_t stmt_type) {
+for_cond_t lub_next(LUB** result, std::int32_t* position, std::int32_t stmt_type, bool no_wait) {
   ensure_initialised();
   *result = nullptr;
   std::int32_t pos = *position;
@@ -464,7 +532,7 @@ for_cond_t lub_next(LUB** result, std::int32_t* position, std::int32_t stmt_type
     bucket = pos % FOR_LUB_BUCKETS;
     after = pos - 5;
   }
-  if (walk_hashed(bucket, after, result, position, stmt_type, &code)) return code;
+  if (walk_hashed(bucket, after, result, position, stmt_type, no_wait, &code)) return code;
   *position = kWalkDone;
   return 0;
 }
@@ -511,4 +579,24 @@ for_cond_t lub_flush_shared(LUB* lub, std::int32_t stmt_type) {
   pending->recno += 1;
   pending->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
   return 0;
+}
+
+// OPEN (NEWUNIT=): a unit number no unit uses. The unit table holds no
+// negative numbers of the program's own, so the numbers come from the top
+// of the hashed range down: the highest unit that is neither connected,
+// nor defined by DEFINE FILE, nor in a statement. Each unit passed over is
+// connected or busy, so the walk ends after as many steps as there are
+// such units. Returns -6, an invalid unit number on which the OPEN fails
+// with error 32, when the table cannot take another unit (memory is short).
+FOR_EXPORT std::int32_t for_newunit() {
+  for (std::int32_t unit = FOR_UNIT_MAX; unit > FOR_UNIT_MAX_DIRECT; --unit) {
+    LUB* lub = nullptr;
+    const for_cond_t code = lub_get(unit, &lub, nullptr, FOR_STMT_INQUIRE);
+    if (code == FOR_S_RECIOOPE) continue;
+    if (code != 0) break;
+    const bool used = (lub->status_flags & (lub_status::CONNECTED | lub_status::DEFINED)) != 0;
+    lub_release(unit, 0);
+    if (!used) return unit;
+  }
+  return FOR_UNIT_INTERNAL - 1;
 }

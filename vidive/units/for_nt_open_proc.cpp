@@ -366,7 +366,7 @@ for_cond_t settle_delim_pad(open_ctx* c) {
   u->delim = b->delim == FOR_OPEN_DELIM_APOSTROPHE ? '\'' : b->delim == FOR_OPEN_DELIM_QUOTE ? '"' : 0;
   if (b->pad == FOR_OPEN_PAD_NO)
     u->mode_flags &= ~lub_mode::PAD_YES;
-  else if (mode(u, lub_mode::CW_BIT18))
+  else if (mode(u, lub_mode::STANDARD_LAYOUT))
     u->mode_flags |= lub_mode::PAD_YES;
   else
     u->mode_flags &= ~lub_mode::PAD_YES;
@@ -648,12 +648,7 @@ for_cond_t settle_buffer_size(open_ctx* c) {
 for_cond_t allocate_blocks(open_ctx* c) {
   LUB* u = c->u;
   if (has(u, lub_status::FORMATTED)) {
-    void* block;
-    if (for__get_vm(FOR_FMT_BLOCK_SIZE, 0, &block) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
-    std::memset(block, 0, FOR_FMT_BLOCK_SIZE);
-    *static_cast<LUB**>(block) = u;
-    u->formatted_block = block;
-    u->stmt_state = block;
+    if (lub_new_formatted_block(u) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
   } else {
     for_cond_t r = set_conversion(u, c->b);
     if (r != FOR_S_SUCCESS) return r;
@@ -711,6 +706,9 @@ for_cond_t open_unit(const for_open_block* b, LUB* u) {
   c.u = u;
   c.status = b->status;
   if (compat(u) && !b->implicit && b->file == nullptr && b->status == 0) c.status = FOR_OPEN_SCRATCH;
+  // A new scratch file is created when its name is chosen: an OPEN that
+  // fails after that removes it again.
+  const bool new_scratch = c.status == FOR_OPEN_SCRATCH && !has(u, lub_status::CONNECTED);
   for_cond_t r = resolve_file_name(u, &c.status, b->file, b->file_len, b->defaultfile,
                                    b->defaultfile_len, c.name, &c.name_len, &c.needs_open);
   if (r == FOR_S_FILNAMSPE) {
@@ -719,12 +717,17 @@ for_cond_t open_unit(const for_open_block* b, LUB* u) {
     store_name(&c);
     return r;
   }
+  const bool scratch_made = new_scratch && r == FOR_S_SUCCESS;
   if (r == FOR_S_SUCCESS) r = store_name(&c);
-  if (r != FOR_S_SUCCESS) return r;
+  if (r != FOR_S_SUCCESS) {
+    if (scratch_made) plat::delete_file(c.name);
+    return r;
+  }
   if (u->recno == 0) u->recno = 1;
   r = run_open_steps(&c);
   if (r != FOR_S_SUCCESS) {
     undo_open(&c);
+    if (scratch_made) plat::delete_file(c.name);
     return r;
   }
   u->status_flags |= lub_status::CONNECTED;

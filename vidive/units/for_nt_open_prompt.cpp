@@ -22,7 +22,7 @@ namespace {
 // Compile-time option bits that the console units take over from the unit
 // being opened.
 constexpr std::uint32_t kOptionModeBits = lub_mode::COMPAT | lub_mode::COMPAT_ERRNUMS |
-                                          lub_mode::CW_BIT18 | lub_mode::QUIET_CONVERSION;
+                                          lub_mode::STANDARD_LAYOUT | lub_mode::QUIET_CONVERSION;
 constexpr std::uint32_t kOptionOptionBits = lub_option::NO_FULL_PATH | lub_option::LIST_COMPAT |
                                             lub_option::UNFORMATTED_IS_COMPAT;
 

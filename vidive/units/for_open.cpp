@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "for_catalog.h"
+#include "for_control_word.h"
+#include "for_entries.h"
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_open_internal.h"
 #include "for_open_stmt.h"
 #include "for_put.h"
-#include "for_stmt.h"
 #include "platform/plat_errno.h"
 #include "platform/plat_file.h"
 
@@ -167,7 +168,7 @@ for_cond_t change_open_specifiers(const for_open_block* b, LUB* u) {
   if (b->delim != 0)
     u->delim = b->delim == FOR_OPEN_DELIM_APOSTROPHE ? '\'' : b->delim == FOR_OPEN_DELIM_QUOTE ? '"' : 0;
   if (b->pad == FOR_OPEN_PAD_NO) u->mode_flags &= ~lub_mode::PAD_YES;
-  if (b->pad == FOR_OPEN_PAD_YES && mode(u, lub_mode::CW_BIT18)) u->mode_flags |= lub_mode::PAD_YES;
+  if (b->pad == FOR_OPEN_PAD_YES && mode(u, lub_mode::STANDARD_LAYOUT)) u->mode_flags |= lub_mode::PAD_YES;
   if (!(u->status_flags & lub_status::FORMATTED)) return set_conversion(u, b);
   return FOR_S_SUCCESS;
 }

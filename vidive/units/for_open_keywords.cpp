@@ -39,7 +39,7 @@ constexpr value_word kShare[] = {
 
 // How a keyword's value reaches the open block.
 enum class kw_kind : std::uint8_t {
-  kInvalid,     // not a keyword: error 48
+  kInvalid,     // not a keyword: FOR_S_INVARGFOR
   kNumber,      // an integer (or a word of the value table) into `field`
   kText,        // a file-name text into `text` and `text_len`
   kAssocAddr,   // the item holds the associated variable's address

@@ -3,6 +3,7 @@
 // sequential file and the line state that formatted units on one file or
 // device share.
 #include "for_put.h"
+#include "for_entries.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -212,7 +213,7 @@ cc_frame fortran_table(std::uint8_t c, bool owed, bool compat_mode) {
   return f;
 }
 
-// The terminal variant (control-word bit 18 on a unit that writes to the
+// The terminal variant (STANDARD_LAYOUT on a unit that writes to the
 // terminal). *flushed_prompt tells the caller to leave the line state at
 // "terminal at a fresh line".
 cc_frame fortran_terminal(const for_shared_file* sf, std::uint8_t c, bool owed, bool compat_mode,
@@ -251,7 +252,7 @@ void apply_fortran(LUB* lub, std::uint8_t* s, std::uint32_t n, std::uint8_t** fr
   std::uint8_t* data = s + 6;
   std::uint32_t dlen = n - 6;
   bool flushed_prompt = false;
-  cc_frame f = ((lub->mode_flags & lub_mode::CW_BIT18) && writes_to_terminal(lub))
+  cc_frame f = ((lub->mode_flags & lub_mode::STANDARD_LAYOUT) && writes_to_terminal(lub))
                    ? fortran_terminal(sf, c, owed, compat(lub), &flushed_prompt)
                    : fortran_table(c, owed, compat(lub));
   if (f.cr_after) data[dlen++] = CR;
@@ -494,9 +495,43 @@ for_cond_t put_unformatted_record(LUB* lub) {
   return write_range(lub, s, n);
 }
 
+namespace {
+
+// The record most programs write: STREAM_LF under LIST carriage control to
+// a buffered file, nothing owed on the line, no prompt, and room in the
+// buffer after it for two more records. Its line end is appended in place
+// and it joins the records waiting in the buffer, as the general path below
+// would leave it. Returns false, having changed nothing, for any other.
+bool put_buffered_line(LUB* lub, std::uint8_t* s, std::uint32_t n) {
+  if (lub->rectype != FOR_RT_STREAM_LF || lub->cc != FOR_CC_LIST ||
+      !(lub->option_flags & lub_option::BUFFERED) ||
+      (lub->mode_flags & lub_mode::PROMPT_PENDING) || (lub->status_flags & lub_status::TRUNCATE))
+    return false;
+  const for_shared_file* sf = lub->share;
+  if (sf && (sf->cr_owed || sf->line_open || sf->out_pending)) return false;
+  const std::uint32_t framed = n + (for__lf_line_end ? 1 : 2);
+  const std::uint32_t off = static_cast<std::uint32_t>(s - lub->buf);
+  if (!sum_below(off, framed, lub->buf_size) ||
+      !sum_below(lub->rec_bytes, lub->rec_bytes, lub->buf_size - off - framed) ||
+      writes_to_terminal(lub))
+    return false;
+  if (!for__lf_line_end) s[n++] = CR;
+  s[n++] = LF;
+  lub->rec_high = nullptr;
+  lub->cur = s + n;
+  lub->pend_end = lub->cur;
+  lub->status_flags |= lub_status::OUT_PENDING;
+  lub->status_flags &= ~lub_status::AFTER_ENDFILE;
+  lub->rec_end = lub->pend_end + lub->rec_bytes;
+  return true;
+}
+
+}  // namespace
+
 for_cond_t put_formatted_record(LUB* lub) {
   std::uint8_t* end = lub->rec_high && lub->rec_high > lub->cur ? lub->rec_high : lub->cur;
   std::uint32_t n = static_cast<std::uint32_t>(end - record_start(lub));
+  if (put_buffered_line(lub, record_start(lub), n)) return FOR_S_SUCCESS;
   for_cond_t c = ensure_room(lub, n, lub->rectype != FOR_RT_FIXED);
   if (c != FOR_S_SUCCESS) return c;
   std::uint8_t* s = record_start(lub);

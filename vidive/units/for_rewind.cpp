@@ -1,5 +1,6 @@
 // REWIND: the unit goes back to the start of its file; the next
 // sequential WRITE cuts off what followed.
+#include "for_entries.h"
 #include "for_position.h"
 #include "platform/plat_file.h"
 

@@ -1,10 +1,11 @@
 // REWRITE: the record last read is written again, as a direct WRITE of
 // that record with the statement's items (unformatted or formatted).
 #include "for_catalog.h"
+#include "for_control_word.h"
+#include "for_entries.h"
 #include "for_io_error.h"
 #include "for_keyed.h"
 #include "for_lub.h"
-#include "for_stmt.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // UNLOCK: records are never locked, so the statement only acquires and
 // releases its unit.
 #include "for_catalog.h"
+#include "for_entries.h"
 #include "for_io_error.h"
 #include "for_keyed.h"
 #include "for_lub.h"

@@ -17,4 +17,11 @@ __attribute__((visibility("default"), noinline)) void tb_recurse(int depth, void
   tb_sink = tb_sink + 1;   // no tail call: every level keeps its frame
 }
 
+// A store through a null pointer, for the report of an access violation.
+int* volatile tb_nowhere = nullptr;
+__attribute__((visibility("default"), noinline)) void tb_fault() {
+  *tb_nowhere = 1;   // tb_fault: the faulting store
+  tb_sink = tb_sink + 1;
+}
+
 }
