@@ -6,6 +6,7 @@
 // ASSOCIATEVARIABLE and SUBMIT (which runs the file) are left out.
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -30,10 +31,16 @@ const std::int32_t kUnits[] = {10, 11, 12, 10, -5, -6, 150, 671, 2147483643, 13}
 
 bool is_name(std::uint8_t code) { return code == 10 || code == 13 || code == 43; }
 
-// Names stay in the scratch directory: no path separators.
+// Names stay in the scratch directory: no path separators, and none of the
+// names of the machine's serial ports and printers (a read of a serial port
+// waits for its line).
 std::string keep_local(std::string s) {
   for (char& c : s)
     if (c == '/' || c == '\\' || c == '\0') c = '_';
+  static const char* const kHostDevices[] = {"COM", "LPT", "AUX", "LINE", "PRN"};
+  for (std::size_t i = 0; i < s.size(); ++i)
+    for (const char* d : kHostDevices)
+      if (::strncasecmp(s.c_str() + i, d, std::strlen(d)) == 0) s[i] = '_';
   return s;
 }
 

@@ -55,15 +55,16 @@ int main(int argc, char** argv) {
     }
     files.insert(files.end(), more.begin(), more.end());
   }
-  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
-  std::vector<std::uint8_t> data;
-  for (const std::string& f : files) {
-    if (!read_file(f, &data)) {
-      std::fprintf(stderr, "replay: cannot read %s\n", f.c_str());
+  // Everything is read first: a target may change directory as it starts.
+  std::vector<std::vector<std::uint8_t>> inputs(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!read_file(files[i], &inputs[i])) {
+      std::fprintf(stderr, "replay: cannot read %s\n", files[i].c_str());
       return 2;
     }
-    LLVMFuzzerTestOneInput(data.data(), data.size());
   }
+  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+  for (const std::vector<std::uint8_t>& data : inputs) LLVMFuzzerTestOneInput(data.data(), data.size());
   std::printf("replayed %zu inputs\n", files.size());
   return 0;
 }
