@@ -180,6 +180,9 @@ TEST(FormattedReadFuzz, NestedGroupsOfMovesWithHugeCounts) {
       {"(1000(1000(1000(X))),TL999999995,I1)", 0, 6},
       {"(2147483647(2147483647(2147483647(X))),TL2147483647,TL2147483647,I1)", 0, 1},
       {"(2(2X),2147483647(2147483647(2147483647(T3))),I1)", 0, 3},
+      // Colons with items left and dollars change nothing on input.
+      {"(100000(:100000(:)),I1)", 0, 1},
+      {"(2147483647($,2147483647($,TL1)),I1)", 0, 1},
   };
   const std::vector<char> rec = {'1', '2', '3', '4', '5', '6'};
   for (const Case& c : cases) {

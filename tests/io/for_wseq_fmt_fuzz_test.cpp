@@ -96,7 +96,9 @@ TEST(FormattedWriteFuzz, NestedGroupsOfMovesWithHugeCounts) {
       {"(2(2X),2147483647(2147483647(2147483647(T3))),I1)", 0, "  7   "},
       {"(2147483647(2147483647(2147483647(2147483647(2147483647(2147483647(2147483647(TL1))))))),"
        "I1)", 0, "7     "},
-      // A colon with items left changes nothing, so it does not make a pass count.
+      // A colon with items left changes nothing, nor does a dollar marked
+      // again, so they do not make a pass count.
+      {"(2147483647($,2147483647($,TL1)),I1)", 0, "7     "},
       {"(2147483647(2147483647(:,TL1)),I1)", 0, "7     "},
       {"(1000(1000(1000(TL1,:))),I1)", 0, "7     "},
       {"(22(22()():)222(22(222(22()():)222(22()():)2()))2(),I1)", 0, "7     "},

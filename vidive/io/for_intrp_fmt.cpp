@@ -217,9 +217,11 @@ for_cond_t control_item(for_fmt_block* blk, const for_fmt_desc& d, const for_fmt
 
 void hand_out(for_fmt_block* blk, const for_fmt_desc& d) {
   // A colon ends the statement when no item is left and changes nothing
-  // otherwise, so it does not make a group's pass count as handing out:
-  // a pass of moves and colons is as quiet as a pass of moves.
-  if (d.op != FOR_FMT_COLON) ++blk->handed;
+  // otherwise; a dollar or backslash marks the record to end without its
+  // line end, and marking it again changes nothing more. So neither makes
+  // a group's pass count as handing out: a pass of moves and these is as
+  // quiet as a pass of moves.
+  if (d.op != FOR_FMT_COLON && d.op != FOR_FMT_DOLLAR) ++blk->handed;
   blk->op = d.op;
   blk->r = d.r;
   blk->w = d.w;
