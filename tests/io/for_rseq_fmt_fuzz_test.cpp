@@ -183,6 +183,10 @@ TEST(FormattedReadFuzz, NestedGroupsOfMovesWithHugeCounts) {
       // Colons with items left and dollars change nothing on input.
       {"(100000(:100000(:)),I1)", 0, 1},
       {"(2147483647($,2147483647($,TL1)),I1)", 0, 1},
+      // A string on input passes over its characters: a move.
+      {"(100000('a'100000('a')),I1)", 0, 0},
+      {"(2147483647(1Ha,2147483647('bc',TL3)),TL1,I1)", 0, 1},
+      {"(2X,3('ab',TL1),I1)", 0, 6},
   };
   const std::vector<char> rec = {'1', '2', '3', '4', '5', '6'};
   for (const Case& c : cases) {

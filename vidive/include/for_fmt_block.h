@@ -94,6 +94,10 @@ struct for_fmt_positioner {
   for_cond_t (*to_column)(LUB* lub, std::int32_t n); // T: column n, 1-based
   for_cond_t (*left)(LUB* lub, std::int32_t n);      // TL
   std::int64_t (*where)(LUB* lub);                   // the position: column - 1
+  // Input: a string item passes over its length, which the interpreter
+  // then carries out as a move; null on output, where strings are handed
+  // out to be written.
+  for_cond_t (*pass_string)(LUB* lub, std::int32_t n);
 };
 
 // Starts interpreting `format` in a zeroed block.

@@ -211,8 +211,14 @@ for_cond_t control_item(for_fmt_block* blk, const for_fmt_desc& d, const for_fmt
     case FOR_FMT_T:
     case FOR_FMT_TL:
     case FOR_FMT_TR: return position_item(blk, d, pos);
-    default: *handled = false; return FOR_S_SUCCESS;
+    case FOR_FMT_STRING:
+      if (pos.pass_string == nullptr) break;
+      note_pass_starts(blk, pos);
+      return pos.pass_string(blk->unit, static_cast<std::int32_t>(d.length));
+    default: break;
   }
+  *handled = false;
+  return FOR_S_SUCCESS;
 }
 
 void hand_out(for_fmt_block* blk, const for_fmt_desc& d) {

@@ -144,7 +144,17 @@ for_cond_t move_left(LUB* lub, std::int32_t n) {
   return FOR_S_SUCCESS;
 }
 
-const for_fmt_positioner kInputPositions = {move_right, move_to_column, move_left, position};
+// A string item on input passes over its characters, which count for SIZE=
+// as far as the record holds them.
+for_cond_t pass_string(LUB* lub, std::int32_t n) {
+  const std::int32_t avail = left_in_record(lub);
+  lub->fin_size_count += n < avail ? n : avail;
+  set_position(lub, position(lub) + n);
+  return FOR_S_SUCCESS;
+}
+
+const for_fmt_positioner kInputPositions = {move_right, move_to_column, move_left, position,
+                                            pass_string};
 
 // ---- Fields ------------------------------------------------------------------
 
