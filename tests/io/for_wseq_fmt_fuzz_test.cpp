@@ -99,6 +99,9 @@ TEST(FormattedWriteFuzz, NestedGroupsOfMovesWithHugeCounts) {
       // A colon with items left changes nothing, nor does a dollar marked
       // again, so they do not make a pass count.
       {"(2147483647($,2147483647($,TL1)),I1)", 0, "7     "},
+      // An empty string writes nothing.
+      {"(2147483647(0H 2147483647(0H TL1)),I1)", 0, "7     "},
+      {"(2147483647(\\0H\\2147483647(\\0H\\TL1)),I1)", 0, "7     "},
       {"(2147483647(2147483647(:,TL1)),I1)", 0, "7     "},
       {"(1000(1000(1000(TL1,:))),I1)", 0, "7     "},
       {"(22(22()():)222(22(222(22()():)222(22()():)2()))2(),I1)", 0, "7     "},

@@ -212,6 +212,8 @@ for_cond_t control_item(for_fmt_block* blk, const for_fmt_desc& d, const for_fmt
     case FOR_FMT_TL:
     case FOR_FMT_TR: return position_item(blk, d, pos);
     case FOR_FMT_STRING:
+      // An empty string (0H, '') writes and passes over nothing.
+      if (d.length == 0) return FOR_S_SUCCESS;
       if (pos.pass_string == nullptr) break;
       note_pass_starts(blk, pos);
       return pos.pass_string(blk->unit, static_cast<std::int32_t>(d.length));
