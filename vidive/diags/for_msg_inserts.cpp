@@ -17,9 +17,9 @@ struct out_text {
     buf[len] = '\0';
   }
   template <typename T>
-  void put_formatted(const char* spec, T value) {
+  void put_formatted(const char* conv, T value) {
     if (len + 1 >= size) return;
-    const int n = std::snprintf(buf + len, size - len, spec, value);
+    const int n = std::snprintf(buf + len, size - len, conv, value);
     if (n > 0) len += static_cast<std::uint32_t>(n) < size - len ? static_cast<std::uint32_t>(n)
                                                                  : size - len - 1;
   }
@@ -27,18 +27,18 @@ struct out_text {
 
 // The conversion rebuilt for one value of the library's own type: its
 // flags, width digits and precision digits, no "*" and no length letters.
-// False when it does not fit the spec buffer.
-bool plain_spec(const char* p, const for_msg_conversion& c, char (&spec)[24]) {
+// False when it does not fit the conversion buffer.
+bool plain_conversion(const char* p, const for_msg_conversion& c, char (&conv)[24]) {
   std::uint32_t n = 0;
   for (std::uint32_t i = 0; i + 1 < c.length; ++i) {
     const char ch = p[i];
     if (ch == '*' || ch == 'h' || ch == 'l') continue;
     if (ch == '.' && c.star_precision && p[i + 1] == '*') continue;
-    if (n + 2 >= sizeof spec) return false;
-    spec[n++] = ch;
+    if (n + 2 >= sizeof conv) return false;
+    conv[n++] = ch;
   }
-  spec[n++] = c.letter;
-  spec[n] = '\0';
+  conv[n++] = c.letter;
+  conv[n] = '\0';
   return true;
 }
 
@@ -48,23 +48,23 @@ char printable(std::int32_t v) { return v >= 0x20 && v < 0x7F ? static_cast<char
 void put_conversion(out_text& out, const char* p, const for_msg_conversion& c,
                     const for_msg_inserts& values, std::uint32_t* next_int,
                     std::uint32_t* next_text) {
-  char spec[24];
-  if (!plain_spec(p, c, spec)) {
+  char conv[24];
+  if (!plain_conversion(p, c, conv)) {
     out.put(p, c.length);
     return;
   }
   if (for_msg_kind_of(c.letter) == for_msg_kind::kText) {
     const char* s = *next_text < values.text_count ? values.texts[(*next_text)++] : nullptr;
-    out.put_formatted(spec, s ? s : "");
+    out.put_formatted(conv, s ? s : "");
     return;
   }
   const std::int32_t v = *next_int < values.int_count ? values.ints[(*next_int)++] : 0;
   if (c.letter == 'c')
-    out.put_formatted(spec, static_cast<int>(printable(v)));
+    out.put_formatted(conv, static_cast<int>(printable(v)));
   else if (c.letter == 'd' || c.letter == 'i')
-    out.put_formatted(spec, static_cast<int>(v));
+    out.put_formatted(conv, static_cast<int>(v));
   else
-    out.put_formatted(spec, static_cast<unsigned>(v));
+    out.put_formatted(conv, static_cast<unsigned>(v));
 }
 
 }  // namespace

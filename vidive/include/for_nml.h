@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "for_desc_item.h"
+#include "for_io_error.h"
 #include "for_types.h"
 
 // Control-word bits of the namelist statements.
@@ -99,6 +100,18 @@ bool nml_names_append(nml_names* nb, const char* text, std::uint32_t n);
 // Appends "(i,j,...)".
 bool nml_names_append_subscripts(nml_names* nb, const std::int64_t* subs, int rank);
 void nml_names_close(nml_names* nb);
+
+// The start of a namelist statement: unit -5 (an internal file) is error
+// 32; the unit is acquired, takes the error specifiers of control word cw
+// and, when not connected, the option bits of cw and extra and the
+// implicit sequential formatted connection (STATUS='OLD' for a READ,
+// 'UNKNOWN' for a WRITE, which also takes the quiet-conversion bit).
+// Returns 0 with *out the unit, or the statement's result with *out null.
+std::int32_t nml_start_statement(std::int32_t unit, for_stmt_block* block, std::uint32_t cw,
+                                 std::uint32_t extra, bool reading, LUB** out);
+
+// A failed statement: dispatched with the end-of-statement clean-up.
+std::int32_t nml_fail(LUB* lub, for_io_fail f);
 
 // The end of a namelist statement: the per-statement bits are cleared and
 // the unit released. Returns 0 or the release's error number.

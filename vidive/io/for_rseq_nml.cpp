@@ -384,29 +384,6 @@ for_io_fail check_unit(const LUB* lub) {
   if (!(s & lub_status::FORMATTED)) return {FOR_S_FMTIOUNF, FOR_S_MIXFILACC};
   return FOR_IO_OK;
 }
-
-void set_bit(std::uint32_t& flags, std::uint32_t bit, bool on) {
-  flags = on ? (flags | bit) : (flags & ~bit);
-}
-
-std::int32_t start(std::int32_t unit, for_stmt_block* block, std::uint32_t cw, std::uint32_t extra,
-                   LUB** out) {
-  // Unit -5 stands for an internal file, never connected to one.
-  if (unit == FOR_UNIT_INTERNAL) return for__lookup_error(FOR_S_INVLOGUNI, unit, cw);
-  LUB* lub = nullptr;
-  for_cond_t c = lub_get(unit, &lub, block, FOR_STMT_READ);
-  if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, cw);
-  set_bit(lub->status_flags, lub_status::USER_HANDLES_ERRORS, cw & for_cw::ERR_OR_IOSTAT);
-  set_bit(lub->status_flags, lub_status::END_PRESENT, cw & for_cw::END);
-  if (!(lub->status_flags & lub_status::CONNECTED)) {
-    for__copy_option_bits(lub, cw, extra);
-    c = lub_connect_default(lub, FOR_ACC_SEQUENTIAL, FOR_STAT_OLD, FOR_FORM_FORMATTED);
-    if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_DISCARD, c, c, lub);
-  }
-  *out = lub;
-  return 0;
-}
-
 // The buffers of the statement; the first token read starts a new record
 // (a record a non-advancing READ left open is given up).
 for_cond_t prepare(nml_in* in, LUB* lub, std::uint32_t cw) {
@@ -435,10 +412,6 @@ void release_buffers(nml_in* in) {
   nml_names_close(&in->names);
 }
 
-std::int32_t fail(LUB* lub, for_io_fail f) {
-  return for__io_error(FOR_IOACT_END_STATEMENT, f.reported, f.returned, lub);
-}
-
 }  // namespace
 
 FOR_EXPORT std::int32_t for_read_seq_nml(for_stmt_block* block, std::int32_t unit,
@@ -449,15 +422,15 @@ FOR_EXPORT std::int32_t for_read_seq_nml(for_stmt_block* block, std::int32_t uni
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
   LUB* lub = nullptr;
-  std::int32_t r = start(unit, block, control_word, extra, &lub);
+  std::int32_t r = nml_start_statement(unit, block, control_word, extra, true, &lub);
   if (lub == nullptr) return r;
   for_io_fail f = check_unit(lub);
-  if (f.failed()) return fail(lub, f);
+  if (f.failed()) return nml_fail(lub, f);
   nml_group g;
   for_cond_t c = nml_parse_group(desc, args, &g);
   if (c != FOR_S_SUCCESS) {
     nml_free_group(&g);
-    return fail(lub, for_io_failure(c));
+    return nml_fail(lub, for_io_failure(c));
   }
   nml_in in;
   in.g = &g;
@@ -467,6 +440,6 @@ FOR_EXPORT std::int32_t for_read_seq_nml(for_stmt_block* block, std::int32_t uni
   f = c != FOR_S_SUCCESS ? for_io_failure(c) : parse(&in);
   release_buffers(&in);
   nml_free_group(&g);
-  if (f.failed()) return fail(lub, f);
+  if (f.failed()) return nml_fail(lub, f);
   return nml_end_statement(lub);
 }

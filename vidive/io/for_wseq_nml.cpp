@@ -435,34 +435,6 @@ void init_output(nml_out* o, LUB* lub, const nml_group* g, std::uint32_t cw) {
   o->var_open = false;
 }
 
-std::int32_t fail(LUB* lub, for_io_fail f) {
-  return for__io_error(FOR_IOACT_END_STATEMENT, f.reported, f.returned, lub);
-}
-
-void set_bit(std::uint32_t& flags, std::uint32_t bit, bool on) {
-  flags = on ? (flags | bit) : (flags & ~bit);
-}
-
-// Acquires and connects the unit as every sequential WRITE does.
-std::int32_t start(std::int32_t unit, for_stmt_block* block, std::uint32_t cw, std::uint32_t extra,
-                   LUB** out) {
-  // Unit -5 stands for an internal file, never connected to one.
-  if (unit == FOR_UNIT_INTERNAL) return for__lookup_error(FOR_S_INVLOGUNI, unit, cw);
-  LUB* lub = nullptr;
-  for_cond_t c = lub_get(unit, &lub, block, FOR_STMT_WRITE);
-  if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, cw);
-  set_bit(lub->status_flags, lub_status::USER_HANDLES_ERRORS, cw & for_cw::ERR_OR_IOSTAT);
-  set_bit(lub->status_flags, lub_status::END_PRESENT, cw & for_cw::END);
-  set_bit(lub->mode_flags, lub_mode::QUIET_CONVERSION, cw & for_cw::QUIET_CONVERSION);
-  if (!(lub->status_flags & lub_status::CONNECTED)) {
-    for__copy_option_bits(lub, cw, extra);
-    c = lub_connect_default(lub, FOR_ACC_SEQUENTIAL, FOR_STAT_UNKNOWN, FOR_FORM_FORMATTED);
-    if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_DISCARD, c, c, lub);
-  }
-  *out = lub;
-  return 0;
-}
-
 }  // namespace
 
 FOR_EXPORT std::int32_t for_write_seq_nml(for_stmt_block* block, std::int32_t unit,
@@ -473,22 +445,22 @@ FOR_EXPORT std::int32_t for_write_seq_nml(for_stmt_block* block, std::int32_t un
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
   LUB* lub = nullptr;
-  std::int32_t r = start(unit, block, control_word, extra, &lub);
+  std::int32_t r = nml_start_statement(unit, block, control_word, extra, false, &lub);
   if (lub == nullptr) return r;
   for_io_fail f = check_unit(lub);
-  if (f.failed()) return fail(lub, f);
+  if (f.failed()) return nml_fail(lub, f);
   nml_group g;
   for_cond_t c = nml_parse_group(desc, args, &g);
   if (c != FOR_S_SUCCESS) {
     nml_free_group(&g);
-    return fail(lub, failure(c));
+    return nml_fail(lub, failure(c));
   }
   nml_out o;
   init_output(&o, lub, &g, control_word);
   f = write_group(&o);
   nml_names_close(&o.names);
   nml_free_group(&g);
-  if (f.failed()) return fail(lub, f);
-  if (o.pending) return fail(lub, failure(o.pending));
+  if (f.failed()) return nml_fail(lub, f);
+  if (o.pending) return nml_fail(lub, failure(o.pending));
   return nml_end_statement(lub);
 }

@@ -5,6 +5,8 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_control_word.h"
+#include "for_io_error.h"
 #include "for_lub.h"
 #include "for_nml.h"
 
@@ -205,6 +207,40 @@ bool nml_names_append_subscripts(nml_names* nb, const std::int64_t* subs, int ra
 void nml_names_close(nml_names* nb) {
   for__free_vm(nb->buf);
   *nb = nml_names{};
+}
+
+namespace {
+
+void set_bit(std::uint32_t& flags, std::uint32_t bit, bool on) {
+  flags = on ? (flags | bit) : (flags & ~bit);
+}
+
+}  // namespace
+
+std::int32_t nml_start_statement(std::int32_t unit, for_stmt_block* block, std::uint32_t cw,
+                                 std::uint32_t extra, bool reading, LUB** out) {
+  *out = nullptr;
+  // Unit -5 stands for an internal file, never connected to one.
+  if (unit == FOR_UNIT_INTERNAL) return for__lookup_error(FOR_S_INVLOGUNI, unit, cw);
+  LUB* lub = nullptr;
+  for_cond_t c = lub_get(unit, &lub, block, reading ? FOR_STMT_READ : FOR_STMT_WRITE);
+  if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, cw);
+  set_bit(lub->status_flags, lub_status::USER_HANDLES_ERRORS, cw & for_cw::ERR_OR_IOSTAT);
+  set_bit(lub->status_flags, lub_status::END_PRESENT, cw & for_cw::END);
+  if (!reading)
+    set_bit(lub->mode_flags, lub_mode::QUIET_CONVERSION, cw & for_cw::QUIET_CONVERSION);
+  if (!(lub->status_flags & lub_status::CONNECTED)) {
+    for__copy_option_bits(lub, cw, extra);
+    c = lub_connect_default(lub, FOR_ACC_SEQUENTIAL, reading ? FOR_STAT_OLD : FOR_STAT_UNKNOWN,
+                            FOR_FORM_FORMATTED);
+    if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_DISCARD, c, c, lub);
+  }
+  *out = lub;
+  return 0;
+}
+
+std::int32_t nml_fail(LUB* lub, for_io_fail f) {
+  return for__io_error(FOR_IOACT_END_STATEMENT, f.reported, f.returned, lub);
 }
 
 std::int32_t nml_end_statement(LUB* lub) {
