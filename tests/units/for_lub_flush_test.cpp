@@ -3,9 +3,10 @@
 // goes to a scratch file through the record output layer.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "for_alloc.h"
 #include "for_catalog.h"
@@ -21,6 +22,8 @@ namespace {
 class PendingPrompt : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each test runs in its own process beside the others: its own file.
+    std::snprintf(path, sizeof path, "/tmp/zz_lub_flush_prompt.%d.txt", static_cast<int>(getpid()));
     writer = connect(6);
     reader = connect(5);
     std::memset(record, ' ', sizeof record);
@@ -56,7 +59,7 @@ class PendingPrompt : public ::testing::Test {
   }
   for_shared_file share = {};
   std::uint8_t record[48];
-  const char* path = "/tmp/zz_lub_flush_prompt.txt";
+  char path[64] = {};
   LUB* writer = nullptr;
   LUB* reader = nullptr;
 };
