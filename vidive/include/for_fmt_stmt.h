@@ -29,15 +29,22 @@ inline for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes) {
   return FOR_IO_OK;
 }
 
+// What a statement took with its format, given back when it ends: its use
+// of a kept (decoded) format, or a format compiled for it alone.
+struct for_fmt_hold {
+  void* entry;
+  std::uint8_t* owned;
+};
+
 // Starts the interpreter in blk on the statement's format: `format` is a
-// compiled format, or with control-word bit 3 the descriptor of format text,
-// whose compiled form (kept per thread while the text stays the same) goes
-// into *compiled; the statement hands it back with for__fmt_release_format
-// when it ends.
+// compiled format, or with control-word bit 3 the descriptor of format text.
+// Either is decoded once per thread and kept while it stays the same: the
+// interpreter then walks the decoded items (blk->site). The statement hands
+// back what it took with for__fmt_release_format when it ends.
 for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* format,
                                  std::uint32_t control_word, void* const* expr_slot,
-                                 std::uint8_t** compiled);
-void for__fmt_release_format(std::uint8_t* compiled);
+                                 for_fmt_hold* hold);
+void for__fmt_release_format(for_fmt_hold* hold);
 
 // ADVANCE='...': upper-cased and without trailing blanks, "NO" or "YES";
 // anything else is error 48. A null value is ADVANCE='YES'.
