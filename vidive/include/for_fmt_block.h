@@ -161,6 +161,9 @@ struct for_fmt_site {
   std::uint8_t slot[FOR_FMT_SITE_BYTES / 4];   // item index by offset / 4
   std::uint16_t at[FOR_FMT_SITE_ITEMS];        // offset of each item
   for_fmt_desc item[FOR_FMT_SITE_ITEMS];
+  // Each item as handed out, but for the scale factor and the modes, which
+  // are those in effect when it is.
+  for_fmt_edit edit[FOR_FMT_SITE_ITEMS];
 };
 
 // Hands out item i of the block's site as for__fmt_next would when the walk

@@ -66,9 +66,20 @@ format_cache* cache_of_thread() {
   return t_formats;
 }
 
-// Compiled formats are whole items of four bytes: compared a word at a time.
+// Compiled formats are whole items of four bytes: compared sixteen bytes at
+// a time, then a word at a time (shorter than a library call for the few
+// dozen bytes of a format).
 bool same_words(const std::uint8_t* a, const std::uint8_t* b, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; i += 4) {
+  typedef std::uint32_t words4 __attribute__((vector_size(16)));
+  std::int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    words4 x, y;
+    std::memcpy(&x, a + i, 16);
+    std::memcpy(&y, b + i, 16);
+    const words4 d = x ^ y;
+    if (d[0] | d[1] | d[2] | d[3]) return false;
+  }
+  for (; i < n; i += 4) {
     std::uint32_t x, y;
     std::memcpy(&x, a + i, 4);
     std::memcpy(&y, b + i, 4);

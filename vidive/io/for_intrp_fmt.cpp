@@ -233,19 +233,14 @@ for_cond_t control_item(for_fmt_block* blk, const for_fmt_desc& d, const for_fmt
   return FOR_S_SUCCESS;
 }
 
-void hand_out(for_fmt_block* blk, const for_fmt_desc& d, for_fmt_edit* out) {
-  // A colon ends the statement when no item is left and changes nothing
-  // otherwise; a dollar or backslash marks the record to end without its
-  // line end, and marking it again changes nothing more. So neither makes
-  // a group's pass count as handing out: a pass of moves and these is as
-  // quiet as a pass of moves.
-  if (d.op != FOR_FMT_COLON && d.op != FOR_FMT_DOLLAR) ++blk->handed;
+// The edit value of an item, but for the scale factor and the modes.
+void edit_of_item(const for_fmt_desc& d, for_fmt_edit* out) {
   const for_fmt_op_info& info = for_fmt_op_info_of(d.op);
   const bool data = for_fmt_is_data_op(d.op);
   const bool has_w = (info.operands & FOR_FMT_OPND_W) != 0;
   out->op = d.op;
   out->kind = info.edit;
-  out->k = blk->k;
+  out->k = 0;
   out->flags = static_cast<std::uint8_t>((has_w ? FOR_EDIT_HAS_W : 0) |
                                          ((info.operands & FOR_FMT_OPND_E) ? FOR_EDIT_HAS_E : 0) |
                                          ((has_w && d.w == 0 && data) ? FOR_EDIT_MIN_WIDTH : 0));
@@ -253,10 +248,36 @@ void hand_out(for_fmt_block* blk, const for_fmt_desc& d, for_fmt_edit* out) {
   out->w = d.w;
   out->d = static_cast<std::int16_t>(d.d);
   out->e = static_cast<std::int16_t>(d.e);
+  out->modes = 0;
   out->string = d.text;
   out->string_len = d.length;
-  if (data) blk->flags |= fmt_flag::DATA_SEEN;
+}
+
+// Hands out an item whose edit value (but for k and the modes) is `ed`.
+void hand_out_edit(for_fmt_block* blk, const for_fmt_edit& ed, for_fmt_edit* out) {
+  // A colon ends the statement when no item is left and changes nothing
+  // otherwise; a dollar or backslash marks the record to end without its
+  // line end, and marking it again changes nothing more. So neither makes
+  // a group's pass count as handing out: a pass of moves and these is as
+  // quiet as a pass of moves.
+  if (ed.op != FOR_FMT_COLON && ed.op != FOR_FMT_DOLLAR) ++blk->handed;
+  *out = ed;
+  out->k = blk->k;
+  if (for_fmt_is_data_op(ed.op)) blk->flags |= fmt_flag::DATA_SEEN;
   out->modes = blk->flags;
+}
+
+// Hands out an item: from the site's edit values when it is the site's
+// own, else made from the item read.
+void hand_out(for_fmt_block* blk, const for_fmt_desc& d, for_fmt_edit* out) {
+  const for_fmt_site* s = blk->site;
+  if (s && &d >= s->item && &d < s->item + s->count) {
+    hand_out_edit(blk, s->edit[&d - s->item], out);
+    return;
+  }
+  for_fmt_edit ed;
+  edit_of_item(d, &ed);
+  hand_out_edit(blk, ed, out);
 }
 
 }  // namespace
@@ -311,7 +332,7 @@ for_cond_t for__fmt_next(for_fmt_block* blk, const for_fmt_positioner& pos, for_
 
 void for__fmt_take_site_item(for_fmt_block* blk, std::uint32_t i, for_fmt_edit* out) {
   const for_fmt_site* s = blk->site;
-  hand_out(blk, s->item[i], out);
+  hand_out_edit(blk, s->edit[i], out);
   blk->cur_item = s->bytes + s->at[i] + s->item[i].size;
 }
 
@@ -347,6 +368,7 @@ bool for__fmt_decode_site(const std::uint8_t* format, for_fmt_site* site) {
       break;
     site->slot[at >> 2] = static_cast<std::uint8_t>(n);
     site->at[n] = static_cast<std::uint16_t>(at);
+    edit_of_item(d, &site->edit[n]);
     at += d.size;
     ++n;
     if (d.op == FOR_FMT_CLOSE) {

@@ -654,8 +654,12 @@ for_io_fail prepare_statement(LUB* lub, for_fmt_block* blk, const for_stmt_args&
 }
 
 for_io_fail prepare(LUB* lub, const for_stmt_args& a) {
-  for_io_fail f = for__fmt_ensure_block(lub, sizeof(in_state));
+  // The current descriptor is set by the first step but for its op and
+  // count, which say there is none yet.
+  for_io_fail f = for__fmt_ensure_block(lub, offsetof(in_state, ed));
   if (f.failed()) return f;
+  edit(block_of(lub)).op = 0;
+  edit(block_of(lub)).r = 0;
   f = prepare_statement(lub, block_of(lub), a);
   return f.failed() ? failed(lub, f) : f;
 }

@@ -8,6 +8,7 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_cvt.h"
 #include "for_entries.h"
 #include "for_fmt_block.h"
 #include "for_fmt_edit.h"
@@ -228,6 +229,17 @@ for_io_fail put_min_width_field(LUB* lub, for_fmt_block* blk, const for_value& v
   return f.failed() ? f : keep_or_fail(blk, c);
 }
 
+// Iw and Iw.m of an INTEGER(4), the most common field: its digits straight
+// into the record.
+for_cond_t integer_field(const for_fmt_edit& ed, const for_value& v, std::int32_t w, char* out) {
+  std::int32_t value;
+  std::memcpy(&value, v.addr, 4);
+  const std::int32_t sp = (ed.modes & fmt_flag::SP) ? CVT_OPT_PLUS_SIGN : 0;
+  const std::int32_t st = cvt_integer_to_text(value, w, ed.d, sp, out);
+  if (cvt_status_ok(st)) return FOR_S_SUCCESS;
+  return st == CVT_INPUT_OVERFLOW ? FOR_S_INPCONERR : FOR_S_OUTCONERR;
+}
+
 for_io_fail put_field(LUB* lub, for_fmt_block* blk, const for_value& v) {
   const for_fmt_edit& ed = state_of(blk).ed;
   std::int32_t w = for__fmt_field_width(ed, v);
@@ -235,7 +247,10 @@ for_io_fail put_field(LUB* lub, for_fmt_block* blk, const for_value& v) {
   if (for__fmt_min_width(ed)) return put_min_width_field(lub, blk, v, w);
   for_cond_t c = room_for(lub, w);
   if (c != FOR_S_SUCCESS) return for_io_failure(c);
-  c = for__edit_out(lub, ed, v, w, reinterpret_cast<char*>(lub->cur));
+  if (ed.kind == for_edit_kind::I && v.type == FOR_TYPE_INT4)
+    c = integer_field(ed, v, w, reinterpret_cast<char*>(lub->cur));
+  else
+    c = for__edit_out(lub, ed, v, w, reinterpret_cast<char*>(lub->cur));
   if (c != FOR_S_SUCCESS && c != FOR_S_OUTCONERR) return for_io_failure(c);
   lub->cur += w;
   if (lub->rec_high && lub->rec_high <= lub->cur) lub->rec_high = nullptr;
@@ -433,10 +448,14 @@ for_io_fail take_advance(for_fmt_block* blk, const for_stmt_args& a) {
 }
 
 for_io_fail prepare(LUB* lub, const for_stmt_args& a) {
-  for_io_fail f = for__fmt_ensure_block(lub, sizeof(out_state));
+  // The current descriptor is set by the first step but for its op and
+  // count, which say there is none yet.
+  for_io_fail f = for__fmt_ensure_block(lub, offsetof(out_state, ed));
   if (f.failed()) return f;
   for_fmt_block* blk = block_of(lub);
   out_state& st = state_of(blk);
+  st.ed.op = 0;
+  st.ed.r = 0;
   st.kind = a.file_kind;
   f = take_advance(blk, a);
   if (f.failed()) return f;
