@@ -121,13 +121,7 @@ struct for_fmt_positioner {
   for_cond_t (*pass_string)(LUB* lub, std::int32_t n);
 };
 
-// Starts interpreting `format` in a zeroed block.
-void for__fmt_begin(for_fmt_block* blk, LUB* lub, const std::uint8_t* format,
-                    void* const* expr_slot);
-// The same on a decoded format: the interpreter takes its items from the
-// site instead of reading their bytes.
-void for__fmt_begin_site(for_fmt_block* blk, LUB* lub, const for_fmt_site* site,
-                         void* const* expr_slot);
+
 
 // One step of the interpreter: advances to the next descriptor the caller
 // must act on, carrying out group, reversion, blank, sign, scale and
@@ -175,3 +169,24 @@ void for__fmt_take_site_item(for_fmt_block* blk, std::uint32_t i, for_fmt_edit* 
 // longer than a site holds or has an item that does not read; site->length
 // is then the bytes of the items read whole before it.
 bool for__fmt_decode_site(const std::uint8_t* format, for_fmt_site* site);
+
+// Starts interpreting `format` in a zeroed block.
+inline void for__fmt_begin(for_fmt_block* blk, LUB* lub, const std::uint8_t* format,
+                           void* const* expr_slot) {
+  blk->unit = lub;
+  blk->fmt_start = format;
+  blk->cur_item = format;
+  blk->expr_slot = expr_slot;
+  blk->site = nullptr;
+  blk->reversion = 0;
+  blk->depth = 0;
+  blk->k = 0;
+}
+
+// The same on a decoded format: the interpreter takes its items from the
+// site instead of reading their bytes.
+inline void for__fmt_begin_site(for_fmt_block* blk, LUB* lub, const for_fmt_site* site,
+                                void* const* expr_slot) {
+  for__fmt_begin(blk, lub, site->bytes, expr_slot);
+  blk->site = site;
+}

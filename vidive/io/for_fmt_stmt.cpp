@@ -41,7 +41,7 @@ struct cached_format {
 struct format_cache {
   cached_format entry[kCachedFormats];
   std::uint32_t clock;
-  std::uint32_t last;        // the entry found last
+  cached_format* last;       // the entry found last (a loop over one statement finds it first)
 };
 
 __attribute__((tls_model("initial-exec"))) thread_local format_cache* t_formats = nullptr;
@@ -113,7 +113,7 @@ cached_format* free_entry(format_cache* fc) {
 cached_format* use(format_cache* fc, cached_format* e) {
   ++e->in_use;
   e->last_used = ++fc->clock;
-  fc->last = static_cast<std::uint32_t>(e - fc->entry);
+  fc->last = e;
   return e;
 }
 
@@ -127,8 +127,6 @@ void clear_entry(cached_format* e) {
 // A compiled format: the entry holding it (decoded unless it is too long
 // for a site), or null when every entry is in use.
 cached_format* take_compiled(format_cache* fc, const std::uint8_t* fmt) {
-  cached_format& last = fc->entry[fc->last];
-  if (holds_compiled(last, fmt)) return use(fc, &last);
   for (cached_format& e : fc->entry)
     if (holds_compiled(e, fmt)) return use(fc, &e);
   cached_format* e = free_entry(fc);
@@ -190,9 +188,21 @@ for_cond_t compile_text(format_cache* fc, const for_fmt_text* t, const std::uint
 for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* format,
                                  std::uint32_t cw, void* const* expr_slot, for_fmt_hold* hold) {
   const std::uint8_t* fmt = static_cast<const std::uint8_t*>(format);
+  hold->owned = nullptr;
+  // The steady state of a loop over one statement with a compiled format:
+  // the entry found last holds it.
+  if (format_cache* fc = t_formats; fc && fc->last && !(cw & for_cw::FORMAT_TEXT)) {
+    cached_format* e = fc->last;
+    if (e->decoded && holds_compiled(*e, fmt)) {
+      ++e->in_use;
+      e->last_used = ++fc->clock;
+      hold->entry = e;
+      for__fmt_begin_site(blk, lub, &e->site, expr_slot);
+      return FOR_IO_OK;
+    }
+  }
   cached_format* entry = nullptr;
   hold->entry = nullptr;
-  hold->owned = nullptr;
   format_cache* fc = cache_of_thread();
   if (cw & for_cw::FORMAT_TEXT) {
     for_cond_t c = compile_text(fc, static_cast<const for_fmt_text*>(format), &fmt, &entry,

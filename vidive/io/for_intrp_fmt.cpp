@@ -282,24 +282,6 @@ void hand_out(for_fmt_block* blk, const for_fmt_desc& d, for_fmt_edit* out) {
 
 }  // namespace
 
-void for__fmt_begin(for_fmt_block* blk, LUB* lub, const std::uint8_t* format,
-                    void* const* expr_slot) {
-  blk->unit = lub;
-  blk->fmt_start = format;
-  blk->cur_item = format;
-  blk->expr_slot = expr_slot;
-  blk->site = nullptr;
-  blk->reversion = 0;
-  blk->depth = 0;
-  blk->k = 0;
-}
-
-void for__fmt_begin_site(for_fmt_block* blk, LUB* lub, const for_fmt_site* site,
-                         void* const* expr_slot) {
-  for__fmt_begin(blk, lub, site->bytes, expr_slot);
-  blk->site = site;
-}
-
 for_cond_t for__fmt_next(for_fmt_block* blk, const for_fmt_positioner& pos, for_fmt_edit* out) {
   for (;;) {
     for_fmt_desc scratch;
