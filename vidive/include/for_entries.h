@@ -17,8 +17,8 @@
 #include "for_char_intrinsics.h"  // character intrinsics
 #include "for_cvt.h"              // cvt_ integer, logical and data conversions
 #include "for_cvt_foreign.h"      // VAX, IBM and Cray floating point
-#include "for_cvt_real_in.h"      // cvt_text_to_ieee_
-#include "for_cvt_real_out.h"     // cvt_ieee_*_to_text
+#include "for_cvt_real_in.h"      // cvt_text_to_ieee_s and _t
+#include "for_cvt_real_out.h"     // cvt_ieee_s_to_text and the like
 #include "for_desc_item.h"        // for_stmt_block
 #include "for_diags.h"            // __FF_error, __FF_puterr
 #include "for_fpe.h"              // floating-point settings, the exception filter
