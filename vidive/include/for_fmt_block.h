@@ -160,10 +160,7 @@ struct for_fmt_site {
   for_fmt_edit edit[FOR_FMT_SITE_ITEMS];
 };
 
-// Hands out item i of the block's site as for__fmt_next would when the walk
-// reaches it, and moves the walk past it. For statements that carry out the
-// items before it themselves (the one-descriptor shape).
-void for__fmt_take_site_item(for_fmt_block* blk, std::uint32_t i, for_fmt_edit* out);
+
 
 // Decodes the compiled format at `format` into *site: false when it is
 // longer than a site holds or has an item that does not read; site->length
@@ -189,4 +186,17 @@ inline void for__fmt_begin_site(for_fmt_block* blk, LUB* lub, const for_fmt_site
                                 void* const* expr_slot) {
   for__fmt_begin(blk, lub, site->bytes, expr_slot);
   blk->site = site;
+}
+
+// Hands out data descriptor i of the block's site as for__fmt_next would
+// when the walk reaches it, and moves the walk past it. For statements that
+// carry out the items before it themselves (the one-descriptor shape).
+inline void for__fmt_take_site_data(for_fmt_block* blk, std::uint32_t i, for_fmt_edit* out) {
+  const for_fmt_site* s = blk->site;
+  ++blk->handed;
+  *out = s->edit[i];
+  out->k = blk->k;
+  blk->flags |= fmt_flag::DATA_SEEN;
+  out->modes = blk->flags;
+  blk->cur_item = s->bytes + s->at[i] + s->item[i].size;
 }

@@ -17,7 +17,12 @@ struct for_value {
 // The field width of the descriptor ed for v: its w, or the default
 // width by the value's size when the descriptor has none (and for the
 // minimum-width forms I0, O0, Z0, B0, the width they are converted in).
-std::int32_t for__fmt_field_width(const for_fmt_edit& ed, const for_value& v);
+std::int32_t for__fmt_default_width(const for_fmt_edit& ed, const for_value& v);
+inline std::int32_t for__fmt_field_width(const for_fmt_edit& ed, const for_value& v) {
+  // A descriptor with its w given and not 0: w, the common case.
+  if ((ed.flags & (FOR_EDIT_HAS_W | FOR_EDIT_MIN_WIDTH)) == FOR_EDIT_HAS_W) return ed.w;
+  return for__fmt_default_width(ed, v);
+}
 
 // True for I, O, Z, B, F and G with w = 0: the field is converted at its
 // default width (a width that holds any value for F and for G of a real)

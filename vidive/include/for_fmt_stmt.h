@@ -32,7 +32,7 @@ inline for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes) {
 // What a statement took with its format, given back when it ends: its use
 // of a kept (decoded) format, or a format compiled for it alone.
 struct for_fmt_hold {
-  void* entry;
+  std::uint32_t* in_use;   // the use count of the kept format taken, or null
   std::uint8_t* owned;
 };
 
@@ -44,7 +44,14 @@ struct for_fmt_hold {
 for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* format,
                                  std::uint32_t control_word, void* const* expr_slot,
                                  for_fmt_hold* hold);
-void for__fmt_release_format(for_fmt_hold* hold);
+void for__fmt_release_owned(for_fmt_hold* hold);
+inline void for__fmt_release_format(for_fmt_hold* hold) {
+  if (hold->in_use) {
+    --*hold->in_use;
+    hold->in_use = nullptr;
+  }
+  if (hold->owned) for__fmt_release_owned(hold);
+}
 
 // ADVANCE='...': upper-cased and without trailing blanks, "NO" or "YES";
 // anything else is error 48. A null value is ADVANCE='YES'.

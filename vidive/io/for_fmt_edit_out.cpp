@@ -221,7 +221,7 @@ for_fmt_edit for__fmt_edit_of(std::uint8_t op, std::int32_t w, std::int32_t d, s
   return ed;
 }
 
-std::int32_t for__fmt_field_width(const for_fmt_edit& ed, const for_value& v) {
+std::int32_t for__fmt_default_width(const for_fmt_edit& ed, const for_value& v) {
   const OpEdit oe = edit_of(ed);
   if (oe.has_w && !for__fmt_min_width(ed)) return ed.w;
   if (oe.has_w && (oe.edit == Edit::F || (oe.edit == Edit::G && realish(class_of(v)))))

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "for_alloc.h"
 #include "for_catalog.h"
 #include "for_desc_item.h"
@@ -67,25 +69,26 @@ format_cache* cache_of_thread() {
 }
 
 // Compiled formats are whole items of four bytes: compared sixteen bytes at
-// a time, then a word at a time (shorter than a library call for the few
-// dozen bytes of a format).
+// a time, the last sixteen overlapping the ones before (shorter than a
+// library call for the few dozen bytes of a format).
 bool same_words(const std::uint8_t* a, const std::uint8_t* b, std::int32_t n) {
-  typedef std::uint32_t words4 __attribute__((vector_size(16)));
-  std::int32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    words4 x, y;
-    std::memcpy(&x, a + i, 16);
-    std::memcpy(&y, b + i, 16);
-    const words4 d = x ^ y;
-    if (d[0] | d[1] | d[2] | d[3]) return false;
+  auto same16 = [&](std::int32_t at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) == 0xFFFF;
+  };
+  if (n < 16) {
+    for (std::int32_t i = 0; i < n; i += 4) {
+      std::uint32_t x, y;
+      std::memcpy(&x, a + i, 4);
+      std::memcpy(&y, b + i, 4);
+      if (x != y) return false;
+    }
+    return true;
   }
-  for (; i < n; i += 4) {
-    std::uint32_t x, y;
-    std::memcpy(&x, a + i, 4);
-    std::memcpy(&y, b + i, 4);
-    if (x != y) return false;
-  }
-  return true;
+  for (std::int32_t i = 0; i + 16 < n; i += 16)
+    if (!same16(i)) return false;
+  return same16(n - 16);
 }
 
 // An entry of a compiled format that does not decode keeps the bytes read
@@ -196,13 +199,13 @@ for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* forma
     if (e->decoded && holds_compiled(*e, fmt)) {
       ++e->in_use;
       e->last_used = ++fc->clock;
-      hold->entry = e;
+      hold->in_use = &e->in_use;
       for__fmt_begin_site(blk, lub, &e->site, expr_slot);
       return FOR_IO_OK;
     }
   }
   cached_format* entry = nullptr;
-  hold->entry = nullptr;
+  hold->in_use = nullptr;
   format_cache* fc = cache_of_thread();
   if (cw & for_cw::FORMAT_TEXT) {
     for_cond_t c = compile_text(fc, static_cast<const for_fmt_text*>(format), &fmt, &entry,
@@ -212,21 +215,15 @@ for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* forma
   } else if (fc) {
     entry = take_compiled(fc, fmt);
   }
-  hold->entry = entry;
+  hold->in_use = entry ? &entry->in_use : nullptr;
   if (entry && entry->decoded) for__fmt_begin_site(blk, lub, &entry->site, expr_slot);
   else for__fmt_begin(blk, lub, fmt, expr_slot);
   return FOR_IO_OK;
 }
 
-void for__fmt_release_format(for_fmt_hold* hold) {
-  if (auto* e = static_cast<cached_format*>(hold->entry)) {
-    if (e->in_use) --e->in_use;
-    hold->entry = nullptr;
-  }
-  if (hold->owned) {
-    for__free_vm(hold->owned);
-    hold->owned = nullptr;
-  }
+void for__fmt_release_owned(for_fmt_hold* hold) {
+  for__free_vm(hold->owned);
+  hold->owned = nullptr;
 }
 
 for_io_fail for__fmt_advance_text(const char* value, std::uint32_t len, bool* nonadvancing) {

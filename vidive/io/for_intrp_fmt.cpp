@@ -312,12 +312,6 @@ for_cond_t for__fmt_next(for_fmt_block* blk, const for_fmt_positioner& pos, for_
   }
 }
 
-void for__fmt_take_site_item(for_fmt_block* blk, std::uint32_t i, for_fmt_edit* out) {
-  const for_fmt_site* s = blk->site;
-  hand_out_edit(blk, s->edit[i], out);
-  blk->cur_item = s->bytes + s->at[i] + s->item[i].size;
-}
-
 namespace {
 
 bool simple_around(const for_fmt_desc& d) {

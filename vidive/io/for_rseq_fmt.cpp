@@ -395,7 +395,7 @@ for_io_fail simple_value(LUB* lub, for_fmt_block* blk, const for_value& v) {
   const std::uint32_t data = static_cast<std::uint32_t>(s->data);
   st.simple = 0;
   for (std::uint32_t i = 1; i < data; ++i) simple_item(lub, s->item[i]);
-  for__fmt_take_site_item(blk, data, &st.ed);
+  for__fmt_take_site_data(blk, data, &st.ed);
   for_io_fail f = read_field(lub, blk, v);
   if (f.failed()) return f;
   for (std::uint32_t i = data + 1; i + 1 < s->count; ++i) simple_item(lub, s->item[i]);

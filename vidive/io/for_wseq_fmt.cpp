@@ -335,7 +335,7 @@ for_io_fail simple_value(LUB* lub, for_fmt_block* blk, const for_value& v) {
     for_io_fail f = simple_item(lub, s->item[i]);
     if (f.failed()) return f;
   }
-  for__fmt_take_site_item(blk, data, &st.ed);
+  for__fmt_take_site_data(blk, data, &st.ed);
   st.values = 1;
   for_io_fail f = put_field(lub, blk, v);
   if (f.failed()) return f;
