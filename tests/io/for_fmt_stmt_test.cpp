@@ -155,4 +155,35 @@ TEST(KeptFormats, OneDescriptorShapeReadsWhatTheWalkReads) {
   }
 }
 
+// WRITE (C, '(<N>X,I<W>)') K: a kept format takes its expression values
+// anew at each statement, and the shape with expressions goes the long way.
+TEST(KeptFormats, ExpressionsAreEvaluatedAtEachStatement) {
+  std::int32_t n = 1, w = 2;
+  const std::uint32_t list[2] = {zt::word(&n), zt::word(&w)};
+  std::uint8_t fmt[128];
+  std::uint32_t at = 0;
+  at += for_fmt_put_long(fmt + at, FOR_FMT_OPEN, 0, 0, 0, 0);
+  const for_fmt_long_item x = {FOR_FMT_X, FOR_FMT_OPND_R, 0, 0, 0, 0};
+  const for_fmt_expr_ref rx[4] = {{0, FOR_FMT_EXPR_VAR, FOR_FMT_EXPR_TYPE_INT4}, {}, {}, {}};
+  at += for_fmt_put_long_expr(fmt + at, x, rx);
+  const for_fmt_long_item i = {FOR_FMT_IW, FOR_FMT_OPND_W, 0, 0, 1, 0};
+  const for_fmt_expr_ref ri[4] = {{}, {1, FOR_FMT_EXPR_VAR, FOR_FMT_EXPR_TYPE_INT4}, {}, {}};
+  at += for_fmt_put_long_expr(fmt + at, i, ri);
+  for_fmt_put_long(fmt + at, FOR_FMT_CLOSE, 0, 0, 0, 0);
+  struct Case { std::int32_t n, w; const char* text; };
+  const Case cases[] = {{1, 2, "  7   "}, {3, 3, "     7"}, {0, 1, "7     "}, {2, 2, "   7  "}};
+  for (const Case& c : cases) {
+    n = c.n;
+    w = c.w;
+    char var[6];
+    std::memset(var, '.', sizeof var);
+    Items items;
+    items.chars(var, 6).value(FOR_TYPE_INT4, {7}).end();
+    for_stmt_block blk{};
+    blk.expr_args = const_cast<std::uint32_t*>(list);
+    EXPECT_EQ(for_write_int_fmt(&blk, IOSTAT, items.desc(), items.args(), fmt), 0);
+    EXPECT_EQ(std::string(var, 6), c.text) << c.n << " " << c.w;
+  }
+}
+
 }  // namespace
