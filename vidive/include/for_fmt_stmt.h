@@ -75,6 +75,18 @@ inline void for__fmt_take_char_item(bool present, const std::uint8_t** desc,
   if (present) for__fmt_take_char_value(desc, args, value, len);
 }
 
+// True when the batch at desc is one scalar item (by reference, or a
+// CHARACTER scalar) followed by the end-of-statement marker; *item is then
+// that item, decoded as the statement's item loop would.
+inline bool for__fmt_one_item(const std::uint8_t* desc, const std::uint32_t* args,
+                              for_item* item) {
+  const std::uint8_t form = desc[1];
+  if (form != FOR_FORM_REF && form != FOR_FORM_CHAR && form != FOR_FORM_REF_ALT) return false;
+  if (desc[2] != FOR_TYPE_END_STMT) return false;
+  for_item_reader rd(desc, args);
+  return rd.next(item) == FOR_S_SUCCESS && item->ends_stmt;
+}
+
 // Takes the leading item of a batch whatever its type (the SIZE= variable).
 // Returns false when there is none; *desc and *args then stay.
 bool for__fmt_take_item(const std::uint8_t** desc, const std::uint32_t** args, for_item* item);

@@ -202,6 +202,11 @@ bool ieee_real(const for_value& v) {
   }
 }
 
+bool real_edit(Edit e) {
+  return e == Edit::F || e == Edit::E || e == Edit::D || e == Edit::G || e == Edit::EN ||
+         e == Edit::ES;
+}
+
 }  // namespace
 
 for_fmt_edit for__fmt_edit_of(std::uint8_t op, std::int32_t w, std::int32_t d, std::int32_t e,
@@ -253,6 +258,10 @@ void for__fmt_min_width_text(const for_fmt_edit& ed, const for_value& v, char* t
 for_cond_t for__edit_out(const LUB* lub, const for_fmt_edit& ed, const for_value& v,
                          std::int32_t w, char* out) {
   const OpEdit oe = edit_of(ed);
+  // A REAL(4) or REAL(8) under a real edit, the common case, before the
+  // checks of the other edits.
+  if ((v.type == FOR_TYPE_REAL8 || v.type == FOR_TYPE_REAL4) && real_edit(oe.edit))
+    return edit_real(lub, ed, oe, v, w, out);
   for_type_class c = class_of(v);
   const bool reinterpret = (lub->mode_flags & lub_mode::EDIT_BY_REINTERPRETATION) != 0;
   for_value val = v;

@@ -704,6 +704,9 @@ std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_
   if (file == FileKind::INTERNAL) return for__stmt_start_internal(kind, block, a, desc, args);
   for__fmt_take_char_item((cw & for_cw::ADVANCE) != 0, &desc, &args, &a.advance, &a.advance_len);
   a.has_size = (cw & for_cw::SIZE) && for__fmt_take_item(&desc, &args, &a.size);
+  for_item one;
+  if (!(cw & (for_cw::ADVANCE | for_cw::SIZE)) && for__fmt_one_item(desc, args, &one))
+    return for__stmt_start_one(kind, block, unit, a, one);
   return for__stmt_start(kind, block, unit, a, desc, args);
 }
 

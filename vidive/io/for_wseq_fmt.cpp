@@ -519,6 +519,9 @@ std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_
   a.recno = recno;
   if (file == FileKind::INTERNAL) return for__stmt_start_internal(kind, block, a, desc, args);
   for__fmt_take_char_item((cw & for_cw::ADVANCE) != 0, &desc, &args, &a.advance, &a.advance_len);
+  for_item one;
+  if (!(cw & for_cw::ADVANCE) && for__fmt_one_item(desc, args, &one))
+    return for__stmt_start_one(kind, block, unit, a, one);
   return for__stmt_start(kind, block, unit, a, desc, args);
 }
 
