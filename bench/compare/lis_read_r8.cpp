@@ -54,7 +54,9 @@ void write_file(int n) {
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
-  const std::string file = std::string(argv[1]) + "/lis_r8.txt";
+  const char* only = std::getenv("ZZ_BENCH_ONLY");   // run one case, for profiling
+  if (only && std::string(only) != "read_r8") return 0;
+  const std::string file = std::string(argv[1]) + "/read_r8.txt";
   const int n = std::atoi(argv[2]);
   setenv("FORT10", file.c_str(), 1);
   setenv("FORT11", file.c_str(), 1);
