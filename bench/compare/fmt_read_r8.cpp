@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   setenv("FORT21", file.c_str(), 1);
   std::remove(file.c_str());
   std::vector<double> a(n), b(n);
-  for (int i = 1; i <= n; ++i) a[i - 1] = ((i & 1) ? -1.0 : 1.0) * std::pow(3.0, i % 50 - 25) / i;
+  for (int i = 1; i <= n; ++i)   // 3**k by repeated multiplication, as gfortran computes it
+    a[i - 1] = ((i & 1) ? -1.0 : 1.0) * __builtin_powi(3.0, i % 50 - 25) / i;
   const char* text = "(ES24.16E3)";
   for_fmt_text fmt{static_cast<std::int32_t>(std::strlen(text)), text};
   const std::uint32_t cw = for_cw::FORMAT_TEXT;

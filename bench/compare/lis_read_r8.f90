@@ -1,6 +1,7 @@
 ! The same work as lis_read_r8.cpp, with gfortran's run-time: the file is
 ! written first with list-directed WRITE (untimed), then read back with
 ! one READ (u, *) per record.
+! bench-layout: list-directed
 program lis_read_r8
   implicit none
   character(len=256) :: dir, arg

@@ -1,6 +1,7 @@
 ! List-directed WRITE of N REAL(8), REAL(4) and INTEGER(4) values, one per
 ! record, each to its own file in the scratch directory; prints the
 ! seconds of each loop (with its CLOSE).
+! bench-layout: list-directed
 program lisw
   implicit none
   character(len=256) :: dir, arg

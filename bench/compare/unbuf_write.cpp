@@ -32,7 +32,7 @@ double now() {
 
 // The same values as the Fortran program (and fmt_write).
 std::int32_t value(int i) {
-  const double x = std::sin(static_cast<double>(i)) * std::pow(10.0, i % 21 - 10);
+  const double x = std::sin(static_cast<double>(i)) * __builtin_powi(10.0, i % 21 - 10);
   return static_cast<std::int32_t>(x * 1000.0);
 }
 

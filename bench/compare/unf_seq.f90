@@ -3,6 +3,7 @@
 ! and read back, and the same with CONVERT='BIG_ENDIAN'. Each case is timed
 ! alone; the files are written before they are read. The files of the
 ! record cases are kept, named after their write case.
+! bench-per-count: 2
 program unf_seq
   implicit none
   character(len=512) :: dir, arg
