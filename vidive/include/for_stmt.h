@@ -36,6 +36,11 @@ struct for_stmt_args {
   // with variable format expressions reads it: other blocks may have two
   // words.
   void* const* expr_slot;
+  // A slot of the entry's own (or null) where prepare leaves what the
+  // statement took for itself (list-directed READ: its token buffer), so
+  // that the entry can give it back when the statement ended in this call,
+  // whichever way: the unit may be released by then.
+  void** taken;
 };
 
 // The arguments of a statement call with control word cw and extra option

@@ -37,7 +37,6 @@ constexpr for_io_fail conversion_error() { return for_io_failure(FOR_S_INPCONERR
 // the static model: one segment-relative load instead of a call per access.
 #define LIS_TLS thread_local __attribute__((tls_model("initial-exec")))
 LIS_TLS char* t_spare_buf = nullptr;
-LIS_TLS char* t_started_buf = nullptr;   // taken by the statement start of this call
 
 for_cond_t take_token_buf(char** out) {
   if (t_spare_buf != nullptr) {
@@ -277,7 +276,7 @@ for_io_fail lis_item(LUB* lub, const for_item& it) {
 // buffer. A formatted unit normally has its block from OPEN; a unit without
 // one gets it here, filed as its formatted-statement block so that CLOSE
 // frees it.
-for_cond_t zero_state(LUB* lub) {
+for_cond_t zero_state(LUB* lub, const for_stmt_args& a) {
   if (lub->stmt_state == nullptr) {
     if (lub_new_formatted_block(lub) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
   }
@@ -285,12 +284,12 @@ for_cond_t zero_state(LUB* lub) {
   std::memset(st, 0, sizeof *st);
   st->lub = lub;
   for_cond_t c = take_token_buf(&st->token_buf);
-  t_started_buf = st->token_buf;
+  if (a.taken != nullptr) *a.taken = st->token_buf;
   return c;
 }
 
-for_io_fail lis_prepare_internal(LUB* lub, const for_stmt_args&) {
-  for_cond_t c = zero_state(lub);
+for_io_fail lis_prepare_internal(LUB* lub, const for_stmt_args& a) {
+  for_cond_t c = zero_state(lub, a);
   if (c != FOR_S_SUCCESS) return for_io_failure(c);
   lis_in_state* st = lis_in_state_of(lub);
   st->internal = 1;
@@ -312,8 +311,8 @@ for_io_fail lis_check(LUB* lub, const for_stmt_args&) {
 // A record that a non-advancing READ left open is continued where it
 // stopped; otherwise the statement reads its first record now, so that a
 // READ without items still passes over one record.
-for_io_fail lis_prepare(LUB* lub, const for_stmt_args&) {
-  for_cond_t c = zero_state(lub);
+for_io_fail lis_prepare(LUB* lub, const for_stmt_args& a) {
+  for_cond_t c = zero_state(lub, a);
   if (c != FOR_S_SUCCESS) return for_io_failure(c);
   lis_in_state* st = lis_in_state_of(lub);
   for_shared_file* sf = lub->share;
@@ -331,10 +330,8 @@ constexpr for_stmt_kind kInternal = {FOR_STMT_READ, 0, 0, 0, true, "Internal Lis
                                      false, nullptr, lis_prepare_internal, lis_item, nullptr};
 
 // The entries give the token buffer back when the call ended the statement.
-std::int32_t after_start(for_stmt_block* block, std::int32_t result) {
-  char* buf = t_started_buf;
-  t_started_buf = nullptr;
-  if (statement_over(block, result)) give_back_token_buf(buf);
+std::int32_t after_start(for_stmt_block* block, std::int32_t result, void* taken) {
+  if (statement_over(block, result)) give_back_token_buf(static_cast<char*>(taken));
   return result;
 }
 
@@ -356,9 +353,10 @@ FOR_EXPORT std::int32_t for_read_seq_lis(for_stmt_block* block, std::int32_t uni
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
-  t_started_buf = nullptr;
-  const for_stmt_args a = for__stmt_args(block, control_word, extra);
-  return after_start(block, for__stmt_start(kExternal, block, unit, a, desc, args));
+  void* taken = nullptr;
+  for_stmt_args a = for__stmt_args(block, control_word, extra);
+  a.taken = &taken;
+  return after_start(block, for__stmt_start(kExternal, block, unit, a, desc, args), taken);
 }
 
 FOR_EXPORT std::int32_t for_read_seq_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
@@ -373,9 +371,10 @@ FOR_EXPORT std::int32_t for_read_int_lis(for_stmt_block* block, std::uint32_t co
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
-  t_started_buf = nullptr;
-  const for_stmt_args a = for__stmt_args(block, control_word, extra);
-  return after_start(block, for__stmt_start_internal(kInternal, block, a, desc, args));
+  void* taken = nullptr;
+  for_stmt_args a = for__stmt_args(block, control_word, extra);
+  a.taken = &taken;
+  return after_start(block, for__stmt_start_internal(kInternal, block, a, desc, args), taken);
 }
 
 FOR_EXPORT std::int32_t for_read_int_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,

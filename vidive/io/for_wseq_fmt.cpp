@@ -176,7 +176,7 @@ for_cond_t move_left(LUB* lub, std::int32_t n) {
   return FOR_S_SUCCESS;
 }
 
-const for_fmt_positioner kOutputPositions = {move_right, move_to_column, move_left, position};
+const for_fmt_positioner kOutputPositions = {move_right, move_to_column, move_left, position, nullptr};
 
 // Places bytes at cur, growing the record when it may.
 for_io_fail put_bytes(LUB* lub, const char* text, std::int32_t n) {
