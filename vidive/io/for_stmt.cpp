@@ -101,7 +101,7 @@ bool check_and_prepare(const for_stmt_kind& kind, LUB* lub, const for_stmt_args&
 // Connection check and record preparation, then the first batch.
 std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
                              const std::uint8_t* desc, const std::uint32_t* args) {
-  std::int32_t result;
+  std::int32_t result = 0;
   if (!check_and_prepare(kind, lub, a, &result)) return result;
   return process_items(kind, lub, desc, args);
 }
@@ -147,7 +147,7 @@ std::int32_t for__stmt_continue(const for_stmt_kind& kind, LUB* lub, const for_s
 std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
                              const for_stmt_args& a, const std::uint8_t* desc,
                              const std::uint32_t* args) {
-  std::int32_t result;
+  std::int32_t result = 0;
   LUB* lub = acquire(kind, block, unit, a, &result);
   if (lub == nullptr) return result;
   return run_first_batch(kind, lub, a, desc, args);
@@ -155,7 +155,7 @@ std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, s
 
 std::int32_t for__stmt_start_one(const for_stmt_kind& kind, for_stmt_block* block,
                                  std::int32_t unit, const for_stmt_args& a, const for_item& item) {
-  std::int32_t result;
+  std::int32_t result = 0;
   LUB* lub = acquire(kind, block, unit, a, &result);
   if (lub == nullptr || !check_and_prepare(kind, lub, a, &result)) return result;
   if (kind.item) {
