@@ -502,36 +502,39 @@ namespace {
 // buffer after it for two more records. Its line end is appended in place
 // and it joins the records waiting in the buffer, as the general path below
 // would leave it. Returns false, having changed nothing, for any other.
-bool put_buffered_line(LUB* lub, std::uint8_t* s, std::uint32_t n) {
-  if (lub->rectype != FOR_RT_STREAM_LF || lub->cc != FOR_CC_LIST ||
-      !(lub->option_flags & lub_option::BUFFERED) ||
-      (lub->mode_flags & lub_mode::PROMPT_PENDING) || (lub->status_flags & lub_status::TRUNCATE))
+bool put_buffered_line(LUB* lub) {
+  if (lub->rectype != FOR_RT_STREAM_LF || lub->cc != FOR_CC_LIST) return false;
+  if (!(lub->option_flags & lub_option::BUFFERED) || (lub->mode_flags & lub_mode::PROMPT_PENDING) ||
+      (lub->status_flags & lub_status::TRUNCATE))
     return false;
-  const for_shared_file* sf = lub->share;
-  if (sf && (sf->cr_owed || sf->line_open || sf->out_pending)) return false;
-  const std::uint32_t framed = n + (for__lf_line_end ? 1 : 2);
-  const std::uint32_t off = static_cast<std::uint32_t>(s - lub->buf);
-  if (!sum_below(off, framed, lub->buf_size) ||
-      !sum_below(lub->rec_bytes, lub->rec_bytes, lub->buf_size - off - framed) ||
-      writes_to_terminal(lub))
-    return false;
-  if (!for__lf_line_end) s[n++] = CR;
-  s[n++] = LF;
+  if (const for_shared_file* sf = lub->share) {
+    if (sf->cr_owed | sf->line_open | sf->out_pending) return false;
+  }
+  std::uint8_t* end = lub->rec_high && lub->rec_high > lub->cur ? lub->rec_high : lub->cur;
+  // The record, its line end and two more of the unit's records fit
+  // before the buffer's end: off + line_end + 2 * rec_bytes < buf_size,
+  // compared without overflow.
+  const std::uint32_t line_end = for__lf_line_end ? 1 : 2;
+  const std::uint32_t off = static_cast<std::uint32_t>(end - lub->buf);
+  if (off >= lub->buf_size || lub->buf_size - off <= line_end) return false;
+  const std::uint32_t spare = lub->buf_size - off - line_end;
+  if (lub->rec_bytes > (spare - 1) / 2 || writes_to_terminal(lub)) return false;
+  if (line_end == 2) *end++ = CR;
+  *end++ = LF;
   lub->rec_high = nullptr;
-  lub->cur = s + n;
-  lub->pend_end = lub->cur;
-  lub->status_flags |= lub_status::OUT_PENDING;
-  lub->status_flags &= ~lub_status::AFTER_ENDFILE;
-  lub->rec_end = lub->pend_end + lub->rec_bytes;
+  lub->cur = end;
+  lub->pend_end = end;
+  lub->rec_end = end + lub->rec_bytes;
+  lub->status_flags = (lub->status_flags | lub_status::OUT_PENDING) & ~lub_status::AFTER_ENDFILE;
   return true;
 }
 
 }  // namespace
 
 for_cond_t put_formatted_record(LUB* lub) {
+  if (put_buffered_line(lub)) return FOR_S_SUCCESS;
   std::uint8_t* end = lub->rec_high && lub->rec_high > lub->cur ? lub->rec_high : lub->cur;
   std::uint32_t n = static_cast<std::uint32_t>(end - record_start(lub));
-  if (put_buffered_line(lub, record_start(lub), n)) return FOR_S_SUCCESS;
   for_cond_t c = ensure_room(lub, n, lub->rectype != FOR_RT_FIXED);
   if (c != FOR_S_SUCCESS) return c;
   std::uint8_t* s = record_start(lub);
@@ -777,6 +780,23 @@ bool continues_pending_record(const LUB* lub) {
   return share != nullptr && share->out_pending && share->pending_lub == lub;
 }
 
+// The record that follows a buffered line: STREAM_LF under LIST carriage
+// control, nothing read ahead. Frames it as for__wseq_frame would.
+bool begin_plain_line(LUB* lub, bool blank_fill) {
+  if (lub->rectype != FOR_RT_STREAM_LF || lub->cc != FOR_CC_LIST ||
+      (lub->status_flags & lub_status::READ_AHEAD))
+    return false;
+  std::uint8_t* s = record_start(lub);
+  std::uint8_t* end = s + lub->rec_bytes - 1;
+  if (end < s) end = s;   // a record area without room for data
+  else if (blank_fill) std::memset(s, ' ', static_cast<std::size_t>(end - s));
+  lub->cur = s;
+  lub->item_pos = s;
+  lub->rec_end = end;
+  lub->rec_high = nullptr;
+  return true;
+}
+
 }  // namespace
 
 for_cond_t for__wseq_frame(LUB* lub, bool blank_fill) {
@@ -792,6 +812,11 @@ for_cond_t for__wseq_frame(LUB* lub, bool blank_fill) {
 }
 
 for_cond_t for__wseq_begin_record(LUB* lub, bool* continued, bool blank_fill) {
+  const for_shared_file* share = lub->share;
+  if ((share == nullptr || !share->out_pending) && begin_plain_line(lub, blank_fill)) {
+    if (continued) *continued = false;
+    return FOR_S_SUCCESS;
+  }
   if (continues_pending_record(lub)) {
     lub->share->out_pending = 0;
     lub->share->pending_lub = nullptr;
