@@ -4,7 +4,6 @@
 #include "for_stmt.h"
 
 #include <cstring>
-#include <initializer_list>
 
 #include "for_alloc.h"
 #include "for_catalog.h"
@@ -13,18 +12,22 @@
 
 namespace {
 
-void assign(std::uint32_t& flags, std::uint32_t bit, bool on) {
-  flags = on ? (flags | bit) : (flags & ~bit);
-}
-
 // Control-word bits 0 and 1 (and 21 and 25 for the statements that use
-// them) describe this statement only: each start sets or clears them.
+// them) describe this statement only: each start sets or clears them, one
+// store per flag word.
+static_assert(lub_status::USER_HANDLES_ERRORS == for_cw::ERR_OR_IOSTAT << 19 &&
+              lub_status::END_PRESENT == for_cw::END << 19);
+constexpr std::uint32_t kStatementStatus = lub_status::USER_HANDLES_ERRORS | lub_status::END_PRESENT;
+constexpr std::uint32_t kStatementMode = lub_mode::EOR_PRESENT | lub_mode::QUIET_CONVERSION;
+
 void copy_statement_bits(LUB* lub, const for_stmt_kind& kind, std::uint32_t cw) {
-  assign(lub->status_flags, lub_status::USER_HANDLES_ERRORS, cw & for_cw::ERR_OR_IOSTAT);
-  assign(lub->status_flags, lub_status::END_PRESENT, cw & for_cw::END);
+  lub->status_flags =
+      (lub->status_flags & ~kStatementStatus) | ((cw & (for_cw::ERR_OR_IOSTAT | for_cw::END)) << 19);
   if (kind.takes_eor_and_quiet) {
-    assign(lub->mode_flags, lub_mode::EOR_PRESENT, cw & for_cw::EOR);
-    assign(lub->mode_flags, lub_mode::QUIET_CONVERSION, cw & for_cw::QUIET_CONVERSION);
+    std::uint32_t mode = lub->mode_flags & ~kStatementMode;
+    if (cw & for_cw::EOR) mode |= lub_mode::EOR_PRESENT;
+    if (cw & for_cw::QUIET_CONVERSION) mode |= lub_mode::QUIET_CONVERSION;
+    lub->mode_flags = mode;
   }
 }
 
@@ -52,8 +55,8 @@ std::int32_t end_statement(const for_stmt_kind& kind, LUB* lub) {
   copy_back(kind, lub);
   lub->status_flags &= ~lub_status::STMT_END_CLEAR;
   lub->mode_flags &= ~lub_mode::STMT_END_CLEAR;
-  lub->option_flags &= ~lub_option::STMT_SPARE17;
-  for_cond_t c = lub_release(lub->unit, 0);
+  lub->option_flags &= ~lub_option::STMT_END_CLEAR;
+  for_cond_t c = lub_release_held(lub);
   return static_cast<std::int16_t>(c & 0xFFFFu);
 }
 
@@ -85,13 +88,11 @@ std::int32_t process_items(const for_stmt_kind& kind, LUB* lub, const std::uint8
 // Connection check and record preparation, then the first batch.
 std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
                              const std::uint8_t* desc, const std::uint32_t* args) {
-  for (auto step : {kind.check, kind.prepare}) {
-    if (!step) continue;
-    for_io_fail f = step(lub, a);
-    if (f.failed()) {
-      copy_back(kind, lub);
-      return fail(f, lub);
-    }
+  for_io_fail f = kind.check ? kind.check(lub, a) : FOR_IO_OK;
+  if (!f.failed() && kind.prepare) f = kind.prepare(lub, a);
+  if (f.failed()) {
+    copy_back(kind, lub);
+    return fail(f, lub);
   }
   return process_items(kind, lub, desc, args);
 }
