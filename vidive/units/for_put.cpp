@@ -76,19 +76,26 @@ void drop_fragment(LUB* lub, std::uint32_t taken) {
 bool write_out(LUB* lub, std::uint32_t waiting, const std::uint8_t* a, std::uint32_t n) {
   const std::uint8_t* from = waiting ? lub->buf : a;
   std::uint32_t done = 0;
-  if (os_write(lub->handle, from, waiting + n, &done)) {
+  // A console event that comes while waiting records are being written is
+  // taken once the books say what reached the file: the exit path writes
+  // the waiting records of a unit whose statement it interrupted, and
+  // would write these a second time.
+  plat::ConsoleSignalHold hold;
+  hold.held = false;
+  if (waiting) plat::hold_console_signals(&hold);
+  const bool ok = os_write(lub->handle, from, waiting + n, &done);
+  const std::uint32_t error = ok ? 0 : plat::last_error();
+  if (ok) {
     reset_waiting(lub);
-    return true;
-  }
-  const std::uint32_t error = plat::last_error();
-  if (done < waiting) {
+  } else if (done < waiting) {
     keep_untaken(lub, done);
   } else {
     reset_waiting(lub);
     drop_fragment(lub, done - waiting);
   }
-  plat::set_last_error(error);
-  return false;
+  if (waiting) plat::release_console_signals(&hold);
+  if (!ok) plat::set_last_error(error);
+  return ok;
 }
 
 // Writes the records BUFFERED output collected, from buf to pend_end.
