@@ -61,8 +61,11 @@ std::int32_t end_statement(const for_stmt_kind& kind, LUB* lub) {
   return static_cast<std::int16_t>(c & 0xFFFFu);
 }
 
-std::int32_t process_items(const for_stmt_kind& kind, LUB* lub, const std::uint8_t* desc,
-                           const std::uint32_t* args) {
+// Inlined into each statement call, so that the one-item statement compiled
+// code makes most runs from lookup to release in one frame.
+[[gnu::always_inline]] inline std::int32_t process_items(const for_stmt_kind& kind, LUB* lub,
+                                                         const std::uint8_t* desc,
+                                                         const std::uint32_t* args) {
   for_item_reader rd(desc, args);
   for_item item;
   for (;;) {
@@ -87,8 +90,10 @@ std::int32_t process_items(const for_stmt_kind& kind, LUB* lub, const std::uint8
 }
 
 // Connection check and record preparation, then the first batch.
-std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
-                             const std::uint8_t* desc, const std::uint32_t* args) {
+[[gnu::always_inline]] inline std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub,
+                                                           const for_stmt_args& a,
+                                                           const std::uint8_t* desc,
+                                                           const std::uint32_t* args) {
   for_io_fail f = kind.check ? kind.check(lub, a) : FOR_IO_OK;
   if (!f.failed() && kind.prepare) f = kind.prepare(lub, a);
   if (f.failed()) {

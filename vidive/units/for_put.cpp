@@ -838,8 +838,10 @@ for_cond_t for__wseq_begin_record(LUB* lub, bool* continued, bool blank_fill) {
 }
 
 for_cond_t for__wseq_put_record(LUB* lub) {
-  for_cond_t c = put_formatted_record(lub);
-  if (c != FOR_S_SUCCESS) return c;
+  if (!put_buffered_line(lub)) {
+    for_cond_t c = put_formatted_record(lub);
+    if (c != FOR_S_SUCCESS) return c;
+  }
   lub->status_flags &= ~lub_status::CONTINUES_RECORD;
   ++lub->recno;
   lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
