@@ -126,9 +126,11 @@ void free_kept_levels(void* p) {
 }
 
 // The first block a thread keeps registers the clean-up at its end.
+__attribute__((tls_model("initial-exec"))) thread_local bool t_exit_registered = false;
+
 void note_kept() {
-  static thread_local bool registered = false;
-  if (!registered) registered = plat::set_thread_exit_value(&g_levels_slot, free_kept_levels, &t_levels);
+  if (!t_exit_registered)
+    t_exit_registered = plat::set_thread_exit_value(&g_levels_slot, free_kept_levels, &t_levels);
 }
 
 // A kept LUB for the next level, reset as lub_create leaves one, or null.
