@@ -356,7 +356,9 @@ FOR_EXPORT std::int32_t for_read_seq_lis(for_stmt_block* block, std::int32_t uni
   void* taken = nullptr;
   for_stmt_args a = for__stmt_args(block, control_word, extra);
   a.taken = &taken;
-  return after_start(block, for__stmt_start(kExternal, block, unit, a, desc, args), taken);
+  // The call runs before `taken` is read: it is prepare that fills it.
+  const std::int32_t result = for__stmt_start(kExternal, block, unit, a, desc, args);
+  return after_start(block, result, taken);
 }
 
 FOR_EXPORT std::int32_t for_read_seq_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
@@ -374,7 +376,8 @@ FOR_EXPORT std::int32_t for_read_int_lis(for_stmt_block* block, std::uint32_t co
   void* taken = nullptr;
   for_stmt_args a = for__stmt_args(block, control_word, extra);
   a.taken = &taken;
-  return after_start(block, for__stmt_start_internal(kInternal, block, a, desc, args), taken);
+  const std::int32_t result = for__stmt_start_internal(kInternal, block, a, desc, args);
+  return after_start(block, result, taken);
 }
 
 FOR_EXPORT std::int32_t for_read_int_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
