@@ -17,7 +17,9 @@
 //  - The busy word of a hash bucket slot is the bucket's chain lock: taken by
 //    an atomic test-and-set loop (waiting while it is 1) and released by
 //    storing 0, held only while a chain is walked or changed, never across a
-//    statement.
+//    statement. A thread remembers the hashed unit it took last and, under
+//    the chain lock, uses it without a walk while no LUB has been unlinked
+//    from any chain since (a count kept under the lock of each change).
 //  - Each bucket of the shared-file table has the same kind of lock word.
 //  - All these words are set to 0 by the one-time initialisation of the
 //    table locks (for__init_resource_locks), and the unit table clears its
