@@ -469,7 +469,38 @@ void begin_output_record(LUB* lub) {
 
 // ---- Putting records ------------------------------------------------------------
 
+namespace {
+
+// The unformatted record most programs write: VARIABLE, to a buffered
+// unit, with room in the buffer after it for two more records. Its length
+// words are stored and it joins the records waiting in the buffer, as the
+// general path below would leave it. Returns false, having changed
+// nothing, for any other.
+bool put_buffered_variable(LUB* lub) {
+  if ((lub->rectype != FOR_RT_VARIABLE && lub->rectype != FOR_RT_VARIABLE_2) ||
+      !(lub->option_flags & lub_option::BUFFERED) || (lub->status_flags & lub_status::TRUNCATE))
+    return false;
+  std::uint8_t* s = record_start(lub);
+  const std::uint32_t n = static_cast<std::uint32_t>(lub->cur - s);   // with the leading length
+  const std::uint32_t off = static_cast<std::uint32_t>(s - lub->buf);
+  // off + n + 4 + 2 * rec_bytes < buf_size, compared without overflow.
+  if (n < 4 || off >= lub->buf_size || lub->buf_size - off <= n + 4) return false;
+  const std::uint32_t spare = lub->buf_size - off - n - 4;
+  if (lub->rec_bytes > (spare - 1) / 2) return false;
+  store_length(lub, s, n - 4);
+  store_length(lub, s + n, n - 4);
+  std::uint8_t* end = s + n + 4;
+  lub->cur = end;
+  lub->pend_end = end;
+  lub->rec_end = end + lub->rec_bytes;
+  lub->status_flags = (lub->status_flags | lub_status::OUT_PENDING) & ~lub_status::AFTER_ENDFILE;
+  return true;
+}
+
+}  // namespace
+
 for_cond_t put_unformatted_record(LUB* lub) {
+  if (put_buffered_variable(lub)) return FOR_S_SUCCESS;
   std::uint32_t n = static_cast<std::uint32_t>(lub->cur - record_start(lub));
   for_cond_t c = ensure_room(lub, n, true);
   if (c != FOR_S_SUCCESS) return c;
