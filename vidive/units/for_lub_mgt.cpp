@@ -133,18 +133,46 @@ void note_kept() {
     t_exit_registered = plat::set_thread_exit_value(&g_levels_slot, free_kept_levels, &t_levels);
 }
 
-// A kept LUB for the next level, reset as lub_create leaves one, or null.
-// Of its block only the statement families' work words and the unit
-// table's last two words are cleared: each statement sets up the fields
-// before them itself, as it does on an external unit.
+// The unit table's two words at the end of an internal-file block: the
+// statement's own scratch copy of its file, and bit 25 of the last word,
+// set while that copy is to be freed with the statement.
+struct internal_words {
+  void* buf;
+  std::uint32_t flags;
+};
+static_assert(FOR_FMT_BLOCK_LAST_OFFSET == FOR_FMT_BLOCK_IBUF_OFFSET + sizeof(void*));
+
+internal_words* internal_words_of(void* block) {
+  return reinterpret_cast<internal_words*>(static_cast<char*>(block) + FOR_FMT_BLOCK_IBUF_OFFSET);
+}
+
+// Zeroes a kept LUB sixteen bytes a store, which is what a zero fill of
+// this size costs written out (a string store runs one step a word).
+void zero_lub(LUB* lub) {
+  typedef std::uint32_t v4 __attribute__((vector_size(16)));
+  constexpr v4 zero = {0, 0, 0, 0};
+  auto* p = reinterpret_cast<unsigned char*>(lub);
+  constexpr std::size_t kWhole = sizeof(LUB) / 16 * 16;
+  static_assert(sizeof(LUB) >= 16 && kWhole == 256);
+#pragma GCC unroll 16
+  for (std::size_t i = 0; i < kWhole; i += 16) __builtin_memcpy(p + i, &zero, 16);
+  __builtin_memcpy(p + sizeof(LUB) - 16, &zero, 16);   // the tail, overlapping
+}
+
+// A kept LUB for the next level, as lub_create leaves one, or null. The
+// LUB is zeroed whole: every field a statement on an internal file may
+// read starts as on a new unit. Its block is not: each statement family
+// sets up the fields it uses at its start, as on an external unit, and the
+// unit table's two words at its end are cleared when the statement that
+// set them is released.
 LUB* reuse_internal() {
   const std::int32_t level = t_levels.depth;
-  if (level >= kKeptLevels || t_levels.lub[level] == nullptr) return nullptr;
+  if (level >= kKeptLevels) return nullptr;
   LUB* lub = t_levels.lub[level];
-  auto* block = static_cast<std::uint8_t*>(lub->formatted_block);
-  std::memset(lub, 0, sizeof(LUB));
-  std::memset(block + FOR_FMT_BLOCK_WORK_OFFSET, 0, FOR_FMT_BLOCK_SIZE - FOR_FMT_BLOCK_WORK_OFFSET);
-  std::memcpy(block, &lub, sizeof lub);
+  if (lub == nullptr) return nullptr;
+  void* block = lub->formatted_block;
+  zero_lub(lub);
+  *static_cast<LUB**>(block) = lub;
   lub->unit = FOR_UNIT_INTERNAL;
   lub->formatted_block = block;
   lub->stmt_state = block;
@@ -154,19 +182,22 @@ LUB* reuse_internal() {
 // Frees the buffer the statement allocated when the block says so, then
 // keeps the LUB and its block for the level or frees them.
 void free_internal(LUB* lub, std::int32_t level) {
-  auto* block = static_cast<std::uint8_t*>(lub->formatted_block);
-  if (block) {
-    std::uint32_t flags;
-    std::memcpy(&flags, block + FOR_FMT_BLOCK_LAST_OFFSET, sizeof flags);
-    if (flags & FOR_FMT_BLOCK_FREE_IBUF) {
-      void* ibuf;
-      std::memcpy(&ibuf, block + FOR_FMT_BLOCK_IBUF_OFFSET, sizeof ibuf);
-      for__free_vm(ibuf);
-    }
+  void* block = lub->formatted_block;
+  if (block == nullptr) {
+    for__free_vm(lub);
+    return;
   }
-  if (block && level < kKeptLevels && (t_levels.lub[level] == nullptr || t_levels.lub[level] == lub)) {
-    t_levels.lub[level] = lub;
-    note_kept();
+  internal_words* words = internal_words_of(block);
+  if (words->flags & FOR_FMT_BLOCK_FREE_IBUF) [[unlikely]] {
+    for__free_vm(words->buf);
+    words->buf = nullptr;
+    words->flags &= ~FOR_FMT_BLOCK_FREE_IBUF;
+  }
+  if (level < kKeptLevels && (t_levels.lub[level] == nullptr || t_levels.lub[level] == lub)) {
+    if (t_levels.lub[level] == nullptr) {
+      t_levels.lub[level] = lub;
+      note_kept();
+    }
     return;
   }
   for__free_vm(block);
@@ -175,7 +206,17 @@ void free_internal(LUB* lub, std::int32_t level) {
 
 // ---- lub_get steps -----------------------------------------------------------
 
-for_cond_t get_internal(LUB** result, void* stmt_block, std::int32_t stmt_type) {
+// Every statement passes here: a thread's first one gives it the stack on
+// which its faults are reported, the process's first one sets up the table.
+[[gnu::always_inline]] inline void first_lookup_steps() {
+  if (!t_stack_given) [[unlikely]] {
+    t_stack_given = for__heap_forbidden == 0;
+    plat::give_thread_alternate_stack(t_stack_given);
+  }
+  ensure_initialised();
+}
+
+[[gnu::always_inline]] inline for_cond_t get_internal(LUB** result, void* stmt_block, std::int32_t stmt_type) {
   LUB* lub = reuse_internal();
   if (lub == nullptr) {
     for_cond_t code = lub_create(FOR_UNIT_INTERNAL, &lub);
@@ -279,7 +320,7 @@ for_cond_t finish_acquire(LUB* lub, LUB** result, std::int32_t stmt_type, bool c
 
 // ---- lub_release steps ---------------------------------------------------------
 
-for_cond_t release_internal() {
+[[gnu::always_inline]] inline for_cond_t release_internal() {
   LUB* lub = internal_top;
   if (lub == nullptr) return 0;
   internal_top = lub->next;
@@ -451,10 +492,19 @@ void for__init_resource_locks() {
 
 LUB* lub_internal_stack_top() { return internal_top; }
 
-for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result, bool* owned) {
+for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result) {
+  LUB* lub = internal_top;
+  if (lub == nullptr || lub->formatted_block == nullptr) return FOR_BUG_CHECK_CODE(kModule);
   const std::int32_t level = t_levels.depth - 1;
-  *owned = level < 0 || level >= kKeptLevels || bytes > kKeptScratchMax;
-  if (*owned) return for__get_vm(bytes, 0, result);
+  if (level >= kKeptLevels || bytes > kKeptScratchMax) {
+    // For this statement alone: freed when its LUB is released.
+    for_cond_t code = for__get_vm(bytes, 0, result);
+    if (code != 0) return code;
+    internal_words* words = internal_words_of(lub->formatted_block);
+    words->buf = *result;
+    words->flags |= FOR_FMT_BLOCK_FREE_IBUF;
+    return 0;
+  }
   if (t_levels.scratch[level] == nullptr || t_levels.scratch_size[level] < bytes) {
     const std::uint32_t size = bytes < 256 ? 256 : bytes;
     void* p = nullptr;
@@ -500,13 +550,7 @@ for_cond_t lub_create(std::int32_t unit, LUB** result) {
 }
 
 for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32_t stmt_type) {
-  // Every statement passes here: a thread's first one gives it the stack
-  // on which its faults are reported.
-  if (!t_stack_given) [[unlikely]] {
-    t_stack_given = for__heap_forbidden == 0;
-    plat::give_thread_alternate_stack(t_stack_given);
-  }
-  ensure_initialised();
+  first_lookup_steps();
   // Units -4 to 99 that exist: the slot is the unit's, its busy word the
   // one exchange a statement makes.
   if (static_cast<std::uint32_t>(unit - FOR_UNIT_READ) <=
@@ -537,6 +581,13 @@ for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32
   bind(lub, stmt_block);
   return finish_acquire(lub, result, stmt_type, created);
 }
+
+for_cond_t lub_get_internal(LUB** result, void* stmt_block, std::int32_t stmt_type) {
+  first_lookup_steps();
+  return get_internal(result, stmt_block, stmt_type);
+}
+
+for_cond_t lub_release_internal() { return release_internal(); }
 
 for_cond_t lub_release(std::int32_t unit, std::int32_t free_option) {
   if (unit < FOR_UNIT_INTERNAL) {
