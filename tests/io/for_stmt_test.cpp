@@ -577,6 +577,94 @@ TEST(InternalFile, ItemsInsideTheVariableSeeItAsItWasAtTheStart) {
   }
 }
 
+// A thread keeps the unit of each level of internal-file statements from
+// one statement to the next: whatever one statement leaves in it (a scale
+// factor, blank and sign modes, a list-directed repeat count, an option of
+// its control word, an error, a scratch copy of its own) must not reach the
+// next, whatever its kind.
+// Every statement of the table runs after every other one.
+TEST(InternalFile, EachStatementFindsItsUnitAsNew) {
+  enum Entry { FMT_WRITE, LIS_WRITE, FMT_READ, LIS_READ };
+  struct Case {
+    const char* what;
+    Entry entry;
+    const char* format;   // as text; null for list-directed
+    const char* input;    // S before a READ, CHARACTER(12)
+    double real;          // the value a WRITE writes, when `ints` is 0
+    int ints;             // INTEGER(4) items: written (1) or read (1 or 2)
+    std::uint32_t extra;  // the extra option byte (1: a minus on a negative zero)
+    std::int32_t result;  // IOSTAT
+    const char* after;    // S after a WRITE; the values read, "I J"
+  };
+  const Case cases[] = {
+      {"scale and sign", FMT_WRITE, "(SP,2P,F10.2)", nullptr, 1.5, 0, 0, 0, "   +150.00  "},
+      {"plain F", FMT_WRITE, "(F6.1)", nullptr, 2.5, 0, 0, 0, "   2.5      "},
+      {"minus zero", FMT_WRITE, "(F6.1)", nullptr, -0.0, 0, 1, 0, "  -0.0      "},
+      {"zero", FMT_WRITE, "(F6.1)", nullptr, -0.0, 0, 0, 0, "   0.0      "},
+      {"blank zero", FMT_READ, "(BZ,I5)", "1 2         ", 0, 1, 0, 0, "10200 0"},
+      {"blank null", FMT_READ, "(I5)", "1 2         ", 0, 1, 0, 0, "12 0"},
+      {"repeat count", LIS_READ, nullptr, "2*7         ", 0, 2, 0, 0, "7 7"},
+      {"no repeat", LIS_READ, nullptr, "5 6         ", 0, 2, 0, 0, "5 6"},
+      {"list WRITE", LIS_WRITE, nullptr, nullptr, 0, 1, 0, 0, "          42"},
+      {"overflowing record", FMT_WRITE, "(I13)", nullptr, 0, 1, 0, 66, "            "},
+      {"bad input", FMT_READ, "(I5)", "abc         ", 0, 1, 0, 64, "0 0"},
+      {"records used up", LIS_READ, nullptr, "1           ", 0, 2, 0, -1, "1 0"},
+  };
+  auto run = [](const Case& c) {
+    char s[12];
+    std::memset(s, '.', 12);
+    if (c.input) std::memcpy(s, c.input, 12);
+    for_fmt_text fmt{c.format ? static_cast<std::int32_t>(std::strlen(c.format)) : 0, c.format};
+    std::int32_t i = 0, j = 0;
+    const std::int32_t value = c.entry == LIS_WRITE ? 42 : 1234567890;
+    Items items;
+    items.chars(s, 12);
+    if (c.entry == FMT_READ || c.entry == LIS_READ) {
+      items.ref(FOR_TYPE_INT4, &i);
+      if (c.ints == 2) items.ref(FOR_TYPE_INT4, &j);
+    } else if (c.ints) {
+      items.ref(FOR_TYPE_INT4, &value);
+    } else {
+      items.ref(FOR_TYPE_REAL8, &c.real);
+    }
+    items.end();
+    const std::uint32_t cw = for_cw::ERR_OR_IOSTAT | for_cw::END | for_cw::EXTRA_BYTE |
+                             (c.format ? for_cw::FORMAT_TEXT : 0);
+    for_stmt_block blk{};
+    std::int32_t r = -99;
+    switch (c.entry) {
+      case FMT_WRITE: r = for_write_int_fmt(&blk, cw, items.desc(), items.args(), &fmt, c.extra); break;
+      case LIS_WRITE: r = for_write_int_lis(&blk, cw, items.desc(), items.args(), c.extra); break;
+      case FMT_READ: r = for_read_int_fmt(&blk, cw, items.desc(), items.args(), &fmt, c.extra); break;
+      case LIS_READ: r = for_read_int_lis(&blk, cw, items.desc(), items.args(), c.extra); break;
+    }
+    const bool read = c.entry == FMT_READ || c.entry == LIS_READ;
+    return std::make_pair(r, read ? std::to_string(i) + " " + std::to_string(j) : std::string(s, 12));
+  };
+  // A statement that works in a copy of its own, larger than the one the
+  // thread keeps: WRITE (BIG, '(A)') BIG(2:4).
+  auto own_copy = [] {
+    static char big[70000];
+    std::memset(big, 'b', sizeof big);
+    for_fmt_text fmt{3, "(A)"};
+    Items items;
+    items.chars(big, sizeof big).chars(big + 1, 3).end();
+    for_stmt_block blk{};
+    EXPECT_EQ(for_write_int_fmt(&blk, for_cw::FORMAT_TEXT, items.desc(), items.args(), &fmt), 0);
+    EXPECT_EQ(std::string(big, 4), "bbb ");
+  };
+  for (const Case& before : cases) {
+    for (const Case& c : cases) {
+      own_copy();
+      run(before);
+      const auto got = run(c);
+      EXPECT_EQ(got.first, c.result) << c.what << " after " << before.what;
+      EXPECT_EQ(got.second, c.after) << c.what << " after " << before.what;
+      EXPECT_EQ(lub_internal_stack_top(), nullptr);
+    }
+  }
+}
+
 // A format given as text in the variable itself is read as it was when the
 // statement began, and items outside the variable are written straight in.
 TEST(InternalFile, FormatTextInsideTheVariableAndItemsOutsideIt) {

@@ -232,16 +232,34 @@ bool works_in_place(for_item_reader rd, const for_stmt_args& a, const char* var,
   }
 }
 
+// An internal file as its statement takes it: the variable, a CHARACTER
+// scalar or array of at most 2**31 - 1 bytes, and its records.
+struct internal_file {
+  char* addr;
+  std::uint32_t bytes;
+  std::uint32_t rec_len;
+  std::uint32_t records;
+};
+
+for_cond_t check_internal_file(const for_item& item, internal_file* file) {
+  if (item.type != FOR_TYPE_CHARACTER || item.rank != 0) return FOR_S_INVARGFOR;
+  const std::uint64_t bytes = item.total_bytes();
+  if (bytes > 0x7FFFFFFFu || item.elem_len > 0x7FFFFFFFu) return FOR_S_INVARGFOR;
+  *file = {item.addr, static_cast<std::uint32_t>(bytes), item.elem_len,
+           static_cast<std::uint32_t>(item.count)};
+  return FOR_S_SUCCESS;
+}
+
 // The scratch copy of the variable a statement works in when it cannot
 // work in the variable itself; a WRITE copies it back at its end.
-for_cond_t take_scratch_copy(LUB* lub, const for_item& file, std::uint32_t bytes) {
+for_cond_t take_scratch_copy(LUB* lub, const internal_file& file) {
   void* copy = nullptr;
-  for_cond_t c = lub_internal_scratch(bytes, &copy);
+  for_cond_t c = lub_internal_scratch(file.bytes, &copy);
   if (c != FOR_S_SUCCESS) return c;
-  if (bytes) std::memcpy(copy, file.addr, bytes);   // an empty file may have no address
+  if (file.bytes) std::memcpy(copy, file.addr, file.bytes);   // an empty file may have no address
   lub->buf = static_cast<std::uint8_t*>(copy);
   lub->int_var = file.addr;
-  lub->int_var_len = bytes;
+  lub->int_var_len = file.bytes;
   return FOR_S_SUCCESS;
 }
 
@@ -262,43 +280,33 @@ void set_up_internal(LUB* lub, const for_stmt_kind& kind, const for_stmt_args& a
   lub->name = const_cast<char*>(kind.internal_name);   // a fixed text: name_len stays 0
 }
 
-// The internal file, the first item of the batch: a CHARACTER scalar or
-// array of at most 2**31 - 1 bytes.
-for_cond_t check_internal_file(const for_item& file) {
-  if (file.type != FOR_TYPE_CHARACTER || file.rank != 0) return FOR_S_INVARGFOR;
-  if (file.total_bytes() > 0x7FFFFFFFu || file.elem_len > 0x7FFFFFFFu) return FOR_S_INVARGFOR;
-  return FOR_S_SUCCESS;
-}
-
 // Takes the checked internal file into unit -5: its buffer (the variable,
 // or a copy when `in_place` is false), record length and record count.
-for_cond_t take_internal_file(LUB* lub, const for_item& file, bool in_place) {
-  const std::uint32_t bytes = static_cast<std::uint32_t>(file.total_bytes());
-  if (in_place && bytes != 0) {
+for_cond_t take_internal_file(LUB* lub, const internal_file& file, bool in_place) {
+  if (in_place && file.bytes != 0) {
     lub->buf = reinterpret_cast<std::uint8_t*>(file.addr);   // int_var stays null: no copy back
   } else {
-    for_cond_t c = take_scratch_copy(lub, file, bytes);
+    for_cond_t c = take_scratch_copy(lub, file);
     if (c != FOR_S_SUCCESS) return c;
   }
-  lub->buf_size = bytes;
-  lub->rec_bytes = file.elem_len;
-  lub->recl = static_cast<std::int32_t>(file.elem_len);
-  lub->lis_width = static_cast<std::int16_t>(file.elem_len > 0x7FFF ? 0x7FFF : file.elem_len);
-  lub->maxrec = static_cast<std::int32_t>(file.count);
+  lub->buf_size = file.bytes;
+  lub->rec_bytes = file.rec_len;
+  lub->recl = static_cast<std::int32_t>(file.rec_len);
+  lub->lis_width = static_cast<std::int16_t>(file.rec_len > 0x7FFF ? 0x7FFF : file.rec_len);
+  lub->maxrec = static_cast<std::int32_t>(file.records);
   return FOR_S_SUCCESS;
 }
 
 // The one-item statement compiled code makes most, its item decoded once:
 // the file, check and preparation, the item, the end of the statement.
 std::int32_t run_one_internal(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
-                              const for_item& file, const for_item& item) {
-  bool in_place = true;
-  if (item.form != FOR_FORM_VALUE && item.count != 0) {
+                              const internal_file& file, const for_item& item) {
+  bool in_place = !text_overlaps(a, file.addr, file.bytes);
+  if (in_place && item.form != FOR_FORM_VALUE && item.count != 0) {
     std::uintptr_t lo, hi;
     item_extent(item, &lo, &hi);
-    in_place = !overlaps(lo, hi, file.addr, file.total_bytes());
+    in_place = !overlaps(lo, hi, file.addr, file.bytes);
   }
-  in_place = in_place && !text_overlaps(a, file.addr, file.total_bytes());
   for_cond_t c = take_internal_file(lub, file, in_place);
   if (c != FOR_S_SUCCESS) return fail(for_io_failure(c), lub);
   std::int32_t result = 0;
@@ -323,16 +331,16 @@ std::int32_t for__stmt_start_internal(const for_stmt_kind& kind, for_stmt_block*
   if (c != FOR_S_SUCCESS) return for__lookup_error(c, FOR_UNIT_INTERNAL, a.control_word);
   set_up_internal(lub, kind, a);
   for_item_reader rd(desc, args);
-  for_item file;
-  c = rd.next(&file);
-  if (c == FOR_S_SUCCESS) c = check_internal_file(file);
+  for_item item;
+  internal_file file;
+  c = rd.next(&item);
+  if (c == FOR_S_SUCCESS) c = check_internal_file(item, &file);
   if (c != FOR_S_SUCCESS) return fail(for_io_failure(c), lub);
   // One item and the end of the statement: decoded once.
   for_item_reader rest = rd;
-  for_item one;
-  if (rest.next(&one) == FOR_S_SUCCESS && one.ends_stmt)
-    return run_one_internal(kind, lub, a, file, one);
-  const bool in_place = file.total_bytes() != 0 && works_in_place(rd, a, file.addr, file.total_bytes());
+  if (rest.next(&item) == FOR_S_SUCCESS && item.ends_stmt)
+    return run_one_internal(kind, lub, a, file, item);
+  const bool in_place = file.bytes != 0 && works_in_place(rd, a, file.addr, file.bytes);
   c = take_internal_file(lub, file, in_place);
   if (c != FOR_S_SUCCESS) return fail(for_io_failure(c), lub);
   return run_first_batch(kind, lub, a, rd.desc(), rd.args());
