@@ -665,6 +665,53 @@ TEST(InternalFile, EachStatementFindsItsUnitAsNew) {
   }
 }
 
+// A failed internal-file statement without IOSTAT= is reported with the
+// statement's name for the file, whether it has one item or more.
+TEST(InternalFile, ReportedErrorsNameTheStatement) {
+  enum Entry { FMT_WRITE, LIS_WRITE, FMT_READ, LIS_READ };
+  static const char* const kName[] = {"Internal Formatted Write", "Internal List-Directed Write",
+                                      "Internal Formatted Read", "Internal List-Directed Read"};
+  struct Case {
+    Entry entry;
+    const char* format;   // as text; null for list-directed
+    const char* input;    // S, CHARACTER(3)
+    int ints;             // INTEGER(4) items
+    const char* error;
+  };
+  const Case cases[] = {
+      {FMT_WRITE, "(I4)", "...", 1, "severe (66): output statement overflows record"},
+      {FMT_WRITE, "(I2,I2)", "...", 2, "severe (66): output statement overflows record"},
+      {LIS_WRITE, nullptr, "...", 1, "severe (66): output statement overflows record"},
+      {LIS_WRITE, nullptr, "...", 2, "severe (66): output statement overflows record"},
+      {FMT_READ, "(I3)", "abc", 1, "severe (64): input conversion error"},
+      {FMT_READ, "(I1,I1)", "1x ", 2, "severe (64): input conversion error"},
+      {LIS_READ, nullptr, "   ", 1, "severe (24): end-of-file during read"},
+      {LIS_READ, nullptr, "1 x", 2, "severe (59): list-directed I/O syntax error"},
+  };
+  for (const Case& c : cases) {
+    auto r = zt::run_child([&] {
+      char s[3];
+      std::memcpy(s, c.input, 3);
+      for_fmt_text fmt{c.format ? static_cast<std::int32_t>(std::strlen(c.format)) : 0, c.format};
+      std::int32_t v[2] = {12345, 12345};
+      Items items;
+      items.chars(s, 3);
+      for (int i = 0; i < c.ints; ++i) items.ref(FOR_TYPE_INT4, &v[i]);
+      items.end();
+      const std::uint32_t cw = c.format ? for_cw::FORMAT_TEXT : 0;
+      for_stmt_block blk{};
+      switch (c.entry) {
+        case FMT_WRITE: for_write_int_fmt(&blk, cw, items.desc(), items.args(), &fmt); break;
+        case LIS_WRITE: for_write_int_lis(&blk, cw, items.desc(), items.args()); break;
+        case FMT_READ: for_read_int_fmt(&blk, cw, items.desc(), items.args(), &fmt); break;
+        case LIS_READ: for_read_int_lis(&blk, cw, items.desc(), items.args()); break;
+      }
+    });
+    EXPECT_EQ(r.err, std::string("vidive: ") + c.error + ", unit -5, file " + kName[c.entry] + "\r\n")
+        << c.ints;
+  }
+}
+
 // A format given as text in the variable itself is read as it was when the
 // statement began, and items outside the variable are written straight in.
 TEST(InternalFile, FormatTextInsideTheVariableAndItemsOutsideIt) {
