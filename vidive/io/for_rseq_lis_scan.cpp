@@ -224,7 +224,9 @@ void consume_separator(LUB* lub, lis_in_state* st) {
 for_io_fail scan_quoted(LUB* lub, lis_in_state* st) {
   const std::uint8_t q = *lub->cur++;
   st->flags |= lis_in::CHARACTER | lis_in::QUOTED | (q == '"' ? lis_in::QUOTATION_MARK : 0);
-  char* const out = st->token_buf;
+  char* out = nullptr;
+  for_io_fail fb = lis_token_buf(st, &out);
+  if (fb.failed()) return fb;
   std::uint32_t n = 0;
   for (;;) {
     std::uint8_t* const p = lub->cur;
@@ -289,7 +291,10 @@ for_io_fail scan_complex(LUB* lub, lis_in_state* st) {
   ++lub->cur;
   st->flags |= lis_in::COMPLEX_OPEN;
   std::uint32_t used = 0;
-  for_io_fail f = complex_part(lub, st, &used, &st->tok, &st->tok_len);
+  char* buf = nullptr;
+  for_io_fail f = lis_token_buf(st, &buf);
+  if (f.failed()) return f;
+  f = complex_part(lub, st, &used, &st->tok, &st->tok_len);
   if (!f.failed()) f = complex_punct(lub, st, ',');
   if (!f.failed()) f = complex_part(lub, st, &used, &st->im, &st->im_len);
   if (!f.failed()) f = complex_punct(lub, st, ')');

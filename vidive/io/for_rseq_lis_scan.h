@@ -52,7 +52,8 @@ struct lis_in_state {
   LUB* lub;                   // the block's first word: its unit
   std::uint32_t flags;        // lis_in
   std::int32_t repeat_left;   // uses of the current value still to hand out
-  char* token_buf;            // LIS_TOKEN_BUF bytes, from statement start to its end
+  char* token_buf;            // LIS_TOKEN_BUF bytes once a value needs them, to the statement end
+  void** taken;               // the calling entry's slot for a buffer taken during its call
   const char* tok;            // the current token (a complex value: its real part)
   std::uint32_t tok_len;
   const char* im;             // the imaginary part of a complex value
@@ -64,6 +65,11 @@ struct lis_in_state {
 };
 
 lis_in_state* lis_in_state_of(LUB* lub);
+
+// The statement's token buffer, taken on first use (most values are
+// tokens in the record and never need one) and left in the calling
+// entry's slot too, so that it goes back whichever way the statement ends.
+for_io_fail lis_token_buf(lis_in_state* st, char** out);
 
 // Reads the next record of the statement's unit into cur .. rec_end.
 // Failures: the end of the file (24; for internal files returned as 67) and
