@@ -67,6 +67,22 @@ constexpr run_table make_run_table() {
 }
 constexpr run_table kRun = make_run_table();
 
+// Whether the four bytes at p are all decimal digits: each byte's high
+// nibble is 3 and adding 6 leaves it 3 (so its low nibble is at most 9).
+bool four_digits(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return ((v & 0xF0F0F0F0u) | (((v + 0x06060606u) & 0xF0F0F0F0u) >> 4)) == 0x33333333u;
+}
+
+// Past the digits and signs from p, no further than limit: four digits at
+// a time while they last, then one character at a time.
+const std::uint8_t* skip_digit_run(const std::uint8_t* p, const std::uint8_t* limit) {
+  while (limit - p >= 4 && four_digits(p)) p += 4;
+  while (p < limit && kRun.digit_or_sign[*p]) ++p;
+  return p;
+}
+
 constexpr for_io_fail syntax_error() { return for_io_failure(FOR_S_LISIOSYN); }
 
 // ---- Tokens ------------------------------------------------------------------
@@ -110,8 +126,15 @@ for_io_fail scan_special_word(LUB* lub, token* t) {
 // A numeric token at cur: digits, signs, one decimal point and one exponent
 // letter (not first), or a special word; it ends at a blank, tab, line
 // feed, ")", "*", ",", "/" or the record end, which cur is left at.
+for_io_fail scan_number(LUB* lub, token* t);
+
 for_io_fail scan_numeric(LUB* lub, token* t) {
   if (special_word_start(lub)) return scan_special_word(lub, t);
+  return scan_number(lub, t);
+}
+
+// The numeric token at cur that is not a special word.
+for_io_fail scan_number(LUB* lub, token* t) {
   const std::uint8_t* const start = lub->cur;
   const std::uint8_t* const end = lub->rec_end;
   // One character past the longest token is enough to know it is too long.
@@ -120,7 +143,7 @@ for_io_fail scan_numeric(LUB* lub, token* t) {
   const std::uint8_t* p = start;
   std::uint32_t flags = lis_in::NUMERIC;
   for (;; ++p) {
-    while (p < limit && kRun.digit_or_sign[*p]) ++p;
+    p = skip_digit_run(p, limit);
     if (p == limit) break;
     const char_class c = class_of(*p);
     if (c == C_POINT && !(flags & lis_in::POINT)) {
@@ -354,8 +377,29 @@ for_io_fail scan_undelimited(LUB* lub, lis_in_state* st, std::uint8_t type, bool
   return FOR_IO_OK;
 }
 
+// A digit, or a sign or point before one: a number, whatever the item
+// (a CHARACTER item may take an undelimited string instead).
+bool number_start(const LUB* lub) {
+  const std::uint8_t* p = lub->cur;
+  const char_class c = class_of(*p);
+  if (c == C_DIGIT) return true;
+  return (c == C_SIGN || c == C_POINT) && p + 1 < lub->rec_end && class_of(p[1]) == C_DIGIT;
+}
+
+for_io_fail take_number(LUB* lub, lis_in_state* st, std::uint8_t type, const token& t,
+                        bool allow_repeat) {
+  if (t.ended == '*') return allow_repeat ? after_repeat(lub, st, t, type) : syntax_error();
+  take_token(st, t, t.flags);
+  return FOR_IO_OK;
+}
+
 // The value at cur (not a separator).
 for_io_fail scan_value(LUB* lub, lis_in_state* st, std::uint8_t type, bool allow_repeat) {
+  if (type != FOR_TYPE_CHARACTER && number_start(lub)) {
+    token t;
+    for_io_fail f = scan_number(lub, &t);
+    return f.failed() ? f : take_number(lub, st, type, t, allow_repeat);
+  }
   switch (class_of(*lub->cur)) {
     case C_QUOTE: return scan_quoted(lub, st);
     case C_COMMA: case C_SLASH: case C_SPACE: return syntax_error();  // callers take these
@@ -374,10 +418,7 @@ for_io_fail scan_value(LUB* lub, lis_in_state* st, std::uint8_t type, bool allow
     return FOR_IO_OK;
   }
   for_io_fail f = scan_numeric(lub, &t);
-  if (f.failed()) return f;
-  if (t.ended == '*') return allow_repeat ? after_repeat(lub, st, t, type) : syntax_error();
-  take_token(st, t, t.flags);
-  return FOR_IO_OK;
+  return f.failed() ? f : take_number(lub, st, type, t, allow_repeat);
 }
 
 }  // namespace
