@@ -202,6 +202,23 @@ for_io_fail real_from_text(const char* text, std::uint32_t len, std::int32_t d, 
                                                                             : conversion_error();
 }
 
+// The same for a number the scanner has read as a plain field.
+for_io_fail real_from_plain(const cvt_rin::plain_field& f, std::int32_t d, char* p,
+                            std::uint32_t size) {
+  std::int32_t s;
+  if (size == 4) {
+    std::uint32_t bits = 0;
+    s = cvt_rin::plain_to_real4(f, d, &bits);
+    std::memcpy(p, &bits, 4);
+  } else {
+    std::uint64_t bits = 0;
+    s = cvt_rin::plain_to_real8(f, d, &bits);
+    std::memcpy(p, &bits, 8);
+  }
+  return (s == CVT_RIN_NORMAL || s == CVT_RIN_NAN || s == CVT_RIN_INFINITY) ? FOR_IO_OK
+                                                                            : conversion_error();
+}
+
 // d of the field table, given to the conversion only when the token has a
 // decimal point.
 std::int32_t digits_for(const LUB* lub, const lis_in_state* st, std::uint8_t type) {
@@ -214,6 +231,7 @@ std::int32_t digits_for(const LUB* lub, const lis_in_state* st, std::uint8_t typ
 for_io_fail to_real(const LUB* lub, const lis_in_state* st, std::uint8_t type, char* p,
                     std::uint32_t size) {
   const std::uint32_t f = st->flags;
+  if (f & lis_in::PLAIN) return real_from_plain(st->plain, digits_for(lub, st, type), p, size);
   if (f & (lis_in::NUMERIC | lis_in::COMPLEX))
     return real_from_text(st->tok, st->tok_len, digits_for(lub, st, type), p, size);
   if (f & lis_in::LOGICAL) {
@@ -305,9 +323,15 @@ for_cond_t zero_state(LUB* lub, const for_stmt_args& a) {
     if (lub_new_formatted_block(lub) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
   }
   lis_in_state* st = lis_in_state_of(lub);
-  std::memset(st, 0, sizeof *st);
+  // Every field but the plain digits, which a value sets before they are read.
   st->lub = lub;
+  st->flags = 0;
+  st->repeat_left = 0;
+  st->token_buf = nullptr;
   st->taken = a.taken;
+  st->tok = st->im = nullptr;
+  st->tok_len = st->im_len = 0;
+  st->record = st->internal = st->sep_owed = st->no_record = 0;
   return FOR_S_SUCCESS;
 }
 

@@ -386,6 +386,79 @@ bool number_start(const LUB* lub) {
   return (c == C_SIGN || c == C_POINT) && p + 1 < lub->rec_end && class_of(p[1]) == C_DIGIT;
 }
 
+bool ends_number(const std::uint8_t* p, const std::uint8_t* end) {
+  return p == end || ((kNumericStop >> class_of(*p)) & 1u);
+}
+
+// The exponent after its letter: a sign and at most four digits, up to the
+// end of the token. False when more follows.
+const std::uint8_t* plain_exponent(const std::uint8_t* p, const std::uint8_t* end,
+                                   std::int32_t* exponent) {
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::int32_t e = 0;
+  for (int n = 0; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++n) {
+    if (n == 4) return nullptr;
+    e = e * 10 + (*p - '0');
+  }
+  *exponent = negative ? -e : e;
+  return p;
+}
+
+// The digits of a plain number at cur (a sign, at most 19 significant
+// digits with at most one point, an E or D exponent of at most four digits)
+// read in the pass that finds the token, as the real conversion would read
+// the token's text. Null for anything else, which the general scan takes
+// from the start again.
+const std::uint8_t* scan_plain_digits(const LUB* lub, cvt_rin::plain_field* f) {
+  using cvt_rin::plain_internal::digit_run;
+  const char* const end = reinterpret_cast<const char*>(lub->rec_end);
+  const char* p = reinterpret_cast<const char*>(lub->cur);
+  f->negative = false;
+  if (*p == '+' || *p == '-') f->negative = *p++ == '-';
+  while (p < end && *p == '0') ++p;
+  f->digits = 0;
+  f->count = 0;
+  if ((p = digit_run(p, end, &f->digits, &f->count)) == nullptr) return nullptr;
+  f->point = p < end && *p == '.';
+  f->places = 0;
+  if (f->point) {
+    const char* fraction = ++p;
+    if (f->count == 0)
+      while (p < end && *p == '0') ++p;
+    if ((p = digit_run(p, end, &f->digits, &f->count)) == nullptr) return nullptr;
+    f->places = static_cast<std::int32_t>(p - fraction);
+  }
+  if (f->count == 0) return nullptr;
+  const auto* q = reinterpret_cast<const std::uint8_t*>(p);
+  f->exponent = 0;
+  f->has_exponent = !ends_number(q, lub->rec_end);
+  if (!f->has_exponent) return q;
+  if ((*q | 0x20) != 'e' && (*q | 0x20) != 'd') return nullptr;
+  return plain_exponent(q + 1, lub->rec_end, &f->exponent);
+}
+
+// A REAL item's number in one pass: the token and its digits together.
+// False, with nothing moved, when the token is not plain or a "*" follows.
+bool scan_plain_number(LUB* lub, lis_in_state* st, token* t) {
+  const std::uint8_t* const start = lub->cur;
+  const std::uint8_t* p = scan_plain_digits(lub, &st->plain);
+  if (p == nullptr || !ends_number(p, lub->rec_end) || (p < lub->rec_end && *p == '*') ||
+      static_cast<std::size_t>(p - start) > LIS_TOKEN_MAX)
+    return false;
+  const cvt_rin::plain_field& f = st->plain;
+  std::uint32_t flags = lis_in::NUMERIC | lis_in::PLAIN;
+  if (f.point) flags |= lis_in::POINT;
+  if (f.has_exponent) flags |= lis_in::EXPONENT;
+  if (!(flags & (lis_in::POINT | lis_in::EXPONENT))) flags |= lis_in::INTEGER;
+  t->text = reinterpret_cast<const char*>(start);
+  t->len = static_cast<std::uint32_t>(p - start);
+  t->flags = flags;
+  t->ended = p < lub->rec_end ? *p : 0;
+  lub->cur = const_cast<std::uint8_t*>(p);
+  return true;
+}
+
 for_io_fail take_number(LUB* lub, lis_in_state* st, std::uint8_t type, const token& t,
                         bool allow_repeat) {
   if (t.ended == '*') return allow_repeat ? after_repeat(lub, st, t, type) : syntax_error();
@@ -397,6 +470,8 @@ for_io_fail take_number(LUB* lub, lis_in_state* st, std::uint8_t type, const tok
 for_io_fail scan_value(LUB* lub, lis_in_state* st, std::uint8_t type, bool allow_repeat) {
   if (type != FOR_TYPE_CHARACTER && number_start(lub)) {
     token t;
+    if ((type == FOR_TYPE_REAL4 || type == FOR_TYPE_REAL8) && scan_plain_number(lub, st, &t))
+      return take_number(lub, st, type, t, allow_repeat);
     for_io_fail f = scan_number(lub, &t);
     return f.failed() ? f : take_number(lub, st, type, t, allow_repeat);
   }
