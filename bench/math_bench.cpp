@@ -8,18 +8,9 @@
 #include <random>
 #include <vector>
 
-using ld = long double;
+#include "for_entries.h"
 
-extern "C" {
-ld sin_d(const double*), exp_d(const double*), log_d(const double*);
-ld atan2_d(const double*, const double*), dpowd(double, double);
-ld sin_r(const float*), exp_r(const float*), log_r(const float*);
-ld atan2_r(const float*, const float*), rpowr(float, float);
-ld dpowi(double, std::int32_t);
-ld _FXDSIN(const double*), _FXDEXP(const double*), _FXDLOG(const double*);
-ld _FXDATAN2(const double*, const double*);
-ld _FIfexp(ld, ld);
-}
+using ld = long double;
 
 namespace {
 

@@ -33,29 +33,13 @@
 #include "for_entries.h"
 #include "fortran_calls.h"
 
-extern "C" {
-std::int32_t MAKEDIRQQ(const char* dir, std::int32_t len);
-std::int32_t DELDIRQQ(const char* dir, std::int32_t len);
-std::int32_t GETFILEINFOQQ(const char* files, std::int32_t len, void* info, std::int32_t* handle);
-void SORTQQ(const std::int32_t* adrarray, std::int32_t* count, const std::int32_t* size);
-std::int32_t DELFILESQQ(const char* files, std::int32_t len);
-}
-
 namespace {
 
 enum : std::uint8_t { K_FILE = 13 };
 
-// TYPE (FILE$INFO): four INTEGER(4), one INTEGER(2), CHARACTER(255).
-#pragma pack(push, 1)
-struct FileInfo {
-  std::int32_t creation, lastwrite, lastaccess, length;
-  std::int16_t permit;
-  char name[255];
-};
-#pragma pack(pop)
-static_assert(sizeof(FileInfo) == 273);
-
-constexpr std::int32_t FILE_FIRST = -1, FILE_LAST = -2, FILE_ERROR = -3;
+// TYPE (FILE$INFO) (four INTEGER(4), one INTEGER(2), CHARACTER(255)) and
+// the handles FILE$FIRST, FILE$LAST and FILE$ERROR are for_file_info and
+// FOR_FILE_FIRST, FOR_FILE_LAST and FOR_FILE_ERROR of the library's header.
 
 void open_file(const char* name, std::uint32_t len) {
   StatementBlock blk;
@@ -95,11 +79,11 @@ int main(int argc, char** argv) {
 
   char names[20][16];
   std::int32_t count = 0;
-  FileInfo info;
-  std::int32_t handle = FILE_FIRST;
+  for_file_info info;
+  std::int32_t handle = FOR_FILE_FIRST;
   for (;;) {
     const std::int32_t len = GETFILEINFOQQ("listing.d/*", 11, &info, &handle);
-    if (handle == FILE_LAST || handle == FILE_ERROR) break;
+    if (handle == FOR_FILE_LAST || handle == FOR_FILE_ERROR) break;
     // NAMES(N) = INFO%NAME(1:LEN): copied and blank-padded to 16.
     std::memset(names[count], ' ', 16);
     std::memcpy(names[count], info.name, len < 16 ? len : 16);

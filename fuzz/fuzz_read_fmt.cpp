@@ -5,12 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_stmt.h"
 #include "fuzz_input.h"
-
-extern "C" std::int32_t for_read_int_fmt(for_stmt_block*, std::uint32_t, const std::uint8_t*,
-                                         const std::uint32_t*, const void*, ...);
 
 namespace {
 void quiet(for_cond_t, int, const char*) {}

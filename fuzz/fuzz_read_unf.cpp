@@ -4,14 +4,8 @@
 // record length), eight item bytes, then the file's bytes.
 #include <cstdlib>
 
+#include "for_entries.h"
 #include "fuzz_input.h"
-
-extern "C" {
-std::int32_t for_read_seq(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                          const std::uint32_t*, ...);
-std::int32_t for_read_dir(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                          const std::uint32_t*, std::int32_t, ...);
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const char* const kTypes[] = {nullptr, "FIXED", "VARIABLE", "SEGMENTED", "STREAM",

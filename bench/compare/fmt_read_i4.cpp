@@ -23,8 +23,10 @@ static double now() {
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
+  const char* only = std::getenv("ZZ_BENCH_ONLY");   // run one case, for profiling
+  if (only && std::strcmp(only, "read_i12") != 0) return 0;
   const int n = std::atoi(argv[2]);
-  const std::string file = std::string(argv[1]) + "/fmt_read_i4.txt";
+  const std::string file = std::string(argv[1]) + "/read_i12.txt";
   setenv("FORT20", file.c_str(), 1);
   setenv("FORT21", file.c_str(), 1);
   std::remove(file.c_str());

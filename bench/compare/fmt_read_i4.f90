@@ -7,9 +7,10 @@ program fmt_read_i4
   integer(8) :: t0, t1, rate
   integer(4), allocatable :: a(:), b(:)
   read (*, '(A)') dir
-  name = trim(dir) // '/fmt_read_i4.txt'
+  name = trim(dir) // '/read_i12.txt'
   read (*, '(A)') arg
   read (arg, *) n
+  if (.not. wanted('read_i12')) stop
   allocate (a(n), b(n))
   do i = 1, n
     a(i) = (i - n / 2) * 2039
@@ -24,4 +25,12 @@ program fmt_read_i4
   close (20)
   if (any(a /= b)) print '(A)', 'mismatch'
   print '(A,1X,F12.6)', 'read_i12', dble(t1 - t0) / dble(rate)
+contains
+  ! ZZ_BENCH_ONLY=CASE runs that case alone (and what it reads first).
+  logical function wanted(name)
+    character(len=*), intent(in) :: name
+    character(len=64) :: only
+    call get_environment_variable('ZZ_BENCH_ONLY', only)
+    wanted = only == ' ' .or. only == name
+  end function
 end program

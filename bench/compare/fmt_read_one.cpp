@@ -27,8 +27,11 @@ double now() {
   return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// The same values as the Fortran program: sin(i) scaled by 10**(mod(i,21)-10).
-double value(int i) { return std::sin(static_cast<double>(i)) * std::pow(10.0, i % 21 - 10); }
+// The same values as the Fortran program: sin(i) scaled by 10**(mod(i,21)-10),
+// the power by repeated multiplication as gfortran computes X**N.
+double value(int i) {
+  return std::sin(static_cast<double>(i)) * __builtin_powi(10.0, i % 21 - 10);
+}
 std::int32_t integer_value(int i) { return static_cast<std::int32_t>(value(i) * 1000.0); }
 
 CompiledFormat one_item_format(std::uint8_t op, std::int32_t w, std::uint8_t d, std::uint8_t e) {

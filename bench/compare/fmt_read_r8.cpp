@@ -24,13 +24,16 @@ static double now() {
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
+  const char* only = std::getenv("ZZ_BENCH_ONLY");   // run one case, for profiling
+  if (only && std::strcmp(only, "read_es24.16e3") != 0) return 0;
   const int n = std::atoi(argv[2]);
-  const std::string file = std::string(argv[1]) + "/fmt_read_r8.txt";
+  const std::string file = std::string(argv[1]) + "/read_es24.16e3.txt";
   setenv("FORT20", file.c_str(), 1);
   setenv("FORT21", file.c_str(), 1);
   std::remove(file.c_str());
   std::vector<double> a(n), b(n);
-  for (int i = 1; i <= n; ++i) a[i - 1] = ((i & 1) ? -1.0 : 1.0) * std::pow(3.0, i % 50 - 25) / i;
+  for (int i = 1; i <= n; ++i)   // 3**k by repeated multiplication, as gfortran computes it
+    a[i - 1] = ((i & 1) ? -1.0 : 1.0) * __builtin_powi(3.0, i % 50 - 25) / i;
   const char* text = "(ES24.16E3)";
   for_fmt_text fmt{static_cast<std::int32_t>(std::strlen(text)), text};
   const std::uint32_t cw = for_cw::FORMAT_TEXT;

@@ -18,10 +18,18 @@ program fmt_write
   call run_case('g24.16', '(G24.16)', .false.)
   call run_case('i12', '(I12)', .true.)
 contains
+  ! ZZ_BENCH_ONLY=CASE runs that case alone (and what it reads first).
+  logical function wanted(name)
+    character(len=*), intent(in) :: name
+    character(len=64) :: only
+    call get_environment_variable('ZZ_BENCH_ONLY', only)
+    wanted = only == ' ' .or. only == name
+  end function
   subroutine run_case(name, fmt, ints)
     character(len=*), intent(in) :: name, fmt
     logical, intent(in) :: ints
     integer(8) :: c0, c1, rate
+    if (.not. wanted(name)) return
     open (10, file=trim(dir)//'/'//name//'.txt', status='replace')
     call system_clock(c0, rate)
     if (ints) then

@@ -34,7 +34,9 @@ double now() {
   return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-double value(int i) { return std::sin(static_cast<double>(i)) * std::pow(10.0, i % 21 - 10); }
+double value(int i) {
+  return std::sin(static_cast<double>(i)) * __builtin_powi(10.0, i % 21 - 10);
+}
 
 bool wanted(const char* name) {
   const char* only = std::getenv("ZZ_BENCH_ONLY");   // run one case, for profiling

@@ -27,8 +27,11 @@ double now() {
   return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// The same values as the Fortran program: sin(i) scaled by 10**(mod(i,21)-10).
-double value(int i) { return std::sin(static_cast<double>(i)) * std::pow(10.0, i % 21 - 10); }
+// The same values as the Fortran program: sin(i) scaled by 10**(mod(i,21)-10),
+// the power by repeated multiplication as gfortran computes X**N.
+double value(int i) {
+  return std::sin(static_cast<double>(i)) * __builtin_powi(10.0, i % 21 - 10);
+}
 
 // WRITE (10, *) X(I) for every value, in a child that ends the program so
 // that its exit handler closes the file.
@@ -54,7 +57,9 @@ void write_file(int n) {
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
-  const std::string file = std::string(argv[1]) + "/lis_r8.txt";
+  const char* only = std::getenv("ZZ_BENCH_ONLY");   // run one case, for profiling
+  if (only && std::string(only) != "read_r8") return 0;
+  const std::string file = std::string(argv[1]) + "/read_r8.txt";
   const int n = std::atoi(argv[2]);
   setenv("FORT10", file.c_str(), 1);
   setenv("FORT11", file.c_str(), 1);

@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
   std::int32_t n = argc;
   for_rtl_init_(&n, argv);
   const long count = std::atol(argv[2]);
-  name_file(argv[1], 10, "real8.dat");
-  name_file(argv[1], 11, "real4.dat");
-  name_file(argv[1], 12, "int4.dat");
+  name_file(argv[1], 10, "lis_real8.txt");
+  name_file(argv[1], 11, "lis_real4.txt");
+  name_file(argv[1], 12, "lis_int4.txt");
   if (wanted("lis_real8"))
     std::printf("lis_real8 %.4f\n", write_loop<double>(10, 48, count, [](long i) { return i * 1.1; }));
   if (wanted("lis_real4"))

@@ -6,6 +6,8 @@
 //    opened with BUFFERED='YES' and BLOCKSIZE=65536 (the GNU run-time
 //    buffers its output by itself), and the same with CONVERT='BIG_ENDIAN'.
 // Each case is timed alone; the files are written before they are read.
+// ZZ_BENCH_ONLY=CASE runs one case (and the write its read needs); the
+// files of the record cases are kept, named after their write case.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,6 +25,11 @@
 #include "units/open_stmt_calls.h"
 
 namespace {
+
+bool wanted(const char* name) {
+  const char* only = std::getenv("ZZ_BENCH_ONLY");
+  return !only || std::string(only) == name;
+}
 
 double now() {
   timespec t;
@@ -48,6 +55,9 @@ void rewind20() {
 }
 
 void array_cases(const std::string& dir) {
+  if (!wanted("plain_unf_write_100MiB") && !wanted("plain_unf_read_100MiB") &&
+      !wanted("unf_write_100MiB") && !wanted("unf_read_100MiB"))
+    return;
   const std::size_t n = (100u << 20) / 8;
   std::vector<double> a(n), b(n), c(n);
   for (std::size_t i = 0; i < n; ++i) a[i] = static_cast<double>(i) * 0.25;
@@ -64,12 +74,12 @@ void array_cases(const std::string& dir) {
   double t0 = now();
   const bool wrote = ::write(fd, a.data(), n * 8) == static_cast<ssize_t>(n * 8);
   double t1 = now();
-  std::printf("plain_write_100MiB %.6f\n", t1 - t0);
+  std::printf("plain_unf_write_100MiB %.6f\n", t1 - t0);
   ::lseek(fd, 0, SEEK_SET);
   t0 = now();
   const bool read_back = ::read(fd, c.data(), n * 8) == static_cast<ssize_t>(n * 8);
   t1 = now();
-  std::printf("plain_read_100MiB %.6f\n", t1 - t0);
+  std::printf("plain_unf_read_100MiB %.6f\n", t1 - t0);
   ::close(fd);
   std::remove(plain.c_str());
   if (!wrote || !read_back) std::printf("plain failed\n");
@@ -96,8 +106,11 @@ void array_cases(const std::string& dir) {
 }
 
 void record_cases(const std::string& dir, int count, bool big) {
-  const char* tag = big ? "_be" : "";
-  if (!open20(dir + "/records.dat", true, big)) std::printf("open failed\n");
+  const std::string write_case = big ? "unf_records_write_be" : "unf_records_write";
+  const std::string read_case = big ? "unf_records_read_be" : "unf_records_read";
+  const bool timed_read = wanted(read_case.c_str());
+  if (!wanted(write_case.c_str()) && !timed_read) return;
+  if (!open20(dir + "/" + write_case + ".dat", true, big)) std::printf("open failed\n");
   double x = 0;
   zt::Items item;
   item.ref(FOR_TYPE_REAL8, &x).end();
@@ -109,7 +122,11 @@ void record_cases(const std::string& dir, int count, bool big) {
     r |= for_write_seq(&b, 20, 0, item.desc(), item.args());
   }
   double t1 = now();
-  std::printf("unf_records_write%s %.6f\n", tag, t1 - t0);
+  if (wanted(write_case.c_str())) std::printf("%s %.6f\n", write_case.c_str(), t1 - t0);
+  if (!timed_read) {
+    close20();
+    return;
+  }
   rewind20();
   double sum = 0;
   t0 = now();
@@ -119,9 +136,8 @@ void record_cases(const std::string& dir, int count, bool big) {
     sum += x;
   }
   t1 = now();
-  std::printf("unf_records_read%s %.6f\n", tag, t1 - t0);
+  std::printf("%s %.6f\n", read_case.c_str(), t1 - t0);
   close20();
-  std::remove((dir + "/records.dat").c_str());
   if (r != 0 || sum != 0.25 * count * (count - 1.0)) std::printf("mismatch\n");
 }
 

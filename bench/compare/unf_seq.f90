@@ -1,7 +1,9 @@
 ! Unformatted sequential WRITE and READ: one REAL(8) array of 100 MiB with
 ! one WRITE and one READ; then 2 x count one-value REAL(8) records written
 ! and read back, and the same with CONVERT='BIG_ENDIAN'. Each case is timed
-! alone; the files are written before they are read.
+! alone; the files are written before they are read. The files of the
+! record cases are kept, named after their write case.
+! bench-per-count: 2
 program unf_seq
   implicit none
   character(len=512) :: dir, arg
@@ -10,9 +12,10 @@ program unf_seq
   read (*, '(A)') arg
   read (arg, *) count
   count = 2 * count
-  call array_cases(trim(dir) // '/array.dat')
-  call record_cases(trim(dir) // '/records.dat', count, 'NATIVE', '')
-  call record_cases(trim(dir) // '/records.dat', count, 'BIG_ENDIAN', '_be')
+  if (wanted('unf_write_100MiB') .or. wanted('unf_read_100MiB')) &
+    call array_cases(trim(dir) // '/unf_write_100MiB.dat')
+  call record_cases(trim(dir) // '/unf_records_write.dat', count, 'NATIVE', '')
+  call record_cases(trim(dir) // '/unf_records_write_be.dat', count, 'BIG_ENDIAN', '_be')
 contains
   subroutine array_cases(name)
     character(len=*), intent(in) :: name
@@ -45,6 +48,9 @@ contains
     real(8) :: x, total
     integer(8) :: t0, t1, rate
     integer :: i
+    logical :: timed_read
+    timed_read = wanted('unf_records_read' // tag)
+    if (.not. (wanted('unf_records_write' // tag) .or. timed_read)) return
     open (20, file=name, form='unformatted', status='replace', convert=conv)
     call system_clock(t0, rate)
     do i = 0, count - 1
@@ -52,7 +58,12 @@ contains
       write (20) x
     end do
     call system_clock(t1)
-    print '(A,1X,F12.6)', 'unf_records_write' // tag, dble(t1 - t0) / dble(rate)
+    if (wanted('unf_records_write' // tag)) &
+      print '(A,1X,F12.6)', 'unf_records_write' // tag, dble(t1 - t0) / dble(rate)
+    if (.not. timed_read) then
+      close (20)
+      return
+    end if
     rewind (20)
     total = 0
     call system_clock(t0)
@@ -62,7 +73,15 @@ contains
     end do
     call system_clock(t1)
     print '(A,1X,F12.6)', 'unf_records_read' // tag, dble(t1 - t0) / dble(rate)
-    close (20, status='delete')
+    close (20)
     if (total /= 0.25d0 * count * (count - 1.0d0)) print '(A)', 'mismatch'
   end subroutine
+
+  ! ZZ_BENCH_ONLY=CASE runs that case alone (and the write its read needs).
+  logical function wanted(name)
+    character(len=*), intent(in) :: name
+    character(len=64) :: only
+    call get_environment_variable('ZZ_BENCH_ONLY', only)
+    wanted = only == ' ' .or. only == name
+  end function
 end program

@@ -7,14 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "for_entries.h"
 #include "gf_export.h"
-
-extern "C" {
-std::int32_t NARGS();
-void GETARG(const std::int16_t* n, char* buffer, std::int32_t len, std::int16_t* status);
-std::int32_t GETENVQQ(const char* name, std::int32_t name_len, char* value, std::int32_t value_len);
-std::int32_t GETLASTERRORQQ();
-}
 
 namespace {
 

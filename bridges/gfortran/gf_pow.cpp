@@ -12,28 +12,11 @@
 #include "gf_export.h"
 #include "gf_lib.h"
 
-namespace {
-
-struct zz_c4 {
-  float re, im;
-};
-struct zz_c8 {
-  double re, im;
-};
-static_assert(sizeof(zz_c4) == 8 && sizeof(zz_c8) == 16);
-
-}  // namespace
-
-// The library's power routines: operands by value, the COMPLEX(4) result
-// as one 8-byte value, COMPLEX(8) results through a result area.
-extern "C" {
-zz_i32 ipowi(zz_i32 b, zz_i32 n);
-long double fpowi(float x, zz_i32 n);
-long double dpowi(double x, zz_i32 n);
-std::uint64_t cpowi(float re, float im, zz_i32 n);
-zz_c8* dcpowi(zz_c8* result, double re, double im, zz_i32 n);
-zz_c8* dcpowd(zz_c8* result, double re, double im, double x);
-}
+// The library's power routines take their operands by value and give the
+// COMPLEX(4) result as one 8-byte value, COMPLEX(8) results through a
+// result area (for_c8).
+using zz_c4 = for_c4;
+using zz_c8 = for_c8;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_stmt.h"
 #include "io/io_files.h"
@@ -18,17 +19,6 @@
 #include "support/items.h"
 
 extern "C" {
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::uint32_t for_set_fpe_(const std::uint32_t* settings);
-std::uint32_t for_get_fpe_();
-void for_enable_underflow();
-void for_get_fpe_counts_(std::int32_t n, std::int32_t* counts);
-void for_raise_gentrap(std::int32_t code);
-std::int32_t for_rtl_finish_();
-void SCWRQQ(std::uint16_t* control);
-void LCWRQQ(const std::uint16_t* control);
-void SSWRQQ(std::uint16_t* status);
 // The store that faults, at a known address.
 void zz_fault_at();
 }

@@ -8,24 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "for_entries.h"
 #include "support/child.h"
-
-extern "C" {
-long double for_random_number();
-void for_random_seed_put(const std::int32_t* put);
-void for_random_seed_get(std::int32_t* get);
-std::int32_t for_random_seed_bit_size();
-std::int32_t __FFirand();
-long double __FFfrand();
-float for_ran_(std::int32_t* seed);
-float for_iran2_(std::int16_t* i1, std::int16_t* i2);
-std::int64_t for_system_clock_count(std::int32_t kind);
-std::int64_t for_system_clock_rate(std::int32_t kind);
-std::int64_t for_system_clock_max(std::int32_t kind);
-void for_date_and_time(char* date, std::int32_t date_len, char* time, std::int32_t time_len,
-                       char* zone, std::int32_t zone_len, void* values, std::int32_t kind);
-float for_secnds(const float* x);
-}
 
 namespace {
 

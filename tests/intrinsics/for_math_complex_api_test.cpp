@@ -13,34 +13,13 @@
 #include <cstring>
 #include <random>
 
-struct c4 {
-  float re, im;
-};
-struct c8 {
-  double re, im;
-};
+#include "for_entries.h"
+
+using c4 = for_c4;
+using c8 = for_c8;
 
 using ld = long double;
 using cld = std::complex<ld>;
-
-extern "C" {
-std::uint64_t cdivc(float, float, float, float);
-std::uint64_t rdivc(float, float, float);
-std::uint64_t creciprocal(float, float);
-c8* dcdivdc(c8*, double, double, double, double);
-c8* dpdivdc(c8*, double, double, double);
-c8* dcreciprocal(c8*, double, double);
-ld abs_c(const c4*);
-ld abs_dc(const c8*);
-std::uint64_t conjg_r(const c4*);
-std::uint64_t cos_c(const c4*), sin_c(const c4*), exp_c(const c4*), log_c(const c4*),
-    sqrt_c(const c4*);
-c8 *cos_dc(c8*, const c8*), *sin_dc(c8*, const c8*), *exp_dc(c8*, const c8*),
-    *log_dc(c8*, const c8*), *sqrt_dc(c8*, const c8*);
-c4* sqrt_c1(c4*, const c4*);
-c4* log_c77(c4*, const c4*);
-c8* sqrt_dc1(c8*, const c8*);
-}
 
 namespace {
 

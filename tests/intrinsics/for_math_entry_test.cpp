@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "for_entries.h"
 #include "for_math.h"
 #include "intrinsics/for_math_degree_table.h"
 #include "support/child.h"
@@ -17,54 +18,6 @@
 using ld = long double;
 
 extern "C" {
-ld _FIcotan(ld);
-ld _FIIcotan(ld);
-ld _FIsign(ld, ld);
-ld _FIIsign(ld, ld);
-ld _FIdim(ld, ld);
-ld _FIIdim(ld, ld);
-ld _FIanint(ld);
-ld _FIaint(ld);
-ld _FIfexp_(ld, ld);
-ld _FIfexp(ld, ld);
-ld _FItanh(ld);
-ld _FIsin(ld);
-ld _FIsind(float);
-ld _FIdcosd(double);
-ld _FIdsind(double);
-ld _FIdtand(double);
-ld _FIdatan2d(double, double);
-void _FIcabs();
-void _FIIcabs();
-void _FIcdiv();
-void _FIclog();
-void _FIIclog();
-void _FIcsqrt();
-void _FIcpow();
-void _FIIcpow();
-ld _FXSIND4(const float*);
-ld _FXCOSD4(const float*);
-ld _FXDSIND4(const double*);
-ld _FXICOTAN(const float*);
-ld _FXCOTAN(const float*);
-ld _FXSIGN(const float*, const float*);
-ld _FXDDIM(const double*, const double*);
-std::int32_t _FXIDIM4(const std::int32_t*, const std::int32_t*);
-std::int32_t _FXISIGN4(const std::int32_t*, const std::int32_t*);
-std::int32_t _FXMOD4(const std::int32_t*, const std::int32_t*);
-std::int16_t _FXIMOD2(const std::int16_t*, const std::int16_t*);
-std::int32_t _FXIABS4(const std::int32_t*);
-std::int32_t _FXNINT4(const float*);
-std::int16_t _FXIIFIX2(const float*);
-std::int32_t _FXIDFIX4(const double*);
-ld _FXSNGL(const double*);
-ld _FXCABS(const for_c4*);
-for_c4* _FXCSQRT(for_c4*, const for_c4*);
-for_c8* _FXICDLOG(for_c8*, const for_c8*);
-ld _FXDSIN(const double*), _FXIDSIN(const double*), _FXDEXP(const double*);
-ld _FXTANH(const float*), _FXDCOSH(const double*), _FXIDSQRT(const double*);
-ld _FXIDMOD(const double*, const double*), _FXATAN2(const float*, const float*);
-
 // Calls a value-interface routine with four extended arguments (those it
 // does not use are ignored) and stores the two values it leaves on the x87
 // stack, st(0) first; returns its eax.

@@ -10,37 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "for_entries.h"
 #include "support/child.h"
 
-struct c4 {
-  float re, im;
-};
-struct c8 {
-  double re, im;
-};
+using c4 = for_c4;
+using c8 = for_c8;
 
 extern "C" {
-std::int32_t ipowi(std::int32_t, std::int32_t);
-std::int32_t ipowi_e(std::int32_t, std::int32_t);
-long double fpowi(float, std::int32_t);
-long double fpowi_e(float, std::int32_t);
-long double dpowi(double, std::int32_t);
-long double dpowi_e(double, std::int32_t);
-c4* cpowi1(c4*, float, float, std::int32_t);
-c8* dcpowi(c8*, double, double, std::int32_t);
-c8* dcpowi1(c8*, double, double, std::int32_t);
-long double ipowr(std::int32_t, float);
-long double ipowd(std::int32_t, double);
-long double rpowr(float, float);
-long double dpowd(double, double);
-c4* cpowc1(c4*, float, float, float, float);
-c8* dcpowdc(c8*, double, double, double, double);
-c4* fpowc1(c4*, float, float, float);
-c4* cpowf1(c4*, float, float, float);
-c8* cpowd1(c8*, float, float, double);
-c8* dpowdc(c8*, double, double, double);
-c8* dcpowd(c8*, double, double, double);
-
 // The plain C callers of for_math_calls.c.
 long double zt_c_fpowi(float, std::int32_t);
 long double zt_c_dpowi(double, std::int32_t);

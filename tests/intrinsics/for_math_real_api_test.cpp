@@ -14,27 +14,11 @@
 #include <random>
 #include <vector>
 
-struct c4 {
-  float re, im;
-};
+#include "for_entries.h"
+
+using c4 = for_c4;
 
 using ld = long double;
-
-extern "C" {
-ld sin_r(const float*), sin_d(const double*), cos_r(const float*), cos_d(const double*);
-ld tan_r(const float*), tan_d(const double*), atan_r(const float*), atan_d(const double*);
-ld asin_r(const float*), asin_d(const double*), acos_r(const float*), acos_d(const double*);
-ld sinh_r(const float*), sinh_d(const double*), cosh_r(const float*), cosh_d(const double*);
-ld tanh_r(const float*), tanh_d(const double*), sqrt_r(const float*), sqrt_d(const double*);
-ld log_r(const float*), log_d(const double*), log10_r(const float*), log10_d(const double*);
-ld exp_r(const float*), exp_d(const double*);
-ld atan2_r(const float*, const float*), atan2_d(const double*, const double*);
-ld aint_r(const float*), aint_d(const double*), anint_r(const float*), anint_d(const double*);
-ld abs_r(const float*), abs_d(const double*), aimag_r(const c4*);
-ld dprod(const float*, const float*);
-std::int32_t abs_i(const std::int32_t*), abs_i1(const std::int8_t*), abs_i2(const std::int16_t*);
-ld rpowr(float, float), dpowd(double, double);
-}
 
 namespace {
 

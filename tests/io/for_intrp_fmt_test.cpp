@@ -52,7 +52,8 @@ std::string name_of(const for_fmt_block& b) {
   return s;
 }
 
-// Steps the interpreter n times, recording position moves between steps.
+// Steps the interpreter n times, recording position moves between steps. A
+// string handed out moves the position by its length, as writing it does.
 std::string steps(for_fmt_block& blk, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) {
@@ -61,6 +62,7 @@ std::string steps(for_fmt_block& blk, int n) {
     out += g_moves;
     if (c != 0) return out + "error " + std::to_string(c & 0xFFFF);
     out += name_of(blk);
+    if (blk.op == FOR_FMT_STRING) g_pos += blk.string_len;
     if (i + 1 < n) out += " | ";
   }
   return out;
@@ -95,6 +97,9 @@ TEST(FormatInterpreter, WalksAndRevertsToTheStart) {
       {"(I1,(I2,(I3)))", 7,
        "op37 r1 w1 d1 | op37 r1 w2 d1 | op37 r1 w3 d1 | END | op37 r1 w2 d1 | op37 r1 w3 d1 | END"},
       {"(3('ab'),I1)", 4, "'ab' | 'ab' | 'ab' | op37 r1 w1 d1"},
+      // Output strings move the position: passes that start where the one
+      // before started write the same bytes and end the group.
+      {"(2147483647(2147483647(T1,'ab')),I1)", 4, "T1 'ab' | T1 'ab' | T1 'ab' | op37 r1 w1 d1"},
       {"(3(2(I1)))", 7,
        "op37 r1 w1 d1 | op37 r1 w1 d1 | op37 r1 w1 d1 | op37 r1 w1 d1 | op37 r1 w1 d1 | "
        "op37 r1 w1 d1 | END"},

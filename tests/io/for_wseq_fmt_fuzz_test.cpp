@@ -105,6 +105,17 @@ TEST(FormattedWriteFuzz, NestedGroupsOfMovesWithHugeCounts) {
       {"(2147483647(2147483647(:,TL1)),I1)", 0, "7     "},
       {"(1000(1000(1000(TL1,:))),I1)", 0, "7     "},
       {"(22(22()():)222(22(222(22()():)222(22()():)2()))2(),I1)", 0, "7     "},
+      // A string writes where the position is and moves it: a pass of
+      // strings and moves that starts where the one before started writes
+      // the same bytes again, so it ends its group too.
+      {"(2147483647(2147483647(T1,'ab')),I1)", 0, "ab7   "},
+      {"(2147483647(T2,'xy',TL1,'z'),I1)", 0, " xz7  "},
+      {"(62(130(T3,3H\\)\\),62(T1,'q')),I1)", 0, "q7\\)\\ "},
+      {"(1000(1000(1000('a',TL1))),I1)", 0, "7     "},
+      // Passes that move it are each walked, for the strings they write.
+      {"(2('ab'),I1)", 0, "abab7 "},
+      {"(3(2(TL1,'ab'),'c'),I1)", 66, "aabaab"},
+      {"(2147483647(2147483647('a')),I1)", 66, "aaaaaa"},
   };
   for (const Case& c : cases) {
     char var[6];

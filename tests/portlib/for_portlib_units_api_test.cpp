@@ -11,22 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "for_entries.h"
 #include "support/child.h"
-
-extern "C" {
-std::int32_t __msportlib_d_readchar(const std::int32_t* unit);
-std::int32_t __msportlib_d_writechar(const std::int32_t* unit, const char* ch, std::int32_t len);
-std::int32_t __msportlib_d_fseek(const std::int32_t* unit, const std::int32_t* offset,
-                                 const std::int32_t* origin);
-std::int32_t __msportlib_d_curpos(const std::int32_t* unit);
-std::int32_t __msportlib_d_gethandle(const std::int32_t* unit, char* namebuf, std::int32_t* namelen);
-std::int32_t COMMITQQ(const std::int32_t* unit);
-std::int32_t GETSTRQQ(char* buffer, std::int32_t len);
-void GETCHARQQ(char* result, std::int32_t len);
-std::int32_t PEEKCHARQQ();
-void SLEEPQQ(const std::int32_t* ms);
-void BEEPQQ(const std::int32_t* frequency, const std::int32_t* duration);
-}
 
 namespace {
 

@@ -9,23 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "for_entries.h"
 #include "support/child.h"
-
-extern "C" {
-std::int32_t FOCUSQQ(const std::int32_t* unit);
-std::int32_t INQFOCUSQQ(std::int32_t* unit);
-std::int32_t GETHANDLEQQ(const std::int32_t* unit);
-std::int32_t GETUNITQQ(const std::int32_t* handle);
-std::int32_t SETWSIZEQQ(const std::int32_t* unit, void* winfo);
-std::int32_t GETWSIZEQQ(const std::int32_t* unit, const std::int32_t* ireq, void* winfo);
-void _FQclearscreen(const std::int16_t* area);
-std::int16_t _FQdisplaycursor(const std::int16_t* toggle);
-void _fq_outtext(const char* text, std::int32_t len);
-void _FQscrolltextwindow(const std::int16_t* rows);
-void _fq_gettextposition(void* position);
-void _fq_settextposition(const std::int16_t* row, const std::int16_t* column, void* position);
-std::int32_t GETHWNDQQ(const std::int32_t* unit);
-}
 
 namespace {
 

@@ -11,19 +11,13 @@
 #include <cstring>
 #include <string>
 
+#include "for_entries.h"
 #include "for_fmt.h"
 #include "for_lub.h"
 #include "for_stmt.h"
 #include "io/io_files.h"
 #include "support/child.h"
 #include "support/items.h"
-
-extern "C" {
-std::int32_t for_write_seq_fmt(for_stmt_block*, std::int32_t, std::uint32_t, const std::uint8_t*,
-                               const std::uint32_t*, const void*, ...);
-std::int32_t for_flush(for_stmt_block*, std::int32_t, std::uint32_t);
-std::int32_t for_rtl_finish_();
-}
 
 namespace {
 

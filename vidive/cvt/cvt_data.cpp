@@ -2,6 +2,7 @@
 // byte string of any length, read as one unsigned little-endian number
 // (byte 0 least significant). These serve the B, O and Z edits for items
 // of every size.
+#include "for_cvt.h"
 #include "cvt/cvt_digits.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Integer to text: signed decimal (the I edit) and unsigned in any radix
 // from 2 to 16, for 32-bit and 64-bit values.
+#include "for_cvt.h"
 #include "cvt/cvt_digits.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Logical to text and back: the digit form (options 0), the letter form T/F
 // of the L edit, and the word form TRUE/FALSE.
+#include "for_cvt.h"
 #include "cvt/cvt_digits.h"
 
 namespace {

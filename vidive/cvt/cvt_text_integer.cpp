@@ -1,6 +1,7 @@
 // Text to integer: unsigned in any radix from 2 to 16 (the core, with
 // exact 64-bit overflow detection) and signed decimal built on it, for
 // 32-bit and 64-bit results.
+#include "for_cvt.h"
 #include "cvt/cvt_digits.h"
 
 namespace {

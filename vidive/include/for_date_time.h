@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "for_entries.h"  // the date and time entries
 #include "for_types.h"
 #include "platform/plat_time.h"
 
@@ -31,21 +32,3 @@ double for__secnds_r8(const plat::LocalNow& now, double x);
 
 // SYSTEM_CLOCK's count of a kind at the given moment.
 std::int64_t for__clock_count(plat::WallTime now, std::int32_t kind);
-
-FOR_EXPORT void for_date(char* buf, std::int32_t len);
-FOR_EXPORT void for_date_numeric(void* buf, std::int32_t len);
-FOR_EXPORT void for_time(char* buf, std::int32_t len);
-FOR_EXPORT void for_time_numeric(void* buf, std::int32_t len);
-FOR_EXPORT void for_idate(std::int16_t* m, std::int16_t* d, std::int16_t* y);
-FOR_EXPORT void for_jdate(std::int32_t* m, std::int32_t* d, std::int32_t* y);
-FOR_EXPORT void for_kdate(std::int64_t* m, std::int64_t* d, std::int64_t* y);
-FOR_EXPORT void for_date_and_time(char* date, std::int32_t date_len, char* time,
-                                  std::int32_t time_len, char* zone, std::int32_t zone_len,
-                                  void* values, std::int32_t kind);
-FOR_EXPORT float for_secnds(const float* x);
-FOR_EXPORT double for_secnds_t(const double* x);
-FOR_EXPORT void for_cpusec(float* result);
-FOR_EXPORT void for_cpusec_t(double* result);
-FOR_EXPORT std::int64_t for_system_clock_count(std::int32_t kind);
-FOR_EXPORT std::int64_t for_system_clock_rate(std::int32_t kind);
-FOR_EXPORT std::int64_t for_system_clock_max(std::int32_t kind);

@@ -1,14 +1,32 @@
-// The entry points compiled code calls for start-up and shut-down, memory,
-// STOP and PAUSE, diagnostics and every I/O statement, with their real
-// types. The library's sources that define them include this header, so a
+// Every entry point of the library, with its real types: what compiled code
+// calls for start-up and shut-down, memory, STOP and PAUSE, diagnostics,
+// every I/O statement, the date and time, and through the module headers
+// included here the conversions, the intrinsics and the portability
+// library. Each entry is declared once, here or in one of those headers.
+// The sources that define the entries see their declarations, so a
 // definition that drifts from its declaration does not compile; tests,
-// examples and benchmarks include it instead of declaring entries
-// themselves.
+// examples, benchmarks and the bridge include this header instead of
+// declaring entries themselves, and a generated test program takes the
+// address of every name of exports.txt through this header alone.
 #pragma once
 
 #include <cstdint>
 
-#include "for_desc_item.h"   // for_stmt_block
+#include "for_array_reduce.h"     // SUM, PRODUCT, MAXVAL and MINVAL with DIM
+#include "for_bit_intrinsics.h"   // bit intrinsics, the _FX bit entries
+#include "for_char_intrinsics.h"  // character intrinsics
+#include "for_cvt.h"              // cvt_ integer, logical and data conversions
+#include "for_cvt_foreign.h"      // VAX, IBM and Cray floating point
+#include "for_cvt_real_in.h"      // cvt_text_to_ieee_s and _t
+#include "for_cvt_real_out.h"     // cvt_ieee_s_to_text and the like
+#include "for_desc_item.h"        // for_stmt_block
+#include "for_diags.h"            // __FF_error, __FF_puterr
+#include "for_fpe.h"              // floating-point settings, the exception filter
+#include "for_math.h"             // elemental, complex and power routines, _FI, _FX
+#include "for_numeric.h"          // numeric inquiry and MOD, SIGN, MAX, MIN, ...
+#include "for_portlib.h"          // the portability library
+#include "for_random.h"           // random numbers
+#include "for_string_prims.h"     // the _Ots string primitives
 
 extern "C" {
 
@@ -17,10 +35,6 @@ std::int32_t for_alloc_allocatable(std::uint32_t size, void** addr, std::int32_t
 std::int32_t for_allocate(std::uint32_t size, void** addr, std::int32_t flags);
 std::int32_t for_dealloc_allocatable(void* addr, std::int32_t flags);
 std::int32_t for_deallocate(void* addr);
-
-// for_diags
-std::int32_t __FF_error(std::int32_t index, std::int32_t context, ...);
-std::int32_t __FF_puterr(std::int32_t number, const char* text, std::int32_t context, ...);
 
 // for_io_error
 void for_errsns(std::int32_t* number, std::int32_t* os_error, std::int32_t* zero1,
@@ -67,7 +81,10 @@ std::int32_t for_read_int_fmt(for_stmt_block* block, std::uint32_t cw, const std
 std::int32_t for_read_int_fmt_xmit(for_stmt_block* block, const std::uint8_t* desc,
                                    const std::uint32_t* args);
 
-// for_wseq_lis
+// for_wseq_lis. The extra option word of for_write_seq_lis and
+// for_write_int_lis (and of the namelist and list-directed READ entries
+// below) follows the items only when bit 31 of the control word is set; it
+// is read only then.
 std::int32_t for_write_seq_lis(for_stmt_block* block, std::int32_t unit, std::uint32_t control_word,
                                const std::uint8_t* desc, const std::uint32_t* args, ...);
 std::int32_t for_write_seq_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
@@ -123,6 +140,9 @@ std::int32_t for_backspace(for_stmt_block* block, std::int32_t unit, std::uint32
 std::int32_t for_endfile(for_stmt_block* block, std::int32_t unit, std::uint32_t cw, ...);
 std::int32_t for_eof(for_stmt_block* block, std::int32_t unit, std::uint32_t cw);
 
+// for_flush
+std::int32_t for_flush(for_stmt_block* block, std::int32_t unit, std::uint32_t cw);
+
 // for_wseq_nml
 std::int32_t for_write_seq_nml(for_stmt_block* block, std::int32_t unit, std::uint32_t control_word,
                                const std::uint8_t* desc, const std::uint32_t* args, ...);
@@ -141,6 +161,9 @@ std::int32_t for_pause(const char* code, std::int32_t len);
 // for_open
 std::int32_t for_open(for_stmt_block* block, std::int32_t unit, std::uint32_t control_word,
                       const std::uint8_t* desc, const std::uint32_t* args, ...);
+// A unit number for OPEN (NEWUNIT=): the highest unit of the hashed range
+// that no unit uses, or -6 (invalid) when the table can take no more.
+std::int32_t for_newunit();
 
 // for_close
 std::int32_t for_close(for_stmt_block* block, std::int32_t unit, std::uint32_t control_word,
@@ -177,7 +200,28 @@ std::int32_t for_rewrite_fmt_xmit(for_stmt_block* block, const std::uint8_t* des
 // for_unlock
 std::int32_t for_unlock(for_stmt_block* block, std::int32_t unit, std::uint32_t cw);
 
-// for_put
+// for_put: the line end of formatted STREAM_LF records, CR LF by default,
+// LF alone after a call with a nonzero argument.
 void for_set_line_end(std::int32_t lf_only);
+
+// for_date_time
+void for_date(char* buf, std::int32_t len);
+void for_date_numeric(void* buf, std::int32_t len);
+void for_time(char* buf, std::int32_t len);
+void for_time_numeric(void* buf, std::int32_t len);
+void for_idate(std::int16_t* m, std::int16_t* d, std::int16_t* y);
+void for_jdate(std::int32_t* m, std::int32_t* d, std::int32_t* y);
+void for_kdate(std::int64_t* m, std::int64_t* d, std::int64_t* y);
+void for_date_and_time(char* date, std::int32_t date_len, char* time, std::int32_t time_len,
+                       char* zone, std::int32_t zone_len, void* values, std::int32_t kind);
+
+// for_system_clock
+float for_secnds(const float* x);
+double for_secnds_t(const double* x);
+void for_cpusec(float* result);
+void for_cpusec_t(double* result);
+std::int64_t for_system_clock_count(std::int32_t kind);
+std::int64_t for_system_clock_rate(std::int32_t kind);
+std::int64_t for_system_clock_max(std::int32_t kind);
 
 }  // extern "C"

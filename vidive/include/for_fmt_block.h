@@ -27,6 +27,7 @@ struct for_fmt_group {
 namespace fmt_pass {
 constexpr std::uint32_t MOVED = 1u << 0;          // a position descriptor ran in this pass
 constexpr std::uint32_t QUIET_BEFORE = 1u << 1;   // the previous pass handed nothing out
+constexpr std::uint32_t WROTE = 1u << 2;          // output: a string was written in this pass
 }  // namespace fmt_pass
 
 // Flags of the block.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "for_desc_item.h"
+#include "for_entries.h"  // for_inquire
 #include "for_types.h"
 
 struct LUB;
@@ -58,7 +59,3 @@ for_cond_t for__inquire_text(const for_inquire_subject& s, std::uint8_t keyword,
 // connected unit.
 for_cond_t for__inquire_number(const for_inquire_subject& s, std::uint8_t keyword,
                                std::int64_t* value);
-
-FOR_EXPORT std::int32_t for_inquire(for_stmt_block* block, std::int32_t unit,
-                                    std::uint32_t control_word, const std::uint8_t* desc,
-                                    const std::uint32_t* args);

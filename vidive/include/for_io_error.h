@@ -6,6 +6,7 @@
 // clean-up of the unit that the statement asks for.
 #pragma once
 
+#include "for_entries.h"  // for_errsns, for__gerror
 #include "for_types.h"
 
 // A failure of a statement's step: the code a report shows and the code
@@ -59,9 +60,3 @@ void for__system_error_line(std::uint32_t os_error);
 // default disposition (both defined in for_close_unit.cpp).
 for_cond_t for__raw_write(LUB* lub, const void* data, std::uint32_t len);
 for_cond_t for__close_default(LUB* lub);
-
-FOR_EXPORT void for_errsns(std::int32_t* number, std::int32_t* os_error, std::int32_t* zero1,
-                           std::int32_t* unit, std::int32_t* zero2);
-FOR_EXPORT void for_errsns_w(std::int16_t* number, std::int16_t* os_error, std::int16_t* zero1,
-                             std::int16_t* unit, std::int16_t* zero2);
-FOR_EXPORT void for__gerror(char* buf, std::int32_t len);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "for_desc_item.h"
+#include "for_entries.h"  // the keyed and direct-access entries
 #include "for_types.h"
 
 struct LUB;
@@ -35,24 +36,3 @@ std::int32_t for__write_dir_on(LUB* lub, std::uint32_t control_word, const std::
 std::int32_t for__write_dir_fmt_on(for_stmt_block* block, LUB* lub, std::uint32_t control_word,
                                    const std::uint8_t* desc, const std::uint32_t* args,
                                    std::int32_t recno, const void* format);
-
-FOR_EXPORT std::int32_t for_define_file(for_stmt_block* block, std::int32_t unit,
-                                        std::uint32_t control_word, std::int32_t records,
-                                        std::int32_t recl_words, void* assoc_var,
-                                        std::int32_t assoc_type);
-FOR_EXPORT std::int32_t for_find(for_stmt_block* block, std::int32_t unit,
-                                 std::uint32_t control_word, std::int32_t recno, ...);
-FOR_EXPORT std::int32_t for_delete(for_stmt_block* block, std::int32_t unit,
-                                   std::uint32_t control_word, std::int32_t recno);
-FOR_EXPORT std::int32_t for_rewrite(for_stmt_block* block, std::int32_t unit,
-                                    std::uint32_t control_word, const std::uint8_t* desc,
-                                    const std::uint32_t* args);
-FOR_EXPORT std::int32_t for_rewrite_xmit(for_stmt_block* block, const std::uint8_t* desc,
-                                         const std::uint32_t* args);
-FOR_EXPORT std::int32_t for_rewrite_fmt(for_stmt_block* block, std::int32_t unit,
-                                        std::uint32_t control_word, const std::uint8_t* desc,
-                                        const std::uint32_t* args, const void* format, ...);
-FOR_EXPORT std::int32_t for_rewrite_fmt_xmit(for_stmt_block* block, const std::uint8_t* desc,
-                                             const std::uint32_t* args);
-FOR_EXPORT std::int32_t for_unlock(for_stmt_block* block, std::int32_t unit,
-                                   std::uint32_t control_word);

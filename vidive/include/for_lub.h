@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "for_entries.h"  // for_newunit
 #include "for_types.h"
 #include "platform/platform.h"
 
@@ -505,10 +506,6 @@ for_cond_t lub_next(LUB** result, std::int32_t* position, std::int32_t stmt_type
 // Allocates a zero-filled LUB with `unit` set; for unit -5 also the
 // internal-file block, linked both ways. Error 41 when memory runs out.
 for_cond_t lub_create(std::int32_t unit, LUB** result);
-
-// A unit number for OPEN (NEWUNIT=): the highest unit of the hashed range
-// that no unit uses, or -6 (invalid) when the table can take no more.
-FOR_EXPORT std::int32_t for_newunit();
 
 // Writes out the output record that another formatted unit on the same file
 // left pending, unless stmt_type leaves it alone.

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "for_desc_item.h"
+#include "for_entries.h"  // the namelist entries
 #include "for_io_error.h"
 #include "for_types.h"
 
@@ -26,15 +27,6 @@ constexpr std::uint32_t NAMES_ONLY = 1u << 6;      // output: the variable names
 constexpr std::uint32_t F90_FORM = 1u << 18;       // "&" and "/", DELIM, components, name buffer
 constexpr std::uint32_t COMPAT = 1u << 27;         // output: values separated by blanks
 }  // namespace for_nml_cw
-
-// The entries. The extra option word follows the items only when bit 31 of
-// the control word is set; it is read only then.
-FOR_EXPORT std::int32_t for_write_seq_nml(for_stmt_block* block, std::int32_t unit,
-                                          std::uint32_t control_word, const std::uint8_t* desc,
-                                          const std::uint32_t* args, ...);
-FOR_EXPORT std::int32_t for_read_seq_nml(for_stmt_block* block, std::int32_t unit,
-                                         std::uint32_t control_word, const std::uint8_t* desc,
-                                         const std::uint32_t* args, ...);
 
 // ---- The group as the statements see it ---------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "for_desc_item.h"
+#include "for_entries.h"  // for_open, for_close
 #include "for_open_block.h"
 #include "for_types.h"
 
@@ -61,10 +62,3 @@ for_cond_t for__close_unit_disposing(LUB* lub);
 // Carries out DISP_SUBMIT, DISP_PRINT and DISP_DELETE of a unit whose
 // handle is closed and whose name is still there.
 for_cond_t dispose_file(LUB* lub);
-
-FOR_EXPORT std::int32_t for_open(for_stmt_block* block, std::int32_t unit,
-                                 std::uint32_t control_word, const std::uint8_t* desc,
-                                 const std::uint32_t* args, ...);
-FOR_EXPORT std::int32_t for_close(for_stmt_block* block, std::int32_t unit,
-                                  std::uint32_t control_word, const std::uint8_t* desc,
-                                  const std::uint32_t* args);

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "for_entries.h"  // for_set_line_end
 #include "for_lub.h"
 #include "for_types.h"
 
@@ -34,7 +35,6 @@ inline std::uint8_t* record_start(const LUB* lub) { return lub->pend_end ? lub->
 // once a program has called for_set_line_end with a nonzero argument (the
 // bridge that runs gfortran-compiled programs does so at start-up).
 extern bool for__lf_line_end;
-FOR_EXPORT void for_set_line_end(std::int32_t lf_only);
 
 // The only path to the system for output. Returns a positive number on
 // success and -1 on failure (the caller keeps plat::last_error() in

@@ -5,12 +5,8 @@
 
 #include <cstdint>
 
+#include "for_entries.h"  // for_rtl_init_, for_rtl_finish_
 #include "for_types.h"
-
-FOR_EXPORT std::int32_t for_rtl_init_(std::int32_t* argc, char** argv);
-FOR_EXPORT std::int32_t for_rtl_finish_();
-FOR_EXPORT std::int32_t for_set_reentrancy(std::int32_t* mode);
-FOR_EXPORT std::int32_t for_active_processes();
 
 // Reentrancy mode argument that only asks for the mode in force.
 constexpr std::int32_t FOR_REENTRANCY_INQUIRE = 3;

@@ -15,20 +15,8 @@
 #include <cstdint>
 
 #include "for_desc_item.h"
+#include "for_entries.h"  // the list-directed WRITE entries
 #include "for_types.h"
-
-// The entries. The extra option word follows the items only when bit 31 of
-// the control word is set; it is read only then.
-FOR_EXPORT std::int32_t for_write_seq_lis(for_stmt_block* block, std::int32_t unit,
-                                          std::uint32_t control_word, const std::uint8_t* desc,
-                                          const std::uint32_t* args, ...);
-FOR_EXPORT std::int32_t for_write_seq_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
-                                               const std::uint32_t* args);
-FOR_EXPORT std::int32_t for_write_int_lis(for_stmt_block* block, std::uint32_t control_word,
-                                          const std::uint8_t* desc, const std::uint32_t* args,
-                                          ...);
-FOR_EXPORT std::int32_t for_write_int_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
-                                               const std::uint32_t* args);
 
 // One entry of the field table: width, digits, exponent digits and edit.
 enum for_lis_edit : std::uint8_t {

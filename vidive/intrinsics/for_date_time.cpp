@@ -2,6 +2,7 @@
 // Every entry reads the clock once and builds its texts from that one
 // moment; no entry reports an error.
 #include "for_date_time.h"
+#include "for_entries.h"
 
 #include <cstring>
 

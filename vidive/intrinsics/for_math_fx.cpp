@@ -12,60 +12,6 @@
 
 using ld = long double;
 
-// The value-interface routines the entries go through.
-extern "C" {
-ld _FIcos(ld);
-ld _FIsin(ld);
-ld _FItan(ld);
-ld _FIsqrt(ld);
-ld _FIlog(ld);
-ld _FIalog10(ld);
-ld _FIacos(ld);
-ld _FIIacos(ld);
-ld _FIasin(ld);
-ld _FIIasin(ld);
-ld _FIatan(ld);
-ld _FIatan2(ld, ld);
-ld _FIcosh(ld);
-ld _FIIcosh(ld);
-ld _FIsinh(ld);
-ld _FIIsinh(ld);
-ld _FItanh(ld);
-ld _FIItanh(ld);
-ld _FIexp(ld);
-ld _FIIexp(ld);
-ld _FIamod(ld, ld);
-ld _FIIamod(ld, ld);
-ld _FIcotan(ld);
-ld _FIIcotan(ld);
-ld _FIaint(ld);
-ld _FIanint(ld);
-ld _FIsind(float);
-ld _FIcosd(float);
-ld _FItand(float);
-ld _FIasind(float);
-ld _FIacosd(float);
-ld _FIatand(float);
-ld _FIatan2d(float, float);
-ld _FIdsind(double);
-ld _FIdcosd(double);
-ld _FIdtand(double);
-ld _FIdasind(double);
-ld _FIdacosd(double);
-ld _FIdatand(double);
-ld _FIdatan2d(double, double);
-for_c4* cos_c1(for_c4*, const for_c4*);
-for_c4* sin_c1(for_c4*, const for_c4*);
-for_c4* exp_c1(for_c4*, const for_c4*);
-for_c4* log_c1(for_c4*, const for_c4*);
-for_c4* sqrt_c1(for_c4*, const for_c4*);
-for_c8* cos_dc1(for_c8*, const for_c8*);
-for_c8* sin_dc1(for_c8*, const for_c8*);
-for_c8* exp_dc1(for_c8*, const for_c8*);
-for_c8* log_dc1(for_c8*, const for_c8*);
-for_c8* sqrt_dc1(for_c8*, const for_c8*);
-}
-
 // One real function of one argument under both names, REAL(4) and REAL(8).
 #define ZZ_FX_REAL1(NAME, DNAME, fx, fxi)                               \
   FOR_EXPORT ld _FX##NAME(const float* x) { return fx(*x); }            \

@@ -2,6 +2,7 @@
 #include <cfenv>
 
 #include "for_date_time.h"
+#include "for_entries.h"
 
 namespace {
 

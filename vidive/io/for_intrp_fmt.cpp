@@ -63,6 +63,13 @@ void set_mode(for_fmt_block* blk, std::uint32_t group, std::uint32_t flag) {
 //   length on output).
 // So each level of nesting is walked at most three times, whatever the
 // repeat counts.
+// On output a string is written where the position is and moves it by its
+// length: a pass of strings and moves is as quiet, since a pass that starts
+// where the previous one started writes the same bytes at the same places.
+// Such a pass that leaves the position unchanged ends its group too; one
+// that moves it is not jumped over, since the passes between would have
+// written their strings (walking them is bounded by the record's length or
+// is output the statement asked for).
 
 void begin_pass(for_fmt_block* blk, for_fmt_group& g) {
   g.handed_at = blk->handed;
@@ -124,7 +131,7 @@ for_cond_t after_quiet_pass(for_fmt_block* blk, for_fmt_group& g, const for_fmt_
   const bool same = (g.pass & fmt_pass::QUIET_BEFORE) && g.last_delta == delta;
   g.last_delta = delta;
   g.pass |= fmt_pass::QUIET_BEFORE;
-  if (!same || g.uses_left <= 2) return FOR_S_SUCCESS;
+  if (!same || g.uses_left <= 2 || (g.pass & fmt_pass::WROTE)) return FOR_S_SUCCESS;
   // uses_left - 1 passes remain: all of them but the last are jumped over.
   const std::int64_t skipped = static_cast<std::int64_t>(g.uses_left) - 2;
   const std::int64_t limit = 4 * std::int64_t{0x7FFFFFFF};
@@ -223,13 +230,21 @@ for_cond_t control_item(for_fmt_block* blk, const for_fmt_desc& d, const for_fmt
   return FOR_S_SUCCESS;
 }
 
+// An output string about to be written: the open groups' passes note where
+// they began, as before a move, and that they wrote.
+void note_string_written(for_fmt_block* blk, const for_fmt_positioner& pos) {
+  note_pass_starts(blk, pos);
+  for (int i = 0; i < blk->depth; ++i) blk->groups[i].pass |= fmt_pass::WROTE;
+}
+
 void hand_out(for_fmt_block* blk, const for_fmt_desc& d) {
   // A colon ends the statement when no item is left and changes nothing
   // otherwise; a dollar or backslash marks the record to end without its
-  // line end, and marking it again changes nothing more. So neither makes
-  // a group's pass count as handing out: a pass of moves and these is as
+  // line end, and marking it again changes nothing more; an output string
+  // is a move that writes (note_string_written). So none of them makes a
+  // group's pass count as handing out: a pass of moves and these is as
   // quiet as a pass of moves.
-  if (d.op != FOR_FMT_COLON && d.op != FOR_FMT_DOLLAR) ++blk->handed;
+  if (d.op != FOR_FMT_COLON && d.op != FOR_FMT_DOLLAR && d.op != FOR_FMT_STRING) ++blk->handed;
   blk->op = d.op;
   blk->r = d.r;
   blk->w = d.w;
@@ -278,6 +293,7 @@ for_cond_t for__fmt_next(for_fmt_block* blk, const for_fmt_positioner& pos) {
     c = control_item(blk, d, pos, &handled, &jumped);
     if (c != FOR_S_SUCCESS) return c;
     if (!handled) {
+      if (d.op == FOR_FMT_STRING) note_string_written(blk, pos);
       hand_out(blk, d);
       blk->cur_item += d.size;
       return FOR_S_SUCCESS;

@@ -419,6 +419,7 @@ FOR_EXPORT std::int32_t for_read_seq_lis(for_stmt_block* block, std::int32_t uni
   void* taken = nullptr;
   for_stmt_args a = for__stmt_args(block, control_word, extra);
   a.taken = &taken;
+  // The call runs before `taken` is read: the statement may fill it.
   const std::int32_t result = for__stmt_start(kExternal, block, unit, a, desc, args);
   return after_start(block, result, taken);
 }

@@ -6,6 +6,7 @@
 // file gets it whole when it ends.
 #include <cstring>
 
+#include "for_entries.h"
 #include "for_position.h"
 #include "platform/plat_file.h"
 

@@ -9,6 +9,7 @@
 #include "for_alloc.h"
 #include "for_catalog.h"
 #include "for_diags.h"
+#include "for_entries.h"
 #include "platform/plat_exceptions.h"
 #include "platform/plat_thread.h"
 

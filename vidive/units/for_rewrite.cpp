@@ -69,10 +69,6 @@ FOR_EXPORT std::int32_t for_rewrite_fmt(for_stmt_block* block, std::int32_t unit
 }
 
 // The item calls are those of the direct WRITE the statement became.
-extern "C" std::int32_t for_write_dir_xmit(for_stmt_block*, const std::uint8_t*,
-                                           const std::uint32_t*);
-extern "C" std::int32_t for_write_dir_fmt_xmit(for_stmt_block*, const std::uint8_t*,
-                                               const std::uint32_t*);
 
 FOR_EXPORT std::int32_t for_rewrite_xmit(for_stmt_block* block, const std::uint8_t* desc,
                                          const std::uint32_t* args) {
