@@ -103,30 +103,14 @@ inline void put8(char* p, std::uint32_t x) {
   std::memcpy(p + 6, &PAIRS.c[2 * (lo % 100)], 2);
 }
 
-// Writes exactly 4 digits of x < 10^4; the halves by 5243 / 2^19, exact
-// below 10000.
-inline void put4(char* p, std::uint32_t x) {
-  const std::uint32_t hi = (x * 5243) >> 19;
-  std::memcpy(p, &PAIRS.c[2 * hi], 2);
-  std::memcpy(p + 2, &PAIRS.c[2 * (x - hi * 100)], 2);
-}
-
-// Writes exactly n digits (n <= 8) of x < 10^n, without a loop.
+// Writes exactly n digits (n <= 8) of x < 10^n.
 inline void put_small(char* p, std::uint32_t x, int n) {
-  if (n >= 5) {
-    const std::uint32_t hi = x / 10000;
-    n -= 4;
-    put4(p + n, x - hi * 10000);
-    x = hi;
-  }
-  if (n >= 3) {
-    const std::uint32_t hi = (x * 5243) >> 19;
+  while (n >= 2) {
     n -= 2;
-    std::memcpy(p + n, &PAIRS.c[2 * (x - hi * 100)], 2);
-    x = hi;
+    std::memcpy(p + n, &PAIRS.c[2 * (x % 100)], 2);
+    x /= 100;
   }
-  if (n == 2) std::memcpy(p, &PAIRS.c[2 * x], 2);
-  else if (n == 1) p[0] = char('0' + x);
+  if (n) p[0] = char('0' + x);
 }
 
 // The high 64 bits of a 64x64-bit product, from four 32-bit products.
@@ -181,41 +165,38 @@ inline int estimate_exp10(const normalised& x) {
   return int((l * c) >> 48) + 1;
 }
 
-// Bits pos .. pos+63 of the 192-bit product r, 0 <= pos < 192; r has two
-// more words of zeros, so that bits past the product read as 0 without a
-// test. The upper word goes in by two shifts of 32 - bi and 32, which stay
-// defined when bi is 0.
-inline std::uint64_t bits64(const std::uint32_t r[8], int pos) {
-  const int wi = pos >> 5, bi = pos & 31;
-  const std::uint64_t low = r[wi] | (std::uint64_t(r[wi + 1]) << 32);
-  return (low >> bi) | ((std::uint64_t(r[wi + 2]) << (32 - bi)) << 32);
-}
-
-// One row of the product: r[at .. at+4] += a * m, the carry in r[at+4].
-inline void add_row(std::uint32_t* r, std::uint32_t a, const std::uint32_t m[4]) {
-  std::uint64_t t = std::uint64_t(a) * m[0] + r[0];
-  r[0] = std::uint32_t(t);
-  t = std::uint64_t(a) * m[1] + r[1] + (t >> 32);
-  r[1] = std::uint32_t(t);
-  t = std::uint64_t(a) * m[2] + r[2] + (t >> 32);
-  r[2] = std::uint32_t(t);
-  t = std::uint64_t(a) * m[3] + r[3] + (t >> 32);
-  r[3] = std::uint32_t(t);
-  r[4] = std::uint32_t(t >> 32);
+// Bits pos .. pos+63 of the 192-bit product r (bits outside read as 0).
+inline std::uint64_t bits64(const std::uint32_t r[6], int pos) {
+  int wi = pos >> 5, bi = pos & 31;
+  auto word = [&](int i) -> std::uint64_t { return (i >= 0 && i < 6) ? r[i] : 0; };
+  std::uint64_t low = word(wi) | (word(wi + 1) << 32);
+  if (bi == 0) return low;
+  return (low >> bi) | (word(wi + 2) << (64 - bi));
 }
 
 // z = x * 10^q as integer part and 64-bit fraction. Returns false when the
 // integer part needs more than 64 bits; q must be inside the table.
 inline bool scaled(const normalised& x, int q, std::uint64_t* zi, std::uint64_t* zf) {
   const pow10_entry& p = pow10(q);
-  std::uint32_t r[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  add_row(r, std::uint32_t(x.m64), p.m);
-  add_row(r + 1, std::uint32_t(x.m64 >> 32), p.m);
+  std::uint32_t a0 = std::uint32_t(x.m64), a1 = std::uint32_t(x.m64 >> 32);
+  std::uint32_t r[6];
+  std::uint64_t t = 0;
+  for (int j = 0; j < 4; ++j) {
+    t = std::uint64_t(a0) * p.m[j] + (t >> 32);
+    r[j] = std::uint32_t(t);
+  }
+  r[4] = std::uint32_t(t >> 32);
+  t = 0;
+  for (int j = 0; j < 4; ++j) {
+    t = std::uint64_t(a1) * p.m[j] + r[j + 1] + (t >> 32);
+    r[j + 1] = std::uint32_t(t);
+  }
+  r[5] = std::uint32_t(t >> 32);
   // z = product * 2^(E - 63 + b): its integer part starts at bit ip.
   int ip = 63 - x.E - p.b;
   if (ip < 64 || (ip < 128 && bits64(r, ip + 64) != 0)) return false;
-  *zi = ip < 192 ? bits64(r, ip) : 0;
-  *zf = ip < 256 ? bits64(r, ip - 64) : 0;
+  *zi = bits64(r, ip);
+  *zf = bits64(r, ip - 64);
   return true;
 }
 
