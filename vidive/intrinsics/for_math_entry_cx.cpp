@@ -165,7 +165,10 @@ for_cx cpow(const ld* a, bool checked) {
 
 }  // namespace
 
-// The routines the thunks call.
+// The routines the thunks call. The thunks' assembly names them; nothing
+// else does, so they have no declaration of their own.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-declarations"
 extern "C" {
 __attribute__((used)) void zz_fi_cdiv(const ld* a, for_cx* r) { *r = cdiv(a); }
 #define ZZ_FI_PAIR(fn)                                                                \
@@ -187,6 +190,7 @@ __attribute__((used)) std::int32_t zz_fii_cabs(const ld* a, ld* r) {
   return 1;
 }
 }
+#pragma GCC diagnostic pop
 
 ZZ_FI_COMPLEX_THUNK(_FIcdiv, zz_fi_cdiv)
 ZZ_FI_COMPLEX_THUNK(_FIIcdiv, zz_fi_cdiv)
