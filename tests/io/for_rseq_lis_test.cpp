@@ -262,7 +262,7 @@ TEST(ListRead, RealNumbersAgreeWithTheConversionOfTheirText) {
     auto verdict = [](std::int32_t s) {
       return s == CVT_RIN_NORMAL || s == CVT_RIN_NAN || s == CVT_RIN_INFINITY ? 0 : kConversion;
     };
-    for (const std::string text : {std::string(tok), std::string(" ") + tok + ", 5"}) {
+    for (const std::string& text : {std::string(tok), std::string(" ") + tok + ", 5"}) {
       double d = 9.0;
       float f = 9.0f;
       EXPECT_EQ(read_text(text, [&](Items& it) { it.ref(FOR_TYPE_REAL8, &d); }), verdict(s8))
