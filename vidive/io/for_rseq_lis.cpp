@@ -231,7 +231,8 @@ std::int32_t digits_for(const LUB* lub, const lis_in_state* st, std::uint8_t typ
 for_io_fail to_real(const LUB* lub, const lis_in_state* st, std::uint8_t type, char* p,
                     std::uint32_t size) {
   const std::uint32_t f = st->flags;
-  if (f & lis_in::PLAIN) return real_from_plain(st->plain, digits_for(lub, st, type), p, size);
+  // d counts only for a number without a point, and such a number gets none.
+  if (f & lis_in::PLAIN) return real_from_plain(st->plain, 0, p, size);
   if (f & (lis_in::NUMERIC | lis_in::COMPLEX))
     return real_from_text(st->tok, st->tok_len, digits_for(lub, st, type), p, size);
   if (f & lis_in::LOGICAL) {
