@@ -35,7 +35,9 @@ for_cond_t left(LUB*, std::int32_t n) {
 std::int64_t where(LUB*) { return g_pos; }
 const for_fmt_positioner kRecorder = {right, column, left, where};
 
-std::string name_of(const for_fmt_block& b) {
+for_fmt_edit g_ed;   // the descriptor the last step handed out
+
+std::string name_of(const for_fmt_edit& b) {
   switch (b.op) {
     case FOR_FMT_CLOSE: return "END";
     case FOR_FMT_SLASH: return "/" + std::to_string(b.r);
@@ -58,11 +60,11 @@ std::string steps(for_fmt_block& blk, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) {
     g_moves.clear();
-    for_cond_t c = for__fmt_next(&blk, kRecorder);
+    for_cond_t c = for__fmt_next(&blk, kRecorder, &g_ed);
     out += g_moves;
     if (c != 0) return out + "error " + std::to_string(c & 0xFFFF);
-    out += name_of(blk);
-    if (blk.op == FOR_FMT_STRING) g_pos += blk.string_len;
+    out += name_of(g_ed);
+    if (g_ed.op == FOR_FMT_STRING) g_pos += g_ed.string_len;
     if (i + 1 < n) out += " | ";
   }
   return out;
@@ -74,6 +76,7 @@ struct Interp {
     std::memset(&blk, 0, sizeof blk);
     for__fmt_begin(&blk, nullptr, fmt.c.fmt, nullptr);
     g_pos = 0;
+    g_ed = {};
   }
   zt_fmt::Owned fmt;
   for_fmt_block blk;
@@ -136,12 +139,12 @@ TEST(FormatInterpreter, GroupsOfMovesEndWhereEveryPassWouldLeaveThem) {
   for (const Case& c : cases) {
     Interp in(c.format);
     int moves = 0;
-    for (int step = 0; step < 50 && in.blk.op != FOR_FMT_IWM; ++step) {
+    for (int step = 0; step < 50 && g_ed.op != FOR_FMT_IWM; ++step) {
       g_moves.clear();
-      ASSERT_EQ(for__fmt_next(&in.blk, kRecorder), 0u) << c.format;
+      ASSERT_EQ(for__fmt_next(&in.blk, kRecorder, &g_ed), 0u) << c.format;
       for (char ch : g_moves) moves += ch == ' ';
     }
-    EXPECT_EQ(in.blk.op, FOR_FMT_IWM) << c.format;
+    EXPECT_EQ(g_ed.op, FOR_FMT_IWM) << c.format;
     EXPECT_EQ(g_pos, c.position) << c.format;
     EXPECT_LT(moves, 60) << c.format;
   }
@@ -164,12 +167,12 @@ TEST(FormatInterpreter, ModesAndScaleFactor) {
   steps(in.blk, 1);
   EXPECT_EQ(in.blk.flags & (fmt_flag::BLANK_MODES | fmt_flag::SIGN_MODES), fmt_flag::BN | fmt_flag::SP);
   EXPECT_EQ(in.blk.k, -2);
-  EXPECT_EQ(in.blk.op, FOR_FMT_FWD);
+  EXPECT_EQ(g_ed.op, FOR_FMT_FWD);
   steps(in.blk, 1);
   EXPECT_EQ(in.blk.flags & (fmt_flag::BLANK_MODES | fmt_flag::SIGN_MODES), fmt_flag::BZ | fmt_flag::SS);
   EXPECT_EQ(in.blk.k, 1);
   steps(in.blk, 1);
-  EXPECT_EQ(in.blk.op, FOR_FMT_CLOSE);
+  EXPECT_EQ(g_ed.op, FOR_FMT_CLOSE);
   EXPECT_EQ(in.blk.flags & fmt_flag::SIGN_MODES, fmt_flag::S);
 }
 
@@ -196,9 +199,9 @@ TEST(FormatInterpreter, DataSeenFlagAndEmptyFormat) {
 TEST(FormatInterpreter, MinimumWidthEditFlag) {
   Interp in("(I0,I5)");
   steps(in.blk, 1);
-  EXPECT_EQ(in.blk.edit_flags, FOR_EDIT_MIN_WIDTH);
+  EXPECT_TRUE(g_ed.flags & FOR_EDIT_MIN_WIDTH);
   steps(in.blk, 1);
-  EXPECT_EQ(in.blk.edit_flags, 0u);
+  EXPECT_FALSE(g_ed.flags & FOR_EDIT_MIN_WIDTH);
 }
 
 TEST(FormatInterpreter, ScaleFactorOutOfRangeIsError62) {
@@ -209,10 +212,10 @@ TEST(FormatInterpreter, ScaleFactorOutOfRangeIsError62) {
   at += for_fmt_put_long(fmt + at, FOR_FMT_CLOSE, 0, 0, 0, 0);
   for_fmt_block blk{};
   for__fmt_begin(&blk, nullptr, fmt, nullptr);
-  EXPECT_EQ(for__fmt_next(&blk, kRecorder), FOR_S_SYNERRFOR);
+  EXPECT_EQ(for__fmt_next(&blk, kRecorder, &g_ed), FOR_S_SYNERRFOR);
   fmt[0] = 52;  // not an op
   for__fmt_begin(&blk, nullptr, fmt, nullptr);
-  EXPECT_EQ(for__fmt_next(&blk, kRecorder), FOR_S_SYNERRFOR);
+  EXPECT_EQ(for__fmt_next(&blk, kRecorder, &g_ed), FOR_S_SYNERRFOR);
 }
 
 // FORMAT (<N>X, I<W>): operands from variable format expressions.

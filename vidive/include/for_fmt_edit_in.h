@@ -83,14 +83,14 @@ inline bool for__plain_decimal(const char* t, std::int32_t n, std::int32_t* valu
 
 // Padding a field that the record ends short of: the most blanks after the
 // record's characters that can still change what the conversion of v under
-// the descriptor in blk makes of the field. Any longer padding gives the
+// the descriptor ed makes of the field. Any longer padding gives the
 // same value, so a padded field needs no more than this many blanks.
-std::int32_t for__fmt_pad_limit(const for_fmt_block* blk, const for_value& v);
+std::int32_t for__fmt_pad_limit(const for_fmt_edit& ed, const for_value& v);
 
 // Converts the `len` characters at `field` into the value v under the
-// descriptor in blk (op, d, k, the blank mode) and stores it at v.addr.
+// descriptor ed (op, d, k, the blank mode) and stores it at v.addr.
 // Returns 0, or: 61 for a type the descriptor does not take, 48 for a
 // descriptor that converts no value, 64 for a field the conversion rejects
 // (the value stored is then the conversion's: 0 for integers).
-for_cond_t for__edit_in(const LUB* lub, const for_fmt_block* blk, const for_value& v,
+for_cond_t for__edit_in(const LUB* lub, const for_fmt_edit& ed, const for_value& v,
                         const char* field, std::int32_t len);

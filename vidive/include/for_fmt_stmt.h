@@ -29,15 +29,29 @@ inline for_io_fail for__fmt_ensure_block(LUB* lub, std::size_t state_bytes) {
   return FOR_IO_OK;
 }
 
+// What a statement took with its format, given back when it ends: its use
+// of a kept (decoded) format, or a format compiled for it alone.
+struct for_fmt_hold {
+  std::uint32_t* in_use;   // the use count of the kept format taken, or null
+  std::uint8_t* owned;
+};
+
 // Starts the interpreter in blk on the statement's format: `format` is a
-// compiled format, or with control-word bit 3 the descriptor of format text,
-// whose compiled form (kept per thread while the text stays the same) goes
-// into *compiled; the statement hands it back with for__fmt_release_format
-// when it ends.
+// compiled format, or with control-word bit 3 the descriptor of format text.
+// Either is decoded once per thread and kept while it stays the same: the
+// interpreter then walks the decoded items (blk->site). The statement hands
+// back what it took with for__fmt_release_format when it ends.
 for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* format,
                                  std::uint32_t control_word, void* const* expr_slot,
-                                 std::uint8_t** compiled);
-void for__fmt_release_format(std::uint8_t* compiled);
+                                 for_fmt_hold* hold);
+void for__fmt_release_owned(for_fmt_hold* hold);
+inline void for__fmt_release_format(for_fmt_hold* hold) {
+  if (hold->in_use) {
+    --*hold->in_use;
+    hold->in_use = nullptr;
+  }
+  if (hold->owned) for__fmt_release_owned(hold);
+}
 
 // ADVANCE='...': upper-cased and without trailing blanks, "NO" or "YES";
 // anything else is error 48. A null value is ADVANCE='YES'.
@@ -59,6 +73,18 @@ inline void for__fmt_take_char_item(bool present, const std::uint8_t** desc,
   *value = nullptr;
   *len = 0;
   if (present) for__fmt_take_char_value(desc, args, value, len);
+}
+
+// True when the batch at desc is one scalar item (by reference, or a
+// CHARACTER scalar) followed by the end-of-statement marker; *item is then
+// that item, decoded as the statement's item loop would.
+inline bool for__fmt_one_item(const std::uint8_t* desc, const std::uint32_t* args,
+                              for_item* item) {
+  const std::uint8_t form = desc[1];
+  if (form != FOR_FORM_REF && form != FOR_FORM_CHAR && form != FOR_FORM_REF_ALT) return false;
+  if (desc[2] != FOR_TYPE_END_STMT) return false;
+  for_item_reader rd(desc, args);
+  return rd.next(item) == FOR_S_SUCCESS && item->ends_stmt;
 }
 
 // Takes the leading item of a batch whatever its type (the SIZE= variable).

@@ -75,6 +75,12 @@ std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, s
                              const for_stmt_args& a, const std::uint8_t* desc,
                              const std::uint32_t* args);
 
+// The same for a first batch of one item followed by the end-of-statement
+// marker (the statement compiled code makes most), the item decoded by the
+// entry: the item, then the end of the statement.
+std::int32_t for__stmt_start_one(const for_stmt_kind& kind, for_stmt_block* block,
+                                 std::int32_t unit, const for_stmt_args& a, const for_item& item);
+
 // The statement call of a family on a unit that another statement has
 // acquired and checked (REWRITE continues as a direct WRITE): copy the
 // statement bits, check, prepare, then process the first batch.

@@ -20,13 +20,12 @@ struct InEdit {
   bool has_e;   // Ee given
 };
 
-// The input edit of a canonical op, from the op table's edit: the real
-// edits all read alike; Q takes no field.
-InEdit in_edit_of(std::uint8_t op) {
-  const for_fmt_op_info& info = for_fmt_op_info_of(op);
-  const bool has_w = (info.operands & FOR_FMT_OPND_W) != 0;
-  const bool has_e = (info.operands & FOR_FMT_OPND_E) != 0;
-  switch (info.edit) {
+// The input edit of a descriptor, from its edit kind: the real edits all
+// read alike; Q takes no field.
+InEdit in_edit_of(const for_fmt_edit& ed) {
+  const bool has_w = (ed.flags & FOR_EDIT_HAS_W) != 0;
+  const bool has_e = (ed.flags & FOR_EDIT_HAS_E) != 0;
+  switch (ed.kind) {
     case for_edit_kind::A: return {In::A, has_w, has_e};
     case for_edit_kind::I: return {In::I, has_w, has_e};
     case for_edit_kind::L: return {In::L, has_w, has_e};
@@ -52,8 +51,8 @@ for_cond_t status_to_cond(std::int32_t st) {
   return cvt_status_ok(st) ? FOR_S_SUCCESS : FOR_S_INPCONERR;
 }
 
-std::int32_t blank_options(const for_fmt_block* blk) {
-  return (blk->flags & fmt_flag::BZ) ? CVT_OPT_BLANK_ZERO : CVT_OPT_BLANK_NULL;
+std::int32_t blank_options(const for_fmt_edit& ed) {
+  return (ed.modes & fmt_flag::BZ) ? CVT_OPT_BLANK_ZERO : CVT_OPT_BLANK_NULL;
 }
 
 // Stores a converted 32-bit value into an item of 1, 2 or 4 bytes; a value
@@ -72,7 +71,7 @@ std::int32_t store_narrow(const for_value& v, std::int64_t value, std::int32_t s
 
 namespace {
 
-for_cond_t in_integer(const for_fmt_block* blk, const for_value& v, const char* t, std::int32_t n) {
+for_cond_t in_integer(const for_fmt_edit& ed, const for_value& v, const char* t, std::int32_t n) {
   if (v.size == 4 && class_of(v) != FOR_CLASS_UNSIGNED) {
     std::int32_t value;
     if (for__plain_decimal(t, n, &value)) {
@@ -80,7 +79,7 @@ for_cond_t in_integer(const for_fmt_block* blk, const for_value& v, const char* 
       return FOR_S_SUCCESS;
     }
   }
-  const std::int32_t opts = blank_options(blk);
+  const std::int32_t opts = blank_options(ed);
   const bool is_unsigned = class_of(v) == FOR_CLASS_UNSIGNED;
   std::int32_t st;
   if (v.size == 8) {
@@ -120,9 +119,9 @@ for_cond_t in_logical(const for_value& v, const char* t, std::int32_t n) {
   return status_to_cond(st);
 }
 
-for_cond_t in_radix(const for_fmt_block* blk, const for_value& v, std::int32_t radix,
+for_cond_t in_radix(const for_fmt_edit& ed, const for_value& v, std::int32_t radix,
                     const char* t, std::int32_t n) {
-  const std::int32_t opts = blank_options(blk);
+  const std::int32_t opts = blank_options(ed);
   const bool chars = class_of(v) == FOR_CLASS_CHARACTER;
   std::int32_t st;
   if (chars || v.size == 1 || v.size == 2 || v.size == 4 || v.size == 8) {
@@ -135,11 +134,11 @@ for_cond_t in_radix(const for_fmt_block* blk, const for_value& v, std::int32_t r
   return status_to_cond(st);
 }
 
-std::uint32_t real_options(const for_fmt_block* blk, bool has_e) {
+std::uint32_t real_options(const for_fmt_edit& ed, bool has_e) {
   std::uint32_t o = 0;
-  if (blk->flags & fmt_flag::BN) o |= CVT_RIN_BLANKS_NULL;
-  if ((blk->flags & fmt_flag::BZ) || has_e) o |= CVT_RIN_BLANKS_ZERO;
-  const std::uint32_t f = blk->flags;
+  if (ed.modes & fmt_flag::BN) o |= CVT_RIN_BLANKS_NULL;
+  if ((ed.modes & fmt_flag::BZ) || has_e) o |= CVT_RIN_BLANKS_ZERO;
+  const std::uint32_t f = ed.modes;
   if (f & fmt_in_flag::E_ONLY) o |= CVT_RIN_E_ONLY;
   if (f & fmt_in_flag::SIGN_ENDS) o |= CVT_RIN_SIGN_ENDS;
   if (f & fmt_in_flag::OVERFLOW_ERROR) o |= CVT_RIN_OVERFLOW_ERROR;
@@ -169,22 +168,22 @@ void logical_for_real(const for_value& v, const char* t, std::int32_t n) {
   }
 }
 
-for_cond_t in_real(const for_fmt_block* blk, const InEdit& ie, const for_value& v, const char* t,
+for_cond_t in_real(const for_fmt_edit& ed, const InEdit& ie, const for_value& v, const char* t,
                    std::int32_t n) {
-  if (blk->flags & fmt_in_flag::LOGICAL_FOR_REAL) {
+  if (ed.modes & fmt_in_flag::LOGICAL_FOR_REAL) {
     logical_for_real(v, t, n);
     return FOR_S_SUCCESS;
   }
-  const std::int32_t d = ie.has_w ? blk->d : (v.size <= 4 ? 7 : 16);
-  const std::uint32_t opts = real_options(blk, ie.has_e);
+  const std::int32_t d = ie.has_w ? ed.d : (v.size <= 4 ? 7 : 16);
+  const std::uint32_t opts = real_options(ed, ie.has_e);
   std::int32_t st;
   if (v.size == 4) {
     std::uint32_t bits;
-    st = cvt__text_to_real4(t, n, blk->k, d, opts, &bits);
+    st = cvt__text_to_real4(t, n, ed.k, d, opts, &bits);
     std::memcpy(out_of(v), &bits, 4);
   } else {
     std::uint64_t bits;
-    st = cvt__text_to_real8(t, n, blk->k, d, opts, &bits);
+    st = cvt__text_to_real8(t, n, ed.k, d, opts, &bits);
     std::memcpy(out_of(v), &bits, 8);
   }
   return status_to_cond(st);
@@ -223,44 +222,44 @@ for_value reinterpreted(const LUB* lub, const for_value& v, bool as_real) {
 // d digits, its scale factor and its exponent range (each within the fixed
 // margin), and zeros after the point or after five exponent digits change
 // nothing.
-std::int32_t for__fmt_pad_limit(const for_fmt_block* blk, const for_value& v) {
+std::int32_t for__fmt_pad_limit(const for_fmt_edit& ed, const for_value& v) {
   constexpr std::int64_t kNumberMargin = 2048;
-  const In edit = in_edit_of(blk->op).edit;
+  const In edit = in_edit_of(ed).edit;
   const std::int64_t size = v.size;
   std::int64_t limit = size;
   if (edit != In::A && !(edit == In::G && class_of(v) == FOR_CLASS_CHARACTER)) {
-    const std::int64_t d = blk->d < 0 ? -std::int64_t{blk->d} : blk->d;
-    limit = (blk->flags & fmt_flag::BN) ? 1 : kNumberMargin + d + 8 * size;
+    const std::int64_t d = ed.d < 0 ? -std::int64_t{ed.d} : ed.d;
+    limit = (ed.modes & fmt_flag::BN) ? 1 : kNumberMargin + d + 8 * size;
   }
   return limit > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(limit);
 }
 
-for_cond_t for__edit_in(const LUB* lub, const for_fmt_block* blk, const for_value& v,
+for_cond_t for__edit_in(const LUB* lub, const for_fmt_edit& ed, const for_value& v,
                         const char* field, std::int32_t len) {
   // Iw into INTEGER(4), the most common field, before the general dispatch.
-  if ((blk->op == FOR_FMT_IW || blk->op == FOR_FMT_IWM) && v.type == FOR_TYPE_INT4) {
+  if ((ed.op == FOR_FMT_IW || ed.op == FOR_FMT_IWM) && v.type == FOR_TYPE_INT4) {
     std::int32_t value;
     if (for__plain_decimal(field, len, &value)) {
       std::memcpy(out_of(v), &value, 4);
       return FOR_S_SUCCESS;
     }
   }
-  const InEdit ie = in_edit_of(blk->op);
+  const InEdit ie = in_edit_of(ed);
   const for_type_class c = class_of(v);
   switch (ie.edit) {
     case In::NONE: return FOR_S_INVARGFOR;
     case In::A: in_chars(v, field, len); return FOR_S_SUCCESS;
     case In::O: case In::Z: case In::B:
       if (!(integral(c) || realish(c) || c == FOR_CLASS_CHARACTER)) return FOR_S_FORVARMIS;
-      return in_radix(blk, v, ie.edit == In::O ? 8 : ie.edit == In::Z ? 16 : 2, field, len);
+      return in_radix(ed, v, ie.edit == In::O ? 8 : ie.edit == In::Z ? 16 : 2, field, len);
     case In::I: case In::L: {
       const for_value iv = reinterpreted(lub, v, false);
       if (!integral(class_of(iv))) return FOR_S_FORVARMIS;
-      return ie.edit == In::I ? in_integer(blk, iv, field, len) : in_logical(iv, field, len);
+      return ie.edit == In::I ? in_integer(ed, iv, field, len) : in_logical(iv, field, len);
     }
     case In::G:
       if (c == FOR_CLASS_LOGICAL) return in_logical(v, field, len);
-      if (integral(c)) return in_integer(blk, v, field, len);
+      if (integral(c)) return in_integer(ed, v, field, len);
       if (c == FOR_CLASS_CHARACTER) {
         in_chars(v, field, len);
         return FOR_S_SUCCESS;
@@ -269,7 +268,7 @@ for_cond_t for__edit_in(const LUB* lub, const for_fmt_block* blk, const for_valu
     default: {
       const for_value rv = reinterpreted(lub, v, true);
       if (!realish(class_of(rv)) || !ieee_real(rv)) return FOR_S_FORVARMIS;
-      return in_real(blk, ie, rv, field, len);
+      return in_real(ed, ie, rv, field, len);
     }
   }
 }

@@ -18,10 +18,8 @@ struct OpEdit {
   bool has_e;      // Ee given
 };
 
-// The edit of a canonical op, from the op table.
-OpEdit edit_of(std::uint8_t op) {
-  const for_fmt_op_info& info = for_fmt_op_info_of(op);
-  return {info.edit, (info.operands & FOR_FMT_OPND_W) != 0, (info.operands & FOR_FMT_OPND_E) != 0};
+OpEdit edit_of(const for_fmt_edit& ed) {
+  return {ed.kind, (ed.flags & FOR_EDIT_HAS_W) != 0, (ed.flags & FOR_EDIT_HAS_E) != 0};
 }
 
 for_type_class class_of(const for_value& v) { return for_type(v.type).cls; }
@@ -126,9 +124,9 @@ for_cond_t edit_logical(const LUB* lub, const for_value& v, std::int32_t w, char
   return status_to_cond(st);
 }
 
-for_cond_t edit_radix(const for_fmt_block* blk, const for_value& v, std::int32_t radix,
+for_cond_t edit_radix(const for_fmt_edit& ed, const for_value& v, std::int32_t radix,
                       std::int32_t w, char* out) {
-  const std::int32_t m = blk->d;
+  const std::int32_t m = ed.d;
   const for_type_class c = class_of(v);
   std::int32_t st;
   if (c == FOR_CLASS_CHARACTER || v.size == 1 || v.size == 2 || v.size == 4)
@@ -140,7 +138,7 @@ for_cond_t edit_radix(const for_fmt_block* blk, const for_value& v, std::int32_t
   return status_to_cond(st);
 }
 
-std::uint32_t real_options(Edit edit, bool has_e, const LUB* lub, const for_fmt_block* blk) {
+std::uint32_t real_options(Edit edit, bool has_e, const LUB* lub, const for_fmt_edit& ed) {
   std::uint32_t o = 0;
   switch (edit) {
     case Edit::E: o = CVT_RO_E_FORM; break;
@@ -152,20 +150,20 @@ std::uint32_t real_options(Edit edit, bool has_e, const LUB* lub, const for_fmt_
   }
   // Ew.dEe, Gw.dEe, ENw.dEe, ESw.dEe: an exponent wider than e overflows.
   if (has_e) o |= CVT_RO_FIXED_EXP;
-  if (blk->flags & fmt_flag::SP) o |= CVT_RO_PLUS;
-  if ((edit == Edit::F || edit == Edit::G) && (blk->flags & fmt_flag::LEFT_JUSTIFY))
+  if (ed.modes & fmt_flag::SP) o |= CVT_RO_PLUS;
+  if ((edit == Edit::F || edit == Edit::G) && (ed.modes & fmt_flag::LEFT_JUSTIFY))
     o |= CVT_RO_MINIMAL;
   if (edit == Edit::G && (lub->mode_flags & lub_mode::STANDARD_LAYOUT) &&
-      !(blk->flags & fmt_flag::LIST_DIRECTED))
+      !(ed.modes & fmt_flag::LIST_DIRECTED))
     o |= CVT_RO_G_F90_ZERO;
   return o;
 }
 
-for_cond_t edit_real(const LUB* lub, const for_fmt_block* blk, const OpEdit& oe,
+for_cond_t edit_real(const LUB* lub, const for_fmt_edit& ed, const OpEdit& oe,
                      const for_value& v, std::int32_t w, char* out) {
-  std::int32_t d = blk->d, e = blk->e;
+  std::int32_t d = ed.d, e = ed.e;
   if (!oe.has_w) default_real_digits(v.size, &d, &e);
-  if (oe.edit == Edit::G && for__fmt_min_width(blk)) {
+  if (oe.edit == Edit::G && for__fmt_min_width(ed)) {
     // G0 takes d and e by the value's size, G0.d only e.
     std::int32_t dd;
     default_real_digits(v.size, &dd, &e);
@@ -176,12 +174,12 @@ for_cond_t edit_real(const LUB* lub, const for_fmt_block* blk, const OpEdit& oe,
   std::uint32_t extra = 0;
   if (lub->option_flags & lub_option::MINUS_ZERO_OUTPUT) extra |= CVT_RO2_MINUS_ZERO;
   if (oe.edit == Edit::G && (lub->option_flags & lub_option::LIST_COMPAT)) extra |= CVT_RO2_SIMPLE_G;
-  const std::uint32_t opts = real_options(oe.edit, oe.has_e, lub, blk);
+  const std::uint32_t opts = real_options(oe.edit, oe.has_e, lub, ed);
   std::int32_t st;
   if (v.size == 4)
-    st = cvt_ieee_s_to_text_ex(v.addr, w, blk->k, d, fmax, e, opts, out, 4, extra);
+    st = cvt_ieee_s_to_text_ex(v.addr, w, ed.k, d, fmax, e, opts, out, 4, extra);
   else
-    st = cvt_ieee_t_to_text_ex(v.addr, w, blk->k, d, fmax, e, opts, out, 4, extra);
+    st = cvt_ieee_t_to_text_ex(v.addr, w, ed.k, d, fmax, e, opts, out, 4, extra);
   return status_to_cond(st);
 }
 
@@ -204,23 +202,39 @@ bool ieee_real(const for_value& v) {
   }
 }
 
-}  // namespace
-
-bool for__fmt_min_width_edit(const for_fmt_block* blk) {
-  const Edit e = edit_of(blk->op).edit;
-  return e == Edit::I || e == Edit::O || e == Edit::Z || e == Edit::B || e == Edit::F ||
-         e == Edit::G;
+bool real_edit(Edit e) {
+  return e == Edit::F || e == Edit::E || e == Edit::D || e == Edit::G || e == Edit::EN ||
+         e == Edit::ES;
 }
 
-std::int32_t for__fmt_field_width(const for_fmt_block* blk, const for_value& v) {
-  const OpEdit oe = edit_of(blk->op);
-  if (oe.has_w && !for__fmt_min_width(blk)) return blk->w;
+}  // namespace
+
+for_fmt_edit for__fmt_edit_of(std::uint8_t op, std::int32_t w, std::int32_t d, std::int32_t e,
+                              std::uint32_t modes, std::int8_t k) {
+  const for_fmt_op_info& info = for_fmt_op_info_of(op);
+  for_fmt_edit ed{};
+  ed.op = op;
+  ed.kind = info.edit;
+  ed.k = k;
+  ed.flags = static_cast<std::uint8_t>(((info.operands & FOR_FMT_OPND_W) ? FOR_EDIT_HAS_W : 0) |
+                                       ((info.operands & FOR_FMT_OPND_E) ? FOR_EDIT_HAS_E : 0));
+  ed.r = 1;
+  ed.w = w;
+  ed.d = static_cast<std::int16_t>(d);
+  ed.e = static_cast<std::int16_t>(e);
+  ed.modes = modes;
+  return ed;
+}
+
+std::int32_t for__fmt_default_width(const for_fmt_edit& ed, const for_value& v) {
+  const OpEdit oe = edit_of(ed);
+  if (oe.has_w && !for__fmt_min_width(ed)) return ed.w;
   if (oe.has_w && (oe.edit == Edit::F || (oe.edit == Edit::G && realish(class_of(v)))))
-    return kMinRealWidth + blk->d;
+    return kMinRealWidth + ed.d;
   return default_width(oe.edit, v);
 }
 
-void for__fmt_min_width_text(const for_fmt_block* blk, const for_value& v, char* text,
+void for__fmt_min_width_text(const for_fmt_edit& ed, const for_value& v, char* text,
                              std::int32_t w, std::int32_t* from, std::int32_t* len) {
   *from = 0;
   *len = w;
@@ -232,7 +246,7 @@ void for__fmt_min_width_text(const for_fmt_block* blk, const for_value& v, char*
   // when no digit follows the point ("0.").
   const bool sign = text[a] == '-' || text[a] == '+';
   const std::int32_t zero = a + (sign ? 1 : 0);
-  if (edit_of(blk->op).edit == Edit::F && zero + 2 < b && text[zero] == '0' &&
+  if (ed.kind == Edit::F && zero + 2 < b && text[zero] == '0' &&
       text[zero + 1] == '.') {
     if (sign) text[zero] = text[a];
     ++a;
@@ -241,9 +255,13 @@ void for__fmt_min_width_text(const for_fmt_block* blk, const for_value& v, char*
   *len = b - a;
 }
 
-for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_value& v,
+for_cond_t for__edit_out(const LUB* lub, const for_fmt_edit& ed, const for_value& v,
                          std::int32_t w, char* out) {
-  const OpEdit oe = edit_of(blk->op);
+  const OpEdit oe = edit_of(ed);
+  // A REAL(4) or REAL(8) under a real edit, the common case, before the
+  // checks of the other edits.
+  if ((v.type == FOR_TYPE_REAL8 || v.type == FOR_TYPE_REAL4) && real_edit(oe.edit))
+    return edit_real(lub, ed, oe, v, w, out);
   for_type_class c = class_of(v);
   const bool reinterpret = (lub->mode_flags & lub_mode::EDIT_BY_REINTERPRETATION) != 0;
   for_value val = v;
@@ -255,7 +273,7 @@ for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_val
   }
   if (oe.edit == Edit::G && integral(c)) {
     if (c == FOR_CLASS_LOGICAL) return edit_logical(lub, v, w, out);
-    return edit_integer(1, blk->flags, v, w, out);
+    return edit_integer(1, ed.modes, v, w, out);
   }
   if (oe.edit == Edit::G && c == FOR_CLASS_CHARACTER) {
     edit_chars(v, w, out);
@@ -263,18 +281,18 @@ for_cond_t for__edit_out(const LUB* lub, const for_fmt_block* blk, const for_val
   }
   if (oe.edit == Edit::O || oe.edit == Edit::Z || oe.edit == Edit::B) {
     if (!(integral(c) || realish(c) || c == FOR_CLASS_CHARACTER)) return FOR_S_FORVARMIS;
-    return edit_radix(blk, v, oe.edit == Edit::O ? 8 : oe.edit == Edit::Z ? 16 : 2, w, out);
+    return edit_radix(ed, v, oe.edit == Edit::O ? 8 : oe.edit == Edit::Z ? 16 : 2, w, out);
   }
   if (oe.edit == Edit::I || oe.edit == Edit::L) {
     if (realish(c) && reinterpret && (v.size == 4 || v.size == 8) && c == FOR_CLASS_REAL)
       val.type = v.size == 4 ? FOR_TYPE_INT4 : FOR_TYPE_INT8, c = FOR_CLASS_INTEGER;
     if (!integral(c)) return FOR_S_FORVARMIS;
-    return oe.edit == Edit::I ? edit_integer(blk->d, blk->flags, val, w, out) : edit_logical(lub, val, w, out);
+    return oe.edit == Edit::I ? edit_integer(ed.d, ed.modes, val, w, out) : edit_logical(lub, val, w, out);
   }
   // Real edits.
   if (integral(c) && reinterpret && c != FOR_CLASS_LOGICAL && (v.size == 4 || v.size == 8))
     val.type = v.size == 4 ? FOR_TYPE_REAL4 : FOR_TYPE_REAL8, c = FOR_CLASS_REAL;
   if (!realish(c)) return FOR_S_FORVARMIS;
   if (!ieee_real(val)) return FOR_S_FORVARMIS;
-  return edit_real(lub, blk, oe, val, w, out);
+  return edit_real(lub, ed, oe, val, w, out);
 }

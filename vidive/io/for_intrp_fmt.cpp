@@ -26,23 +26,33 @@ for_cond_t check_expr_values(const for_fmt_desc& d) {
   return FOR_S_SUCCESS;
 }
 
-// Reads the current item, with its expressions evaluated. Sets *stop when
+// The current item: from the decoded site, or read from its bytes into
+// *scratch; with its expressions evaluated (into *scratch). Sets *stop when
 // the statement asked to stop before such an item.
-for_cond_t load_item(for_fmt_block* blk, for_fmt_desc* d, bool* stop) {
+for_cond_t load_item(for_fmt_block* blk, for_fmt_desc* scratch, const for_fmt_desc** out,
+                     bool* stop) {
   *stop = false;
-  if (for_fmt_read_plain_long(blk->cur_item, d)) return FOR_S_SUCCESS;
-  if (for_fmt_read_item(blk->cur_item, d) != FOR_S_SUCCESS) return FOR_S_SYNERRFOR;
+  const for_fmt_desc* d = scratch;
+  if (const for_fmt_site* s = blk->site) {
+    d = &s->item[s->slot[static_cast<std::uint32_t>(blk->cur_item - s->bytes) >> 2]];
+  } else if (!for_fmt_read_plain_long(blk->cur_item, scratch) &&
+             for_fmt_read_item(blk->cur_item, scratch) != FOR_S_SUCCESS) {
+    return FOR_S_SYNERRFOR;
+  }
+  *out = d;
   if (d->expr_flags == 0) return FOR_S_SUCCESS;
   blk->flags |= fmt_flag::HAS_EXPRS;
   if (blk->flags & fmt_flag::STOP_AT_EXPRS) {
     *stop = true;
     return FOR_S_SUCCESS;
   }
+  if (d != scratch) *scratch = *d;
+  *out = scratch;
   const std::uint32_t* list =
       blk->expr_slot ? static_cast<const std::uint32_t*>(*blk->expr_slot) : nullptr;
-  for_cond_t c = for_fmt_eval_exprs(list, d);
+  for_cond_t c = for_fmt_eval_exprs(list, scratch);
   if (c != FOR_S_SUCCESS) return c;
-  return (blk->flags & fmt_flag::NO_EXPR_CHECK) ? FOR_S_SUCCESS : check_expr_values(*d);
+  return (blk->flags & fmt_flag::NO_EXPR_CHECK) ? FOR_S_SUCCESS : check_expr_values(*scratch);
 }
 
 void set_mode(for_fmt_block* blk, std::uint32_t group, std::uint32_t flag) {
@@ -237,67 +247,130 @@ void note_string_written(for_fmt_block* blk, const for_fmt_positioner& pos) {
   for (int i = 0; i < blk->depth; ++i) blk->groups[i].pass |= fmt_pass::WROTE;
 }
 
-void hand_out(for_fmt_block* blk, const for_fmt_desc& d) {
+// The edit value of an item, but for the scale factor and the modes.
+void edit_of_item(const for_fmt_desc& d, for_fmt_edit* out) {
+  const for_fmt_op_info& info = for_fmt_op_info_of(d.op);
+  const bool data = for_fmt_is_data_op(d.op);
+  const bool has_w = (info.operands & FOR_FMT_OPND_W) != 0;
+  out->op = d.op;
+  out->kind = info.edit;
+  out->k = 0;
+  out->flags = static_cast<std::uint8_t>((has_w ? FOR_EDIT_HAS_W : 0) |
+                                         ((info.operands & FOR_FMT_OPND_E) ? FOR_EDIT_HAS_E : 0) |
+                                         ((has_w && d.w == 0 && data) ? FOR_EDIT_MIN_WIDTH : 0));
+  out->r = d.r;
+  out->w = d.w;
+  out->d = static_cast<std::int16_t>(d.d);
+  out->e = static_cast<std::int16_t>(d.e);
+  out->modes = 0;
+  out->string = d.text;
+  out->string_len = d.length;
+}
+
+// Hands out an item whose edit value (but for k and the modes) is `ed`.
+void hand_out_edit(for_fmt_block* blk, const for_fmt_edit& ed, for_fmt_edit* out) {
   // A colon ends the statement when no item is left and changes nothing
   // otherwise; a dollar or backslash marks the record to end without its
   // line end, and marking it again changes nothing more; an output string
   // is a move that writes (note_string_written). So none of them makes a
   // group's pass count as handing out: a pass of moves and these is as
   // quiet as a pass of moves.
-  if (d.op != FOR_FMT_COLON && d.op != FOR_FMT_DOLLAR && d.op != FOR_FMT_STRING) ++blk->handed;
-  blk->op = d.op;
-  blk->r = d.r;
-  blk->w = d.w;
-  blk->d = static_cast<std::int16_t>(d.d);
-  blk->e = static_cast<std::int16_t>(d.e);
-  const bool has_w = (for_fmt_op_info_of(d.op).operands & FOR_FMT_OPND_W) != 0;
-  blk->edit_flags = (has_w && d.w == 0 && for_fmt_is_data_op(d.op)) ? FOR_EDIT_MIN_WIDTH : 0;
-  if (d.op == FOR_FMT_STRING) {
-    blk->string = d.text;
-    blk->string_len = static_cast<std::uint16_t>(d.length);
+  if (ed.op != FOR_FMT_COLON && ed.op != FOR_FMT_DOLLAR && ed.op != FOR_FMT_STRING) ++blk->handed;
+  *out = ed;
+  out->k = blk->k;
+  if (for_fmt_is_data_op(ed.op)) blk->flags |= fmt_flag::DATA_SEEN;
+  out->modes = blk->flags;
+}
+
+// Hands out an item: from the site's edit values when it is the site's
+// own, else made from the item read.
+void hand_out(for_fmt_block* blk, const for_fmt_desc& d, for_fmt_edit* out) {
+  const for_fmt_site* s = blk->site;
+  if (s && &d >= s->item && &d < s->item + s->count) {
+    hand_out_edit(blk, s->edit[&d - s->item], out);
+    return;
   }
-  if (for_fmt_is_data_op(d.op)) blk->flags |= fmt_flag::DATA_SEEN;
+  for_fmt_edit ed;
+  edit_of_item(d, &ed);
+  hand_out_edit(blk, ed, out);
 }
 
 }  // namespace
 
-void for__fmt_begin(for_fmt_block* blk, LUB* lub, const std::uint8_t* format,
-                    void* const* expr_slot) {
-  blk->unit = lub;
-  blk->fmt_start = format;
-  blk->cur_item = format;
-  blk->expr_slot = expr_slot;
-  blk->reversion = 0;
-  blk->depth = 0;
-  blk->k = 0;
-}
-
-for_cond_t for__fmt_next(for_fmt_block* blk, const for_fmt_positioner& pos) {
+for_cond_t for__fmt_next(for_fmt_block* blk, const for_fmt_positioner& pos, for_fmt_edit* out) {
   for (;;) {
-    for_fmt_desc d;
+    for_fmt_desc scratch;
+    const for_fmt_desc* d;
     bool stop;
-    for_cond_t c = load_item(blk, &d, &stop);
+    for_cond_t c = load_item(blk, &scratch, &d, &stop);
     if (c != FOR_S_SUCCESS) return c;
     if (stop) {
       ++blk->handed;   // the statement may change the expressions' values meanwhile
-      blk->op = FOR_FMT_INVALID;
+      out->op = FOR_FMT_INVALID;
       return FOR_S_SUCCESS;
     }
-    if (d.op == FOR_FMT_CLOSE) {
+    if (d->op == FOR_FMT_CLOSE) {
       blk->depth = 0;
       blk->cur_item = blk->fmt_start + blk->reversion;
-      blk->op = FOR_FMT_CLOSE;
+      out->op = FOR_FMT_CLOSE;
       return FOR_S_SUCCESS;
     }
     bool handled, jumped;
-    c = control_item(blk, d, pos, &handled, &jumped);
+    c = control_item(blk, *d, pos, &handled, &jumped);
     if (c != FOR_S_SUCCESS) return c;
     if (!handled) {
-      if (d.op == FOR_FMT_STRING) note_string_written(blk, pos);
-      hand_out(blk, d);
-      blk->cur_item += d.size;
+      if (d->op == FOR_FMT_STRING) note_string_written(blk, pos);
+      hand_out(blk, *d, out);
+      blk->cur_item += d->size;
       return FOR_S_SUCCESS;
     }
-    if (!jumped) blk->cur_item += d.size;
+    if (!jumped) blk->cur_item += d->size;
   }
+}
+
+namespace {
+
+bool simple_around(const for_fmt_desc& d) {
+  return d.expr_flags == 0 && (d.op == FOR_FMT_STRING || d.op == FOR_FMT_X);
+}
+
+// The item of the one data descriptor when the format is strings and X
+// around one data descriptor (not Q) used once; -1 otherwise.
+std::int32_t simple_data_item(const for_fmt_site& s) {
+  std::int32_t data = -1;
+  if (s.count < 3 || s.item[0].op != FOR_FMT_OPEN) return -1;
+  for (std::uint32_t i = 1; i + 1 < s.count; ++i) {
+    const for_fmt_desc& d = s.item[i];
+    if (simple_around(d)) continue;
+    if (data >= 0 || !for_fmt_is_data_op(d.op) || d.expr_flags != 0 || d.r != 1) return -1;
+    data = static_cast<std::int32_t>(i);
+  }
+  return data;
+}
+
+}  // namespace
+
+bool for__fmt_decode_site(const std::uint8_t* format, for_fmt_site* site) {
+  std::uint32_t at = 0, n = 0;
+  bool whole = false;
+  while (n < FOR_FMT_SITE_ITEMS && at < FOR_FMT_SITE_BYTES) {
+    for_fmt_desc& d = site->item[n];
+    if (for_fmt_read_item(format + at, &d) != FOR_S_SUCCESS || d.size == 0 || (d.size & 3) ||
+        at + d.size > FOR_FMT_SITE_BYTES)
+      break;
+    site->slot[at >> 2] = static_cast<std::uint8_t>(n);
+    site->at[n] = static_cast<std::uint16_t>(at);
+    edit_of_item(d, &site->edit[n]);
+    at += d.size;
+    ++n;
+    if (d.op == FOR_FMT_CLOSE) {
+      whole = true;
+      break;
+    }
+  }
+  site->bytes = format;
+  site->length = at;
+  site->count = n;
+  site->data = whole ? simple_data_item(*site) : -1;
+  return whole;
 }

@@ -36,12 +36,21 @@ struct in_state {
   std::uint32_t nonadvancing;
   std::uint32_t pad;         // the statement's pad mode
   std::uint32_t eor;         // a field met the end of the record (non-advancing)
-  std::uint8_t* compiled;    // a format compiled at statement start, freed at its end
+  for_fmt_hold hold;         // what the statement took with its format
   std::int32_t simple_r;     // the format is "(rD)" for one data descriptor D: r; else 0
+  std::uint32_t simple;      // the first value takes the format's one descriptor directly
+  std::uint32_t at_end;      // the format was carried out to its end after that value
+  for_fmt_edit ed;           // the current descriptor
 };
 static_assert(sizeof(in_state) <= sizeof(for_fmt_block::work));
 
 in_state& state_of(for_fmt_block* blk) { return *reinterpret_cast<in_state*>(blk->work); }
+const in_state& state_of(const for_fmt_block* blk) {
+  return *reinterpret_cast<const in_state*>(blk->work);
+}
+// The current descriptor.
+for_fmt_edit& edit(for_fmt_block* blk) { return state_of(blk).ed; }
+const for_fmt_edit& edit(const for_fmt_block* blk) { return state_of(blk).ed; }
 for_fmt_block* block_of(LUB* lub) { return static_cast<for_fmt_block*>(lub->formatted_block); }
 
 // mode_flags bit 13: the statement has SIZE=.
@@ -180,7 +189,7 @@ for_io_fail short_field(LUB* lub, const for_fmt_block* blk, const for_value& v, 
   in_state& st = state_of(block_of(lub));
   const bool nonadv = st.nonadvancing != 0;
   if (st.pad && !(nonadv && avail == 0)) {
-    const std::int32_t limit = for__fmt_pad_limit(blk, v);
+    const std::int32_t limit = for__fmt_pad_limit(edit(blk), v);
     const std::int32_t blanks = w - avail < limit ? w - avail : limit;
     const std::int32_t len = avail + blanks;
     char* scratch = local;
@@ -224,7 +233,7 @@ for_io_fail take_field(LUB* lub, for_fmt_block* blk, const for_value& v, std::in
   f->len = scan;
   f->used = scan;
   f->padded = 0;
-  if (for__fmt_comma_ends_field(blk->op)) {
+  if (for__fmt_comma_ends_field(edit(blk).op)) {
     const std::int32_t comma = find_comma(f->text, scan);
     if (comma >= 0) {
       f->len = comma;
@@ -250,7 +259,7 @@ void advance_over(LUB* lub, const for_fmt_block* blk, const field_text& f, std::
   lub->cur += f.used;
   lub->fin_size_count += f.used;
   if (f.padded) set_position(lub, position(lub) + f.padded);
-  if (blk->op == FOR_FMT_A && f.used < w &&
+  if (edit(blk).op == FOR_FMT_A && f.used < w &&
       static_cast<FileKind>(state_of(block_of(lub)).kind) != FileKind::INTERNAL &&
       !(lub->mode_flags & lub_mode::STANDARD_LAYOUT) && position(lub) < start + w)
     set_position(lub, start + w);
@@ -259,27 +268,27 @@ void advance_over(LUB* lub, const for_fmt_block* blk, const field_text& f, std::
 // A field the record holds whole and no comma cuts short.
 for_io_fail read_whole_field(LUB* lub, for_fmt_block* blk, const for_value& v, std::int32_t w) {
   const char* text = reinterpret_cast<const char*>(lub->cur);
-  const for_cond_t c = for__edit_in(lub, blk, v, text, w);
+  const for_cond_t c = for__edit_in(lub, edit(blk), v, text, w);
   lub->cur += w;
   lub->fin_size_count += w;
   return c == FOR_S_SUCCESS ? FOR_IO_OK : for_io_failure(c);
 }
 
 for_io_fail read_field(LUB* lub, for_fmt_block* blk, const for_value& v) {
-  std::int32_t w = for__fmt_field_width(blk, v);
+  std::int32_t w = for__fmt_field_width(edit(blk), v);
   if (w < 0) w = 0;
   if (left_in_record(lub) >= w) {
     // Iw into INTEGER(4): a plain decimal field holds no comma to look for.
     std::int32_t value;
     const char* text = reinterpret_cast<const char*>(lub->cur);
-    if ((blk->op == FOR_FMT_IW || blk->op == FOR_FMT_IWM) && v.type == FOR_TYPE_INT4 &&
+    if ((edit(blk).op == FOR_FMT_IW || edit(blk).op == FOR_FMT_IWM) && v.type == FOR_TYPE_INT4 &&
         for__plain_decimal(text, w, &value)) {
       std::memcpy(const_cast<char*>(v.addr), &value, 4);
       lub->cur += w;
       lub->fin_size_count += w;
       return FOR_IO_OK;
     }
-    if (!for__fmt_comma_ends_field(blk->op) || find_comma(text, w) < 0)
+    if (!for__fmt_comma_ends_field(edit(blk).op) || find_comma(text, w) < 0)
       return read_whole_field(lub, blk, v, w);
   }
   char local[kLocalField];
@@ -288,7 +297,7 @@ for_io_fail read_field(LUB* lub, for_fmt_block* blk, const for_value& v) {
   const std::int64_t start = position(lub);
   for_io_fail fail = take_field(lub, blk, v, w, local, &heap, &f);
   if (fail.failed()) return fail;
-  const for_cond_t c = for__edit_in(lub, blk, v, f.text, f.len);
+  const for_cond_t c = for__edit_in(lub, edit(blk), v, f.text, f.len);
   if (heap) for__free_vm(heap);
   advance_over(lub, blk, f, w, start);
   if (c != FOR_S_SUCCESS) return for_io_failure(c);
@@ -309,16 +318,16 @@ for_io_fail read_q(LUB* lub, const for_value& v) {
 // transferred. The format itself is never written.
 void skip_string(LUB* lub, const for_fmt_block* blk) {
   const std::int32_t avail = left_in_record(lub);
-  const std::int32_t n = blk->string_len;
+  const std::int32_t n = edit(blk).string_len;
   lub->fin_size_count += n < avail ? n : avail;
   set_position(lub, position(lub) + n);
 }
 
 // Carries out a non-data descriptor the interpreter handed out.
 for_io_fail act_on_control(LUB* lub, for_fmt_block* blk) {
-  switch (blk->op) {
+  switch (edit(blk).op) {
     case FOR_FMT_SLASH:
-      for (std::int32_t i = 0; i < (blk->r < 1 ? 1 : blk->r); ++i) {
+      for (std::int32_t i = 0; i < (edit(blk).r < 1 ? 1 : edit(blk).r); ++i) {
         for_io_fail f = next_record(lub);
         if (f.failed()) return f;
       }
@@ -334,25 +343,26 @@ bool takes_value(std::uint8_t op) { return for_fmt_is_data_op(op) || op == FOR_F
 // repeat count lasts, else the interpreter's next, reading the next record
 // for "/" and reversion on the way.
 for_io_fail next_data_descriptor(LUB* lub, for_fmt_block* blk) {
-  if (takes_value(blk->op)) {
-    if (blk->r >= 2) {
-      --blk->r;
+  if (takes_value(edit(blk).op)) {
+    if (edit(blk).r >= 2) {
+      --edit(blk).r;
       return FOR_IO_OK;
     }
     // "(rD)" after its first pass: reversion leaves the interpreter exactly
     // where it is now, with D's count renewed, so only the record changes.
     const std::int32_t simple_r = state_of(blk).simple_r;
-    if (simple_r > 0 && for_fmt_is_data_op(blk->op)) {
+    if (simple_r > 0 && for_fmt_is_data_op(edit(blk).op)) {
       for_io_fail f = next_record(lub);
-      blk->r = simple_r;
+      edit(blk).r = simple_r;
       return f;
     }
   }
+  state_of(blk).at_end = 0;
   for (;;) {
-    for_cond_t c = for__fmt_next(blk, kInputPositions);
+    for_cond_t c = for__fmt_next(blk, kInputPositions, &edit(blk));
     if (c != FOR_S_SUCCESS) return for_io_failure(c);
-    if (takes_value(blk->op)) return FOR_IO_OK;
-    if (blk->op == FOR_FMT_CLOSE) {
+    if (takes_value(edit(blk).op)) return FOR_IO_OK;
+    if (edit(blk).op == FOR_FMT_CLOSE) {
       if (!(blk->flags & fmt_flag::DATA_SEEN)) return for_io_failure(FOR_S_INFFORLOO);
       blk->flags &= ~fmt_flag::DATA_SEEN;
       for_io_fail f = next_record(lub);
@@ -364,21 +374,48 @@ for_io_fail next_data_descriptor(LUB* lub, for_fmt_block* blk) {
   }
 }
 
+// An item of the one-descriptor shape around the data descriptor: a
+// string passes over its characters, X moves right.
+void simple_item(LUB* lub, const for_fmt_desc& d) {
+  if (d.op == FOR_FMT_X) {
+    if (d.r > 0) move_right(lub, d.r);
+  } else if (d.length) {
+    pass_string(lub, static_cast<std::int32_t>(d.length));
+  }
+}
+
+// The first value under a format of strings and X around one data
+// descriptor: the items are taken from the decoded format straight, the
+// ones after the descriptor too (the walk would carry them out before the
+// next value or at the statement's end alike), and the walk is left at
+// the format's end.
+for_io_fail simple_value(LUB* lub, for_fmt_block* blk, const for_value& v) {
+  in_state& st = state_of(blk);
+  const for_fmt_site* s = blk->site;
+  const std::uint32_t data = static_cast<std::uint32_t>(s->data);
+  st.simple = 0;
+  for (std::uint32_t i = 1; i < data; ++i) simple_item(lub, s->item[i]);
+  for__fmt_take_site_data(blk, data, &st.ed);
+  for_io_fail f = read_field(lub, blk, v);
+  if (f.failed()) return f;
+  for (std::uint32_t i = data + 1; i + 1 < s->count; ++i) simple_item(lub, s->item[i]);
+  blk->cur_item = s->bytes + s->at[s->count - 1];
+  st.at_end = 1;
+  return FOR_IO_OK;
+}
+
 for_io_fail transfer_value(LUB* lub, const for_value& v) {
   for_fmt_block* blk = block_of(lub);
+  if (state_of(blk).simple) return simple_value(lub, blk, v);
   for_io_fail f = next_data_descriptor(lub, blk);
   if (f.failed()) return f;
-  if (blk->op == FOR_FMT_Q) return read_q(lub, v);
+  if (edit(blk).op == FOR_FMT_Q) return read_q(lub, v);
   return read_field(lub, blk, v);
 }
 
 // ---- Protocol routines ---------------------------------------------------------
 
-void free_compiled(for_fmt_block* blk) {
-  in_state& st = state_of(blk);
-  for__fmt_release_format(st.compiled);
-  st.compiled = nullptr;
-}
+void free_compiled(for_fmt_block* blk) { for__fmt_release_format(&state_of(blk).hold); }
 
 void close_open_record(LUB* lub) {
   lub->fin_flags &= ~RECORD_OPEN;
@@ -414,14 +451,14 @@ bool integer_width_op(std::uint8_t op) { return op == FOR_FMT_IW || op == FOR_FM
 // failed).
 std::uint64_t integer_run(LUB* lub, for_fmt_block* blk, char* p, std::uint64_t n, for_io_fail* f) {
   const std::int32_t simple_r = state_of(blk).simple_r;
-  const std::int32_t w = blk->w;
+  const std::int32_t w = edit(blk).w;
   for (std::uint64_t i = 0; i < n; ++i, p += 4) {
-    if (blk->r >= 2) {
-      --blk->r;
+    if (edit(blk).r >= 2) {
+      --edit(blk).r;
     } else {
       *f = next_record(lub);
       if (f->failed()) return i;
-      blk->r = simple_r;
+      edit(blk).r = simple_r;
     }
     std::int32_t value;
     if (left_in_record(lub) >= w &&
@@ -442,7 +479,7 @@ for_io_fail integer_values(LUB* lub, const for_item& it) {
   char* p = it.addr;
   for (std::uint64_t i = 0; i < it.count;) {
     for_io_fail f = FOR_IO_OK;
-    if (integer_width_op(blk->op) && blk->w > 0 && !(blk->edit_flags & FOR_EDIT_MIN_WIDTH)) {
+    if (integer_width_op(edit(blk).op) && edit(blk).w > 0 && !(edit(blk).flags & FOR_EDIT_MIN_WIDTH)) {
       const std::uint64_t done = integer_run(lub, blk, p, it.count - i, &f);
       i += done;
       p += 4 * done;
@@ -493,12 +530,13 @@ for_io_fail item(LUB* lub, const for_item& it) {
 // After the last item the format goes on up to its next data descriptor, a
 // colon or its end, so that trailing "/" pass over records.
 for_io_fail finish_format(LUB* lub, for_fmt_block* blk) {
-  if (takes_value(blk->op) && blk->r >= 2) return FOR_IO_OK;
+  if (state_of(blk).at_end) return FOR_IO_OK;
+  if (takes_value(edit(blk).op) && edit(blk).r >= 2) return FOR_IO_OK;
   blk->flags |= fmt_flag::NO_EXPR_CHECK;
   for (;;) {
-    for_cond_t c = for__fmt_next(blk, kInputPositions);
+    for_cond_t c = for__fmt_next(blk, kInputPositions, &edit(blk));
     if (c != FOR_S_SUCCESS) return for_io_failure(c);
-    const std::uint8_t op = blk->op;
+    const std::uint8_t op = edit(blk).op;
     if (op == FOR_FMT_CLOSE || op == FOR_FMT_COLON || takes_value(op) || op == FOR_FMT_INVALID)
       return FOR_IO_OK;
     for_io_fail f = act_on_control(lub, blk);
@@ -573,7 +611,13 @@ for_io_fail first_record(LUB* lub, in_state& st, const for_stmt_args& a) {
 
 // The repeat count r of a format that is "(rD)" for one data descriptor D
 // without variable format expressions; 0 for any other format.
-std::int32_t simple_repeat(const std::uint8_t* fmt) {
+std::int32_t simple_repeat(const for_fmt_block* blk) {
+  if (const for_fmt_site* s = blk->site) {
+    const for_fmt_desc& d = s->item[1];
+    if (s->count != 3 || s->item[0].op != FOR_FMT_OPEN) return 0;
+    return for_fmt_is_data_op(d.op) && d.expr_flags == 0 && d.r >= 1 ? d.r : 0;
+  }
+  const std::uint8_t* fmt = blk->fmt_start;
   for_fmt_desc open, data, close;
   if (for_fmt_read_item(fmt, &open) != FOR_S_SUCCESS || open.op != FOR_FMT_OPEN) return 0;
   const std::uint8_t* at = fmt + open.size;
@@ -594,10 +638,11 @@ for_io_fail prepare_statement(LUB* lub, for_fmt_block* blk, const for_stmt_args&
   st.nonadvancing = no ? 1 : 0;
   f = take_size(lub, a);
   if (f.failed()) return f;
-  f = for__fmt_take_format(lub, blk, a.format, a.control_word, a.expr_slot, &st.compiled);
+  f = for__fmt_take_format(lub, blk, a.format, a.control_word, a.expr_slot, &st.hold);
   if (f.failed()) return f;
+  st.simple = blk->site && blk->site->data > 0 && !no && !a.has_size;
   set_blank_mode(lub, blk, kind);
-  st.simple_r = simple_repeat(blk->fmt_start);
+  st.simple_r = simple_repeat(blk);
   f = first_record(lub, st, a);
   if (f.failed()) return f;
   const bool pad = (lub->mode_flags & lub_mode::PAD_YES) ||
@@ -609,8 +654,12 @@ for_io_fail prepare_statement(LUB* lub, for_fmt_block* blk, const for_stmt_args&
 }
 
 for_io_fail prepare(LUB* lub, const for_stmt_args& a) {
-  for_io_fail f = for__fmt_ensure_block(lub, sizeof(in_state));
+  // The current descriptor is set by the first step but for its op and
+  // count, which say there is none yet.
+  for_io_fail f = for__fmt_ensure_block(lub, offsetof(in_state, ed));
   if (f.failed()) return f;
+  edit(block_of(lub)).op = 0;
+  edit(block_of(lub)).r = 0;
   f = prepare_statement(lub, block_of(lub), a);
   return f.failed() ? failed(lub, f) : f;
 }
@@ -655,6 +704,9 @@ std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_
   if (file == FileKind::INTERNAL) return for__stmt_start_internal(kind, block, a, desc, args);
   for__fmt_take_char_item((cw & for_cw::ADVANCE) != 0, &desc, &args, &a.advance, &a.advance_len);
   a.has_size = (cw & for_cw::SIZE) && for__fmt_take_item(&desc, &args, &a.size);
+  for_item one;
+  if (!(cw & (for_cw::ADVANCE | for_cw::SIZE)) && for__fmt_one_item(desc, args, &one))
+    return for__stmt_start_one(kind, block, unit, a, one);
   return for__stmt_start(kind, block, unit, a, desc, args);
 }
 

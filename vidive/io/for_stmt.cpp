@@ -82,18 +82,58 @@ std::int32_t process_items(const for_stmt_kind& kind, LUB* lub, const std::uint8
   }
 }
 
-// Connection check and record preparation, then the first batch.
-std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
-                             const std::uint8_t* desc, const std::uint32_t* args) {
+// Connection check and record preparation. False when one failed, with
+// the statement's result in *result.
+bool check_and_prepare(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
+                       std::int32_t* result) {
   for (auto step : {kind.check, kind.prepare}) {
     if (!step) continue;
     for_io_fail f = step(lub, a);
     if (f.failed()) {
       copy_back(kind, lub);
-      return fail(f, lub);
+      *result = fail(f, lub);
+      return false;
     }
   }
+  return true;
+}
+
+// Connection check and record preparation, then the first batch.
+std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
+                             const std::uint8_t* desc, const std::uint32_t* args) {
+  std::int32_t result = 0;
+  if (!check_and_prepare(kind, lub, a, &result)) return result;
   return process_items(kind, lub, desc, args);
+}
+
+// Acquires the unit of an external statement, copies the statement bits and
+// connects it implicitly when needed. Null when that failed, with the
+// statement's result in *result.
+LUB* acquire(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
+             const for_stmt_args& a, std::int32_t* result) {
+  const std::uint32_t cw = a.control_word;
+  // Unit -5 stands for an internal file: an external statement never names
+  // it (and must not connect it to a file).
+  if (unit == FOR_UNIT_INTERNAL) {
+    *result = for__lookup_error(FOR_S_INVLOGUNI, unit, cw);
+    return nullptr;
+  }
+  LUB* lub = nullptr;
+  for_cond_t c = lub_get(unit, &lub, block, kind.stmt_type);
+  if (c != FOR_S_SUCCESS) {
+    *result = for__lookup_error(c, unit, cw);
+    return nullptr;
+  }
+  copy_statement_bits(lub, kind, cw);
+  if (!(lub->status_flags & lub_status::CONNECTED)) {
+    for__copy_option_bits(lub, cw, a.extra);
+    c = lub_connect_default(lub, kind.access, kind.status, kind.form);
+    if (c != FOR_S_SUCCESS) {
+      *result = for__io_error(FOR_IOACT_DISCARD, c, c, lub);
+      return nullptr;
+    }
+  }
+  return lub;
 }
 
 }  // namespace
@@ -107,20 +147,25 @@ std::int32_t for__stmt_continue(const for_stmt_kind& kind, LUB* lub, const for_s
 std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
                              const for_stmt_args& a, const std::uint8_t* desc,
                              const std::uint32_t* args) {
-  const std::uint32_t cw = a.control_word;
-  // Unit -5 stands for an internal file: an external statement never names
-  // it (and must not connect it to a file).
-  if (unit == FOR_UNIT_INTERNAL) return for__lookup_error(FOR_S_INVLOGUNI, unit, cw);
-  LUB* lub = nullptr;
-  for_cond_t c = lub_get(unit, &lub, block, kind.stmt_type);
-  if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, cw);
-  copy_statement_bits(lub, kind, cw);
-  if (!(lub->status_flags & lub_status::CONNECTED)) {
-    for__copy_option_bits(lub, cw, a.extra);
-    c = lub_connect_default(lub, kind.access, kind.status, kind.form);
-    if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_DISCARD, c, c, lub);
-  }
+  std::int32_t result = 0;
+  LUB* lub = acquire(kind, block, unit, a, &result);
+  if (lub == nullptr) return result;
   return run_first_batch(kind, lub, a, desc, args);
+}
+
+std::int32_t for__stmt_start_one(const for_stmt_kind& kind, for_stmt_block* block,
+                                 std::int32_t unit, const for_stmt_args& a, const for_item& item) {
+  std::int32_t result = 0;
+  LUB* lub = acquire(kind, block, unit, a, &result);
+  if (lub == nullptr || !check_and_prepare(kind, lub, a, &result)) return result;
+  if (kind.item) {
+    for_io_fail f = kind.item(lub, item);
+    if (f.failed()) {
+      copy_back(kind, lub);
+      return fail(f, lub);
+    }
+  }
+  return end_statement(kind, lub);
 }
 
 namespace {

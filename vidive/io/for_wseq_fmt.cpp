@@ -8,6 +8,7 @@
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_cvt.h"
 #include "for_entries.h"
 #include "for_fmt_block.h"
 #include "for_fmt_edit.h"
@@ -30,9 +31,12 @@ struct out_state {
   std::uint32_t kind;        // FileKind
   std::uint32_t record;      // internal files: index of the current record
   std::uint32_t nonadvancing;
-  std::uint8_t* compiled;    // a format compiled at statement start, freed at its end
+  for_fmt_hold hold;         // what the statement took with its format
   std::uint32_t values;      // values transferred since the start or the last reversion
   std::uint32_t empty_items; // zero-length arrays met since then
+  std::uint32_t simple;      // the first value takes the format's one descriptor directly
+  std::uint32_t at_end;      // the format was carried out to its end after that value
+  for_fmt_edit ed;           // the current descriptor
 };
 static_assert(sizeof(out_state) <= sizeof(for_fmt_block::work));
 
@@ -214,24 +218,39 @@ for_io_fail put_min_width_field(LUB* lub, for_fmt_block* blk, const for_value& v
   }
   // I0 shows at least one digit; F0.0 has none after the point, and G0 of a
   // real takes its digits by the value's size. For this conversion only.
-  const std::int16_t m = blk->d;
-  if (blk->d < 1 && blk->op != FOR_FMT_FWD && blk->op != FOR_FMT_GWD) blk->d = 1;
-  for_cond_t c = for__edit_out(lub, blk, v, w, scratch);
-  blk->d = m;
+  const for_fmt_edit& ed = state_of(blk).ed;
+  for_fmt_edit as_min = ed;
+  if (ed.d < 1 && ed.op != FOR_FMT_FWD && ed.op != FOR_FMT_GWD) as_min.d = 1;
+  for_cond_t c = for__edit_out(lub, as_min, v, w, scratch);
   std::int32_t from, len;
-  for__fmt_min_width_text(blk, v, scratch, w, &from, &len);
+  for__fmt_min_width_text(ed, v, scratch, w, &from, &len);
   for_io_fail f = put_bytes(lub, scratch + from, len);
   if (scratch != local) for__free_vm(scratch);
   return f.failed() ? f : keep_or_fail(blk, c);
 }
 
+// Iw and Iw.m of an INTEGER(4), the most common field: its digits straight
+// into the record.
+for_cond_t integer_field(const for_fmt_edit& ed, const for_value& v, std::int32_t w, char* out) {
+  std::int32_t value;
+  std::memcpy(&value, v.addr, 4);
+  const std::int32_t sp = (ed.modes & fmt_flag::SP) ? CVT_OPT_PLUS_SIGN : 0;
+  const std::int32_t st = cvt_integer_to_text(value, w, ed.d, sp, out);
+  if (cvt_status_ok(st)) return FOR_S_SUCCESS;
+  return st == CVT_INPUT_OVERFLOW ? FOR_S_INPCONERR : FOR_S_OUTCONERR;
+}
+
 for_io_fail put_field(LUB* lub, for_fmt_block* blk, const for_value& v) {
-  std::int32_t w = for__fmt_field_width(blk, v);
+  const for_fmt_edit& ed = state_of(blk).ed;
+  std::int32_t w = for__fmt_field_width(ed, v);
   if (w < 0) w = 0;   // a compiled format from the caller may hold a negative width
-  if (for__fmt_min_width(blk)) return put_min_width_field(lub, blk, v, w);
+  if (for__fmt_min_width(ed)) return put_min_width_field(lub, blk, v, w);
   for_cond_t c = room_for(lub, w);
   if (c != FOR_S_SUCCESS) return for_io_failure(c);
-  c = for__edit_out(lub, blk, v, w, reinterpret_cast<char*>(lub->cur));
+  if (ed.kind == for_edit_kind::I && v.type == FOR_TYPE_INT4)
+    c = integer_field(ed, v, w, reinterpret_cast<char*>(lub->cur));
+  else
+    c = for__edit_out(lub, ed, v, w, reinterpret_cast<char*>(lub->cur));
   if (c != FOR_S_SUCCESS && c != FOR_S_OUTCONERR) return for_io_failure(c);
   lub->cur += w;
   if (lub->rec_high && lub->rec_high <= lub->cur) lub->rec_high = nullptr;
@@ -248,16 +267,16 @@ void mark_prompt(LUB* lub) {
 }
 
 // Carries out a non-data descriptor the interpreter handed out.
-for_io_fail act_on_control(LUB* lub, for_fmt_block* blk) {
-  switch (blk->op) {
+for_io_fail act_on_control(LUB* lub, const for_fmt_edit& ed) {
+  switch (ed.op) {
     case FOR_FMT_SLASH:
-      for (std::int32_t i = 0; i < (blk->r < 1 ? 1 : blk->r); ++i) {
+      for (std::int32_t i = 0; i < (ed.r < 1 ? 1 : ed.r); ++i) {
         for_io_fail f = end_record(lub, true);
         if (f.failed()) return f;
       }
       return FOR_IO_OK;
     case FOR_FMT_DOLLAR: mark_prompt(lub); return FOR_IO_OK;
-    case FOR_FMT_STRING: return put_bytes(lub, blk->string, blk->string_len);
+    case FOR_FMT_STRING: return put_bytes(lub, ed.string, static_cast<std::int32_t>(ed.string_len));
     default: return FOR_IO_OK;   // ":" with items left
   }
 }
@@ -266,34 +285,76 @@ for_io_fail act_on_control(LUB* lub, for_fmt_block* blk) {
 // repeat count lasts, else the interpreter's next, carrying out strings,
 // "/", "$" and reversion on the way.
 for_io_fail next_data_descriptor(LUB* lub, for_fmt_block* blk) {
-  if ((for_fmt_is_data_op(blk->op) || blk->op == FOR_FMT_Q) && blk->r >= 2) {
-    --blk->r;
+  out_state& st = state_of(blk);
+  for_fmt_edit& ed = st.ed;
+  if ((for_fmt_is_data_op(ed.op) || ed.op == FOR_FMT_Q) && ed.r >= 2) {
+    --ed.r;
     return FOR_IO_OK;
   }
+  st.at_end = 0;
   for (;;) {
-    for_cond_t c = for__fmt_next(blk, kOutputPositions);
+    for_cond_t c = for__fmt_next(blk, kOutputPositions, &ed);
     if (c != FOR_S_SUCCESS) return for_io_failure(c);
-    if (for_fmt_is_data_op(blk->op) || blk->op == FOR_FMT_Q) return FOR_IO_OK;
-    if (blk->op == FOR_FMT_CLOSE) {
+    if (for_fmt_is_data_op(ed.op) || ed.op == FOR_FMT_Q) return FOR_IO_OK;
+    if (ed.op == FOR_FMT_CLOSE) {
       if (!(blk->flags & fmt_flag::DATA_SEEN)) return for_io_failure(FOR_S_INFFORLOO);
       blk->flags &= ~fmt_flag::DATA_SEEN;
-      out_state& st = state_of(blk);
       st.values = 0;
       st.empty_items = 0;
       for_io_fail f = end_record(lub, true);
       if (f.failed()) return f;
       continue;
     }
-    for_io_fail f = act_on_control(lub, blk);
+    for_io_fail f = act_on_control(lub, ed);
     if (f.failed()) return f;
   }
 }
 
+// An item of the one-descriptor shape around the data descriptor: a
+// string or X.
+for_io_fail simple_item(LUB* lub, const for_fmt_desc& d) {
+  if (d.op == FOR_FMT_X) {
+    if (d.r <= 0) return FOR_IO_OK;
+    const for_cond_t c = move_right(lub, d.r);
+    return c == FOR_S_SUCCESS ? FOR_IO_OK : for_io_failure(c);
+  }
+  return put_bytes(lub, d.text, static_cast<std::int32_t>(d.length));
+}
+
+// The first value under a format of strings and X around one data
+// descriptor: the items are taken from the decoded format straight, the
+// ones after the descriptor too (the walk would carry them out before the
+// next value or at the statement's end alike), and the walk is left at
+// the format's end.
+for_io_fail simple_value(LUB* lub, for_fmt_block* blk, const for_value& v) {
+  out_state& st = state_of(blk);
+  const for_fmt_site* s = blk->site;
+  const std::uint32_t data = static_cast<std::uint32_t>(s->data);
+  st.simple = 0;
+  for (std::uint32_t i = 1; i < data; ++i) {
+    for_io_fail f = simple_item(lub, s->item[i]);
+    if (f.failed()) return f;
+  }
+  for__fmt_take_site_data(blk, data, &st.ed);
+  st.values = 1;
+  for_io_fail f = put_field(lub, blk, v);
+  if (f.failed()) return f;
+  for (std::uint32_t i = data + 1; i + 1 < s->count; ++i) {
+    f = simple_item(lub, s->item[i]);
+    if (f.failed()) return f;
+  }
+  blk->cur_item = s->bytes + s->at[s->count - 1];
+  st.at_end = 1;
+  return FOR_IO_OK;
+}
+
 for_io_fail transfer_value(LUB* lub, const for_value& v) {
   for_fmt_block* blk = block_of(lub);
+  out_state& st = state_of(blk);
+  if (st.simple) return simple_value(lub, blk, v);
   for_io_fail f = next_data_descriptor(lub, blk);
-  state_of(blk).values = 1;
-  if (f.failed() || blk->op == FOR_FMT_Q) return f;
+  st.values = 1;
+  if (f.failed() || st.ed.op == FOR_FMT_Q) return f;
   return put_field(lub, blk, v);
 }
 
@@ -326,25 +387,24 @@ for_io_fail item_values(LUB* lub, const for_item& it) {
 // After the last item the format goes on up to its next data descriptor, a
 // colon or its end, so that trailing strings and "/" are written.
 for_io_fail finish_format(LUB* lub, for_fmt_block* blk) {
-  if ((for_fmt_is_data_op(blk->op) || blk->op == FOR_FMT_Q) && blk->r >= 2) return FOR_IO_OK;
+  out_state& st = state_of(blk);
+  for_fmt_edit& ed = st.ed;
+  if (st.at_end) return FOR_IO_OK;
+  if ((for_fmt_is_data_op(ed.op) || ed.op == FOR_FMT_Q) && ed.r >= 2) return FOR_IO_OK;
   blk->flags |= fmt_flag::NO_EXPR_CHECK;
   for (;;) {
-    for_cond_t c = for__fmt_next(blk, kOutputPositions);
+    for_cond_t c = for__fmt_next(blk, kOutputPositions, &ed);
     if (c != FOR_S_SUCCESS) return for_io_failure(c);
-    const std::uint8_t op = blk->op;
+    const std::uint8_t op = ed.op;
     if (op == FOR_FMT_CLOSE || op == FOR_FMT_COLON || op == FOR_FMT_Q || for_fmt_is_data_op(op) ||
         op == FOR_FMT_INVALID)
       return FOR_IO_OK;
-    for_io_fail f = act_on_control(lub, blk);
+    for_io_fail f = act_on_control(lub, ed);
     if (f.failed()) return f;
   }
 }
 
-void free_compiled(for_fmt_block* blk) {
-  out_state& st = state_of(blk);
-  for__fmt_release_format(st.compiled);
-  st.compiled = nullptr;
-}
+void free_compiled(for_fmt_block* blk) { for__fmt_release_format(&state_of(blk).hold); }
 
 // A failing item ends the statement: its compiled format goes with it.
 for_io_fail item(LUB* lub, const for_item& it) {
@@ -388,15 +448,20 @@ for_io_fail take_advance(for_fmt_block* blk, const for_stmt_args& a) {
 }
 
 for_io_fail prepare(LUB* lub, const for_stmt_args& a) {
-  for_io_fail f = for__fmt_ensure_block(lub, sizeof(out_state));
+  // The current descriptor is set by the first step but for its op and
+  // count, which say there is none yet.
+  for_io_fail f = for__fmt_ensure_block(lub, offsetof(out_state, ed));
   if (f.failed()) return f;
   for_fmt_block* blk = block_of(lub);
   out_state& st = state_of(blk);
+  st.ed.op = 0;
+  st.ed.r = 0;
   st.kind = a.file_kind;
   f = take_advance(blk, a);
   if (f.failed()) return f;
-  f = for__fmt_take_format(lub, blk, a.format, a.control_word, a.expr_slot, &st.compiled);
+  f = for__fmt_take_format(lub, blk, a.format, a.control_word, a.expr_slot, &st.hold);
   if (f.failed()) return f;
+  st.simple = blk->site && blk->site->data > 0;
   switch (static_cast<FileKind>(a.file_kind)) {
     case FileKind::INTERNAL: f = begin_internal_record(lub, 0); break;
     case FileKind::DIRECT:
@@ -454,6 +519,9 @@ std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_
   a.recno = recno;
   if (file == FileKind::INTERNAL) return for__stmt_start_internal(kind, block, a, desc, args);
   for__fmt_take_char_item((cw & for_cw::ADVANCE) != 0, &desc, &args, &a.advance, &a.advance_len);
+  for_item one;
+  if (!(cw & for_cw::ADVANCE) && for__fmt_one_item(desc, args, &one))
+    return for__stmt_start_one(kind, block, unit, a, one);
   return for__stmt_start(kind, block, unit, a, desc, args);
 }
 

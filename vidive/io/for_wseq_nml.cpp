@@ -22,7 +22,7 @@ namespace {
 struct nml_out {
   LUB* lub;
   const nml_group* g;
-  for_fmt_block blk;          // the edit state of the value conversions
+  std::uint32_t modes;        // the edit modes of the value conversions
   nml_names names;            // composite names of structure components
   std::uint8_t* line_start;   // where the data of the current record begin
   for_cond_t pending;         // a held output conversion warning
@@ -131,17 +131,16 @@ void hold_warning(nml_out* o, for_cond_t c) {
 for_io_fail convert_field(nml_out* o, std::uint8_t type, std::uint32_t size, const char* p,
                           char* out, std::int32_t* w) {
   const for_lis_field& f = for__lis_field(type, o->lub->option_flags & lub_option::LIST_COMPAT);
+  std::uint8_t op;
   switch (f.edit) {
-    case FOR_LIS_I: o->blk.op = FOR_FMT_IW; break;
-    case FOR_LIS_L: o->blk.op = FOR_FMT_LW; break;
-    case FOR_LIS_G: o->blk.op = FOR_FMT_GWDE; break;
+    case FOR_LIS_I: op = FOR_FMT_IW; break;
+    case FOR_LIS_L: op = FOR_FMT_LW; break;
+    case FOR_LIS_G: op = FOR_FMT_GWDE; break;
     default: return failure(FOR_S_INVARGFOR);
   }
-  o->blk.w = f.w;
-  o->blk.d = f.d;
-  o->blk.e = f.e;
+  const for_fmt_edit ed = for__fmt_edit_of(op, f.w, f.d, f.e, o->modes, 1);
   const for_value v = {type, size, p};
-  for_cond_t c = for__edit_out(o->lub, &o->blk, v, f.w, out);
+  for_cond_t c = for__edit_out(o->lub, ed, v, f.w, out);
   if (c == FOR_S_OUTCONERR) hold_warning(o, c);
   else if (c != FOR_S_SUCCESS) return failure(c);
   *w = f.w;
@@ -417,11 +416,7 @@ for_io_fail check_unit(const LUB* lub) {
 }
 
 void init_output(nml_out* o, LUB* lub, const nml_group* g, std::uint32_t cw) {
-  std::memset(&o->blk, 0, sizeof o->blk);
-  o->blk.unit = lub;
-  o->blk.flags = fmt_flag::LIST_DIRECTED;
-  o->blk.k = 1;
-  o->blk.edit_flags = (lub->option_flags & lub_option::LIST_COMPAT) ? 1u : 0u;
+  o->modes = fmt_flag::LIST_DIRECTED;
   o->lub = lub;
   o->g = g;
   o->names = nml_names{};
