@@ -12,6 +12,7 @@
 #include "for_catalog.h"
 #include "for_cvt.h"
 #include "for_cvt_real_in.h"
+#include "for_fmt_stmt.h"
 #include "for_get.h"
 #include "for_lub.h"
 #include "for_stmt.h"
@@ -421,7 +422,10 @@ FOR_EXPORT std::int32_t for_read_seq_lis(for_stmt_block* block, std::int32_t uni
   for_stmt_args a = for__stmt_args(block, control_word, extra);
   a.taken = &taken;
   // The call runs before `taken` is read: the statement may fill it.
-  const std::int32_t result = for__stmt_start(kExternal, block, unit, a, desc, args);
+  for_item one;
+  const std::int32_t result = for__fmt_one_item(desc, args, &one)
+                                  ? for__stmt_start_one(kExternal, block, unit, a, one)
+                                  : for__stmt_start(kExternal, block, unit, a, desc, args);
   return after_start(block, result, taken);
 }
 

@@ -11,6 +11,7 @@
 #include "for_cvt.h"
 #include "for_cvt_real_out.h"
 #include "for_fmt_block.h"
+#include "for_fmt_stmt.h"
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_stmt.h"
@@ -700,8 +701,10 @@ FOR_EXPORT std::int32_t for_write_seq_lis(for_stmt_block* block, std::int32_t un
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
-  return for__stmt_start(kExternal, block, unit, for__stmt_args(block, control_word, extra), desc,
-                         args);
+  const for_stmt_args a = for__stmt_args(block, control_word, extra);
+  for_item one;
+  if (for__fmt_one_item(desc, args, &one)) return for__stmt_start_one(kExternal, block, unit, a, one);
+  return for__stmt_start(kExternal, block, unit, a, desc, args);
 }
 
 FOR_EXPORT std::int32_t for_write_seq_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
