@@ -523,4 +523,79 @@ TEST(InternalFile, ErrorStillCopiesBack) {
   g_fail_on_item = -1;
 }
 
+// A statement whose items all come in its first call and none of which
+// lies in the variable works in the variable itself; an item that lies in
+// it (or one still to come in an item call) makes the statement work in a
+// copy, so that the item holds what the variable held when the statement
+// began, whatever the statement has written into the record by then.
+TEST(InternalFile, ItemsInsideTheVariableSeeItAsItWasAtTheStart) {
+  enum Entry { FMT_WRITE, LIS_WRITE, FMT_READ, LIS_READ };
+  struct Case {
+    Entry entry;
+    const char* format;   // as text; null for list-directed
+    int first, len;       // the item S(first:first+len-1), 1-based
+    bool item_call;       // the item comes in an item call after the statement call
+    const char* before;   // S, CHARACTER(8)
+    const char* after;    // S afterwards
+  };
+  const Case cases[] = {
+      {FMT_WRITE, "(A)", 2, 4, false, "abcdefgh", "bcde    "},   // WRITE (S, '(A)') S(2:5)
+      {FMT_WRITE, "(A)", 2, 4, true, "abcdefgh", "bcde    "},
+      {FMT_WRITE, "(2X,A)", 1, 3, false, "abcdefgh", "  abc   "},
+      {LIS_WRITE, nullptr, 2, 4, false, "abcdefgh", "bcde    "},    // WRITE (S, *) S(2:5)
+      {LIS_WRITE, nullptr, 2, 4, true, "abcdefgh", "bcde    "},
+      {FMT_READ, "(A4)", 3, 4, false, "abcdefgh", "ababcdgh"},   // READ (S, '(A4)') S(3:6)
+      {FMT_READ, "(2X,A6)", 1, 6, false, "abcdefgh", "cdefghgh"},
+      {LIS_READ, nullptr, 3, 4, false, "'wxyz'gh", "'wwxyzgh"},  // READ (S, *) S(3:6)
+  };
+  for (const Case& c : cases) {
+    char s[8];
+    std::memcpy(s, c.before, 8);
+    for_fmt_text fmt{c.format ? static_cast<std::int32_t>(std::strlen(c.format)) : 0, c.format};
+    Items first, rest;
+    first.chars(s, 8);
+    Items& holder = c.item_call ? rest : first;
+    if (c.item_call) first.end_call();
+    holder.chars(s + c.first - 1, static_cast<std::uint32_t>(c.len)).end();
+    const std::uint32_t cw = for_cw::ERR_OR_IOSTAT | (c.format ? for_cw::FORMAT_TEXT : 0);
+    for_stmt_block blk{};
+    std::int32_t r = -99;
+    switch (c.entry) {
+      case FMT_WRITE: r = for_write_int_fmt(&blk, cw, first.desc(), first.args(), &fmt); break;
+      case LIS_WRITE: r = for_write_int_lis(&blk, cw, first.desc(), first.args()); break;
+      case FMT_READ: r = for_read_int_fmt(&blk, cw, first.desc(), first.args(), &fmt); break;
+      case LIS_READ: r = for_read_int_lis(&blk, cw, first.desc(), first.args()); break;
+    }
+    if (c.item_call && r == 0) {
+      r = c.entry == FMT_WRITE ? for_write_int_fmt_xmit(&blk, rest.desc(), rest.args())
+                               : for_write_int_lis_xmit(&blk, rest.desc(), rest.args());
+    }
+    EXPECT_EQ(r, 0) << c.entry << " " << (c.format ? c.format : "*") << " " << c.first;
+    EXPECT_EQ(std::string(s, 8), c.after)
+        << c.entry << " " << (c.format ? c.format : "*") << " " << c.first;
+    EXPECT_EQ(lub_internal_stack_top(), nullptr);
+  }
+}
+
+// A format given as text in the variable itself is read as it was when the
+// statement began, and items outside the variable are written straight in.
+TEST(InternalFile, FormatTextInsideTheVariableAndItemsOutsideIt) {
+  char s[12];
+  std::memcpy(s, "(A,'-',A)   ", 12);
+  for_fmt_text fmt{9, s};
+  Items items;
+  items.chars(s, 12).chars("xy", 2).chars("z", 1).end();
+  for_stmt_block blk{};
+  EXPECT_EQ(for_write_int_fmt(&blk, for_cw::FORMAT_TEXT, items.desc(), items.args(), &fmt), 0);
+  EXPECT_EQ(std::string(s, 12), "xy-z        ");
+  char t[6];
+  std::memset(t, '.', 6);
+  Items outside;
+  outside.chars(t, 6).chars("ab", 2).chars("cd", 2).end();
+  for_fmt_text two{6, "(A,A)"};
+  two.length = 5;
+  EXPECT_EQ(for_write_int_fmt(&blk, for_cw::FORMAT_TEXT, outside.desc(), outside.args(), &two), 0);
+  EXPECT_EQ(std::string(t, 6), "abcd  ");
+}
+
 }  // namespace

@@ -13,7 +13,6 @@
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_reentrancy.h"
-#include "for_wseq.h"
 #include "platform/plat_file.h"
 #include "platform/plat_process.h"
 #include "platform/platform.h"

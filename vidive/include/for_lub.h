@@ -17,7 +17,9 @@
 //  - The busy word of a hash bucket slot is the bucket's chain lock: taken by
 //    an atomic test-and-set loop (waiting while it is 1) and released by
 //    storing 0, held only while a chain is walked or changed, never across a
-//    statement.
+//    statement. A thread remembers the hashed unit it took last and, under
+//    the chain lock, uses it without a walk while no LUB has been unlinked
+//    from any chain since (a count kept under the lock of each change).
 //  - Each bucket of the shared-file table has the same kind of lock word.
 //  - All these words are set to 0 by the one-time initialisation of the
 //    table locks (for__init_resource_locks), and the unit table clears its
@@ -485,6 +487,9 @@ for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32
 // frees it (the LUB only: CLOSE has released its buffer, name and share).
 // Unit -5 releases the newest internal-file LUB and its block.
 for_cond_t lub_release(std::int32_t unit, std::int32_t free_option);
+// lub_release(lub->unit, 0) for a LUB that lub_get gave the caller and that
+// it still holds: a unit of -4 to 99 is released without a lookup.
+for_cond_t lub_release_held(LUB* lub);
 
 // lub_get with statement type 22, then lub_release with the free option. A
 // busy unit is still freed (CLOSE and the exit handler hold the unit

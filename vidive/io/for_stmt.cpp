@@ -4,27 +4,31 @@
 #include "for_stmt.h"
 
 #include <cstring>
-#include <initializer_list>
 
 #include "for_alloc.h"
 #include "for_catalog.h"
+#include "for_fmt.h"
 #include "for_io_error.h"
 #include "for_lub.h"
 
 namespace {
 
-void assign(std::uint32_t& flags, std::uint32_t bit, bool on) {
-  flags = on ? (flags | bit) : (flags & ~bit);
-}
-
 // Control-word bits 0 and 1 (and 21 and 25 for the statements that use
-// them) describe this statement only: each start sets or clears them.
+// them) describe this statement only: each start sets or clears them, one
+// store per flag word.
+static_assert(lub_status::USER_HANDLES_ERRORS == for_cw::ERR_OR_IOSTAT << 19 &&
+              lub_status::END_PRESENT == for_cw::END << 19);
+constexpr std::uint32_t kStatementStatus = lub_status::USER_HANDLES_ERRORS | lub_status::END_PRESENT;
+constexpr std::uint32_t kStatementMode = lub_mode::EOR_PRESENT | lub_mode::QUIET_CONVERSION;
+
 void copy_statement_bits(LUB* lub, const for_stmt_kind& kind, std::uint32_t cw) {
-  assign(lub->status_flags, lub_status::USER_HANDLES_ERRORS, cw & for_cw::ERR_OR_IOSTAT);
-  assign(lub->status_flags, lub_status::END_PRESENT, cw & for_cw::END);
+  lub->status_flags =
+      (lub->status_flags & ~kStatementStatus) | ((cw & (for_cw::ERR_OR_IOSTAT | for_cw::END)) << 19);
   if (kind.takes_eor_and_quiet) {
-    assign(lub->mode_flags, lub_mode::EOR_PRESENT, cw & for_cw::EOR);
-    assign(lub->mode_flags, lub_mode::QUIET_CONVERSION, cw & for_cw::QUIET_CONVERSION);
+    std::uint32_t mode = lub->mode_flags & ~kStatementMode;
+    if (cw & for_cw::EOR) mode |= lub_mode::EOR_PRESENT;
+    if (cw & for_cw::QUIET_CONVERSION) mode |= lub_mode::QUIET_CONVERSION;
+    lub->mode_flags = mode;
   }
 }
 
@@ -52,13 +56,16 @@ std::int32_t end_statement(const for_stmt_kind& kind, LUB* lub) {
   copy_back(kind, lub);
   lub->status_flags &= ~lub_status::STMT_END_CLEAR;
   lub->mode_flags &= ~lub_mode::STMT_END_CLEAR;
-  lub->option_flags &= ~lub_option::STMT_SPARE17;
-  for_cond_t c = lub_release(lub->unit, 0);
+  lub->option_flags &= ~lub_option::STMT_END_CLEAR;
+  for_cond_t c = lub_release_held(lub);
   return static_cast<std::int16_t>(c & 0xFFFFu);
 }
 
-std::int32_t process_items(const for_stmt_kind& kind, LUB* lub, const std::uint8_t* desc,
-                           const std::uint32_t* args) {
+// Inlined into each statement call, so that the one-item statement compiled
+// code makes most runs from lookup to release in one frame.
+[[gnu::always_inline]] inline std::int32_t process_items(const for_stmt_kind& kind, LUB* lub,
+                                                         const std::uint8_t* desc,
+                                                         const std::uint32_t* args) {
   for_item_reader rd(desc, args);
   for_item item;
   for (;;) {
@@ -84,23 +91,24 @@ std::int32_t process_items(const for_stmt_kind& kind, LUB* lub, const std::uint8
 
 // Connection check and record preparation. False when one failed, with
 // the statement's result in *result.
-bool check_and_prepare(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
-                       std::int32_t* result) {
-  for (auto step : {kind.check, kind.prepare}) {
-    if (!step) continue;
-    for_io_fail f = step(lub, a);
-    if (f.failed()) {
-      copy_back(kind, lub);
-      *result = fail(f, lub);
-      return false;
-    }
+[[gnu::always_inline]] inline bool check_and_prepare(const for_stmt_kind& kind, LUB* lub,
+                                                     const for_stmt_args& a,
+                                                     std::int32_t* result) {
+  for_io_fail f = kind.check ? kind.check(lub, a) : FOR_IO_OK;
+  if (!f.failed() && kind.prepare) f = kind.prepare(lub, a);
+  if (f.failed()) {
+    copy_back(kind, lub);
+    *result = fail(f, lub);
+    return false;
   }
   return true;
 }
 
 // Connection check and record preparation, then the first batch.
-std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
-                             const std::uint8_t* desc, const std::uint32_t* args) {
+[[gnu::always_inline]] inline std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub,
+                                                           const for_stmt_args& a,
+                                                           const std::uint8_t* desc,
+                                                           const std::uint32_t* args) {
   std::int32_t result = 0;
   if (!check_and_prepare(kind, lub, a, &result)) return result;
   return process_items(kind, lub, desc, args);
@@ -109,8 +117,9 @@ std::int32_t run_first_batch(const for_stmt_kind& kind, LUB* lub, const for_stmt
 // Acquires the unit of an external statement, copies the statement bits and
 // connects it implicitly when needed. Null when that failed, with the
 // statement's result in *result.
-LUB* acquire(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
-             const for_stmt_args& a, std::int32_t* result) {
+[[gnu::always_inline]] inline LUB* acquire(const for_stmt_kind& kind, for_stmt_block* block,
+                                           std::int32_t unit, const for_stmt_args& a,
+                                           std::int32_t* result) {
   const std::uint32_t cw = a.control_word;
   // Unit -5 stands for an internal file: an external statement never names
   // it (and must not connect it to a file).
@@ -170,15 +179,60 @@ std::int32_t for__stmt_start_one(const for_stmt_kind& kind, for_stmt_block* bloc
 
 namespace {
 
-// Takes the internal file, the first item of the batch, into a fresh
-// unit -5: its scratch copy, record length and record count.
-for_cond_t take_internal_file(LUB* lub, const for_stmt_kind& kind, const for_item& file) {
-  if (file.type != FOR_TYPE_CHARACTER || file.rank != 0) return FOR_S_INVARGFOR;
-  const std::uint64_t bytes = file.total_bytes();
-  if (bytes > 0x7FFFFFFFu || file.elem_len > 0x7FFFFFFFu) return FOR_S_INVARGFOR;
+// The bytes an item's elements occupy, [*lo, *hi): a section's from its
+// strides, which may be negative.
+void item_extent(const for_item& it, std::uintptr_t* lo, std::uintptr_t* hi) {
+  const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(it.addr);
+  if (it.rank == 0) {
+    *lo = base;
+    *hi = base + static_cast<std::uintptr_t>(it.total_bytes());
+    return;
+  }
+  std::int64_t below = 0, above = 0;
+  for (int d = 0; d < it.rank; ++d) {
+    const std::int32_t* dim = it.dims + 3 * d;
+    const std::int64_t reach = (std::int64_t{dim[1]} - dim[0]) * dim[2];
+    (reach < 0 ? below : above) += reach;
+  }
+  *lo = static_cast<std::uintptr_t>(static_cast<std::int64_t>(base) + below);
+  *hi = static_cast<std::uintptr_t>(static_cast<std::int64_t>(base) + above + it.elem_len);
+}
+
+bool overlaps(std::uintptr_t lo, std::uintptr_t hi, const char* var, std::uint64_t bytes) {
+  const std::uintptr_t v = reinterpret_cast<std::uintptr_t>(var);
+  return lo < hi && lo < v + bytes && v < hi;
+}
+
+// Whether the statement may work in the variable itself: this call carries
+// all its items (the stream ends with the end-of-statement marker), no
+// item's storage overlaps the variable, and neither does a format given as
+// text. Otherwise it works in a copy, so that what the items and the format
+// hold is what they held when the statement began.
+bool works_in_place(for_item_reader rd, const for_stmt_args& a, const char* var,
+                    std::uint64_t bytes) {
+  if ((a.control_word & for_cw::FORMAT_TEXT) && a.format != nullptr) {
+    const auto* text = static_cast<const for_fmt_text*>(a.format);
+    const std::uintptr_t lo = reinterpret_cast<std::uintptr_t>(text->text);
+    if (text->length > 0 && overlaps(lo, lo + static_cast<std::uint32_t>(text->length), var, bytes))
+      return false;
+  }
+  for (;;) {
+    for_item it;
+    if (rd.next(&it) != FOR_S_SUCCESS || it.type == FOR_TYPE_END_CALL) return false;
+    if (it.type == FOR_TYPE_END_STMT) return true;
+    if (it.form == FOR_FORM_VALUE || it.count == 0) continue;   // a copy, or nothing
+    std::uintptr_t lo, hi;
+    item_extent(it, &lo, &hi);
+    if (overlaps(lo, hi, var, bytes)) return false;
+  }
+}
+
+// The scratch copy of the variable a statement works in when it cannot
+// work in the variable itself; a WRITE copies it back at its end.
+for_cond_t take_scratch_copy(LUB* lub, const for_item& file, std::uint32_t bytes) {
   void* copy = nullptr;
   bool owned = false;
-  for_cond_t c = lub_internal_scratch(static_cast<std::uint32_t>(bytes), &copy, &owned);
+  for_cond_t c = lub_internal_scratch(bytes, &copy, &owned);
   if (c != FOR_S_SUCCESS) return c;
   if (bytes) std::memcpy(copy, file.addr, bytes);   // an empty file may have no address
   if (owned) {
@@ -190,9 +244,27 @@ for_cond_t take_internal_file(LUB* lub, const for_stmt_kind& kind, const for_ite
     std::memcpy(block + FOR_FMT_BLOCK_LAST_OFFSET, &flags, sizeof flags);
   }
   lub->buf = static_cast<std::uint8_t*>(copy);
-  lub->buf_size = static_cast<std::uint32_t>(bytes);
   lub->int_var = file.addr;
-  lub->int_var_len = static_cast<std::uint32_t>(bytes);
+  lub->int_var_len = bytes;
+  return FOR_S_SUCCESS;
+}
+
+// Takes the internal file, the first item of the batch, into a fresh
+// unit -5: its buffer (the variable or a copy), record length and record
+// count. `rest` reads the items after it.
+for_cond_t take_internal_file(LUB* lub, const for_stmt_kind& kind, const for_item& file,
+                              const for_item_reader& rest, const for_stmt_args& a) {
+  if (file.type != FOR_TYPE_CHARACTER || file.rank != 0) return FOR_S_INVARGFOR;
+  const std::uint64_t bytes = file.total_bytes();
+  if (bytes > 0x7FFFFFFFu || file.elem_len > 0x7FFFFFFFu) return FOR_S_INVARGFOR;
+  if (bytes != 0 && works_in_place(rest, a, file.addr, bytes)) {
+    lub->buf = reinterpret_cast<std::uint8_t*>(file.addr);
+    lub->int_var = nullptr;   // nothing to copy back
+  } else {
+    for_cond_t c = take_scratch_copy(lub, file, static_cast<std::uint32_t>(bytes));
+    if (c != FOR_S_SUCCESS) return c;
+  }
+  lub->buf_size = static_cast<std::uint32_t>(bytes);
   lub->rec_bytes = file.elem_len;
   lub->recl = static_cast<std::int32_t>(file.elem_len);
   lub->lis_width = static_cast<std::int16_t>(file.elem_len > 0x7FFF ? 0x7FFF : file.elem_len);
@@ -218,7 +290,7 @@ std::int32_t for__stmt_start_internal(const for_stmt_kind& kind, for_stmt_block*
   for_item_reader rd(desc, args);
   for_item file;
   c = rd.next(&file);
-  if (c == FOR_S_SUCCESS) c = take_internal_file(lub, kind, file);
+  if (c == FOR_S_SUCCESS) c = take_internal_file(lub, kind, file, rd, a);
   if (c != FOR_S_SUCCESS) return fail(for_io_failure(c), lub);
   return run_first_batch(kind, lub, a, rd.desc(), rd.args());
 }

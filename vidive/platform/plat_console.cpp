@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <cerrno>
 
 #include "platform/platform.h"
@@ -186,6 +187,23 @@ bool set_console_event_hook(ConsoleEventHook hook) {
   if (!install()) return false;
   g_hook.store(hook, std::memory_order_release);
   return true;
+}
+
+static_assert(sizeof(sigset_t) <= sizeof(ConsoleSignalHold::old_mask));
+
+void hold_console_signals(ConsoleSignalHold* hold) {
+  sigset_t set, old;
+  sigemptyset(&set);
+  for (const EventSignal& e : kEventSignals) sigaddset(&set, e.signo);
+  hold->held = ::pthread_sigmask(SIG_BLOCK, &set, &old) == 0;
+  if (hold->held) std::memcpy(hold->old_mask, &old, sizeof old);
+}
+
+void release_console_signals(const ConsoleSignalHold* hold) {
+  if (!hold->held) return;
+  sigset_t old;
+  std::memcpy(&old, hold->old_mask, sizeof old);
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 void end_as_console_event(int how) {

@@ -102,6 +102,16 @@ bool set_console_event_hook(ConsoleEventHook hook);
 // the parent sees the process was ended by it. Async-signal-safe.
 [[noreturn]] void end_as_console_event(int how);
 
+// Holds the console-event signals back on this thread while a system call
+// runs whose outcome must be booked before the hook may look at what it
+// changed; an event that comes meanwhile is taken once they are released.
+struct ConsoleSignalHold {
+  std::uint32_t old_mask[32];   // the thread's signal mask before the hold
+  bool held;
+};
+void hold_console_signals(ConsoleSignalHold* hold);
+void release_console_signals(const ConsoleSignalHold* hold);
+
 // ---- Floating-point unit -------------------------------------------------------
 
 // The x87 control and status words, and the SSE control and status register.

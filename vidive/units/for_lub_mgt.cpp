@@ -36,6 +36,23 @@ for_once_block table_once = {0, 0};
 // library is loaded with the program: one load instead of a call.
 __attribute__((tls_model("initial-exec"))) thread_local LUB* internal_top = nullptr;
 
+// Set once this thread's first lookup has given it its alternate stack:
+// later lookups skip that step.
+__attribute__((tls_model("initial-exec"))) thread_local bool t_stack_given = false;
+
+// The hashed unit this thread looked up last, so that a loop over one unit
+// finds it without walking its chain. The LUB may have been freed since:
+// it is used only under its bucket's chain lock and only while the count
+// of LUBs unlinked from any chain is still the one seen when it was
+// remembered (an unlinking counts under the lock of the chain it changes).
+struct last_hashed {
+  std::int32_t unit;
+  LUB* lub;
+  std::uint32_t unlinked;
+};
+__attribute__((tls_model("initial-exec"))) thread_local last_hashed t_last = {0, nullptr, 0};
+std::uint32_t g_unlinked = 0;
+
 void clear_busy_words() {
   for (lub_table_slot& s : for__lub_table) clear_busy(&s.busy);
 }
@@ -109,9 +126,11 @@ void free_kept_levels(void* p) {
 }
 
 // The first block a thread keeps registers the clean-up at its end.
+__attribute__((tls_model("initial-exec"))) thread_local bool t_exit_registered = false;
+
 void note_kept() {
-  static thread_local bool registered = false;
-  if (!registered) registered = plat::set_thread_exit_value(&g_levels_slot, free_kept_levels, &t_levels);
+  if (!t_exit_registered)
+    t_exit_registered = plat::set_thread_exit_value(&g_levels_slot, free_kept_levels, &t_levels);
 }
 
 // A kept LUB for the next level, reset as lub_create leaves one, or null.
@@ -198,11 +217,16 @@ for_cond_t get_direct(std::int32_t unit, LUB** result, bool* created) {
 for_cond_t get_hashed(std::int32_t unit, LUB** result, bool* created) {
   lub_table_slot& slot = bucket_slot(unit);
   for__lock_word(&slot.busy);
+  const std::uint32_t unlinked = __atomic_load_n(&g_unlinked, __ATOMIC_RELAXED);
   LUB* before = nullptr;
   LUB* lub = slot.lub;
-  while (lub != nullptr && lub->unit < unit) {
-    before = lub;
-    lub = lub->next;
+  if (t_last.unit == unit && t_last.unlinked == unlinked && t_last.lub != nullptr) {
+    lub = t_last.lub;   // still in this chain: nothing was unlinked since
+  } else {
+    while (lub != nullptr && lub->unit < unit) {
+      before = lub;
+      lub = lub->next;
+    }
   }
   if (lub == nullptr || lub->unit != unit) {
     LUB* fresh;
@@ -219,6 +243,7 @@ for_cond_t get_hashed(std::int32_t unit, LUB** result, bool* created) {
     lub = fresh;
     *created = true;
   }
+  t_last = {unit, lub, unlinked};
   bool won = try_mark_busy(&lub->busy);
   for__unlock_word(&slot.busy);
   if (!won) {
@@ -281,6 +306,7 @@ for_cond_t release_hashed(std::int32_t unit, bool free_it) {
       before->next = lub->next;
     else
       slot.lub = lub->next;
+    __atomic_add_fetch(&g_unlinked, 1u, __ATOMIC_RELAXED);
   }
   unbind(lub);
   clear_busy(&lub->busy);
@@ -476,8 +502,23 @@ for_cond_t lub_create(std::int32_t unit, LUB** result) {
 for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32_t stmt_type) {
   // Every statement passes here: a thread's first one gives it the stack
   // on which its faults are reported.
-  plat::give_thread_alternate_stack(for__heap_forbidden == 0);
+  if (!t_stack_given) [[unlikely]] {
+    t_stack_given = for__heap_forbidden == 0;
+    plat::give_thread_alternate_stack(t_stack_given);
+  }
   ensure_initialised();
+  // Units -4 to 99 that exist: the slot is the unit's, its busy word the
+  // one exchange a statement makes.
+  if (static_cast<std::uint32_t>(unit - FOR_UNIT_READ) <=
+      static_cast<std::uint32_t>(FOR_UNIT_MAX_DIRECT - FOR_UNIT_READ)) [[likely]] {
+    lub_table_slot& slot = for__lub_table[unit + 5];
+    if (!try_mark_busy(&slot.busy)) return FOR_S_RECIOOPE;  // *result unchanged
+    if (LUB* lub = slot.lub) [[likely]] {
+      bind(lub, stmt_block);
+      return finish_acquire(lub, result, stmt_type, false);
+    }
+    clear_busy(&slot.busy);   // no LUB yet: created below
+  }
   if (!valid_unit(unit)) {
     *result = nullptr;
     return FOR_S_INVLOGUNI;
@@ -506,6 +547,16 @@ for_cond_t lub_release(std::int32_t unit, std::int32_t free_option) {
   if (unit == FOR_UNIT_INTERNAL) return release_internal();
   if (unit <= FOR_UNIT_MAX_DIRECT) return release_direct(unit, free_option != 0);
   return release_hashed(unit, free_option != 0);
+}
+
+for_cond_t lub_release_held(LUB* lub) {
+  const std::int32_t unit = lub->unit;
+  if (static_cast<std::uint32_t>(unit - FOR_UNIT_READ) >
+      static_cast<std::uint32_t>(FOR_UNIT_MAX_DIRECT - FOR_UNIT_READ))
+    return lub_release(unit, 0);
+  unbind(lub);
+  clear_busy(&for__lub_table[unit + 5].busy);
+  return 0;
 }
 
 for_cond_t lub_delete(std::int32_t unit) {

@@ -76,19 +76,26 @@ void drop_fragment(LUB* lub, std::uint32_t taken) {
 bool write_out(LUB* lub, std::uint32_t waiting, const std::uint8_t* a, std::uint32_t n) {
   const std::uint8_t* from = waiting ? lub->buf : a;
   std::uint32_t done = 0;
-  if (os_write(lub->handle, from, waiting + n, &done)) {
+  // A console event that comes while waiting records are being written is
+  // taken once the books say what reached the file: the exit path writes
+  // the waiting records of a unit whose statement it interrupted, and
+  // would write these a second time.
+  plat::ConsoleSignalHold hold;
+  hold.held = false;
+  if (waiting) plat::hold_console_signals(&hold);
+  const bool ok = os_write(lub->handle, from, waiting + n, &done);
+  const std::uint32_t error = ok ? 0 : plat::last_error();
+  if (ok) {
     reset_waiting(lub);
-    return true;
-  }
-  const std::uint32_t error = plat::last_error();
-  if (done < waiting) {
+  } else if (done < waiting) {
     keep_untaken(lub, done);
   } else {
     reset_waiting(lub);
     drop_fragment(lub, done - waiting);
   }
-  plat::set_last_error(error);
-  return false;
+  if (waiting) plat::release_console_signals(&hold);
+  if (!ok) plat::set_last_error(error);
+  return ok;
 }
 
 // Writes the records BUFFERED output collected, from buf to pend_end.
@@ -462,7 +469,38 @@ void begin_output_record(LUB* lub) {
 
 // ---- Putting records ------------------------------------------------------------
 
+namespace {
+
+// The unformatted record most programs write: VARIABLE, to a buffered
+// unit, with room in the buffer after it for two more records. Its length
+// words are stored and it joins the records waiting in the buffer, as the
+// general path below would leave it. Returns false, having changed
+// nothing, for any other.
+bool put_buffered_variable(LUB* lub) {
+  if ((lub->rectype != FOR_RT_VARIABLE && lub->rectype != FOR_RT_VARIABLE_2) ||
+      !(lub->option_flags & lub_option::BUFFERED) || (lub->status_flags & lub_status::TRUNCATE))
+    return false;
+  std::uint8_t* s = record_start(lub);
+  const std::uint32_t n = static_cast<std::uint32_t>(lub->cur - s);   // with the leading length
+  const std::uint32_t off = static_cast<std::uint32_t>(s - lub->buf);
+  // off + n + 4 + 2 * rec_bytes < buf_size, compared without overflow.
+  if (n < 4 || off >= lub->buf_size || lub->buf_size - off <= n + 4) return false;
+  const std::uint32_t spare = lub->buf_size - off - n - 4;
+  if (lub->rec_bytes > (spare - 1) / 2) return false;
+  store_length(lub, s, n - 4);
+  store_length(lub, s + n, n - 4);
+  std::uint8_t* end = s + n + 4;
+  lub->cur = end;
+  lub->pend_end = end;
+  lub->rec_end = end + lub->rec_bytes;
+  lub->status_flags = (lub->status_flags | lub_status::OUT_PENDING) & ~lub_status::AFTER_ENDFILE;
+  return true;
+}
+
+}  // namespace
+
 for_cond_t put_unformatted_record(LUB* lub) {
+  if (put_buffered_variable(lub)) return FOR_S_SUCCESS;
   std::uint32_t n = static_cast<std::uint32_t>(lub->cur - record_start(lub));
   for_cond_t c = ensure_room(lub, n, true);
   if (c != FOR_S_SUCCESS) return c;
@@ -502,36 +540,39 @@ namespace {
 // buffer after it for two more records. Its line end is appended in place
 // and it joins the records waiting in the buffer, as the general path below
 // would leave it. Returns false, having changed nothing, for any other.
-bool put_buffered_line(LUB* lub, std::uint8_t* s, std::uint32_t n) {
-  if (lub->rectype != FOR_RT_STREAM_LF || lub->cc != FOR_CC_LIST ||
-      !(lub->option_flags & lub_option::BUFFERED) ||
-      (lub->mode_flags & lub_mode::PROMPT_PENDING) || (lub->status_flags & lub_status::TRUNCATE))
+bool put_buffered_line(LUB* lub) {
+  if (lub->rectype != FOR_RT_STREAM_LF || lub->cc != FOR_CC_LIST) return false;
+  if (!(lub->option_flags & lub_option::BUFFERED) || (lub->mode_flags & lub_mode::PROMPT_PENDING) ||
+      (lub->status_flags & lub_status::TRUNCATE))
     return false;
-  const for_shared_file* sf = lub->share;
-  if (sf && (sf->cr_owed || sf->line_open || sf->out_pending)) return false;
-  const std::uint32_t framed = n + (for__lf_line_end ? 1 : 2);
-  const std::uint32_t off = static_cast<std::uint32_t>(s - lub->buf);
-  if (!sum_below(off, framed, lub->buf_size) ||
-      !sum_below(lub->rec_bytes, lub->rec_bytes, lub->buf_size - off - framed) ||
-      writes_to_terminal(lub))
-    return false;
-  if (!for__lf_line_end) s[n++] = CR;
-  s[n++] = LF;
+  if (const for_shared_file* sf = lub->share) {
+    if (sf->cr_owed | sf->line_open | sf->out_pending) return false;
+  }
+  std::uint8_t* end = lub->rec_high && lub->rec_high > lub->cur ? lub->rec_high : lub->cur;
+  // The record, its line end and two more of the unit's records fit
+  // before the buffer's end: off + line_end + 2 * rec_bytes < buf_size,
+  // compared without overflow.
+  const std::uint32_t line_end = for__lf_line_end ? 1 : 2;
+  const std::uint32_t off = static_cast<std::uint32_t>(end - lub->buf);
+  if (off >= lub->buf_size || lub->buf_size - off <= line_end) return false;
+  const std::uint32_t spare = lub->buf_size - off - line_end;
+  if (lub->rec_bytes > (spare - 1) / 2 || writes_to_terminal(lub)) return false;
+  if (line_end == 2) *end++ = CR;
+  *end++ = LF;
   lub->rec_high = nullptr;
-  lub->cur = s + n;
-  lub->pend_end = lub->cur;
-  lub->status_flags |= lub_status::OUT_PENDING;
-  lub->status_flags &= ~lub_status::AFTER_ENDFILE;
-  lub->rec_end = lub->pend_end + lub->rec_bytes;
+  lub->cur = end;
+  lub->pend_end = end;
+  lub->rec_end = end + lub->rec_bytes;
+  lub->status_flags = (lub->status_flags | lub_status::OUT_PENDING) & ~lub_status::AFTER_ENDFILE;
   return true;
 }
 
 }  // namespace
 
 for_cond_t put_formatted_record(LUB* lub) {
+  if (put_buffered_line(lub)) return FOR_S_SUCCESS;
   std::uint8_t* end = lub->rec_high && lub->rec_high > lub->cur ? lub->rec_high : lub->cur;
   std::uint32_t n = static_cast<std::uint32_t>(end - record_start(lub));
-  if (put_buffered_line(lub, record_start(lub), n)) return FOR_S_SUCCESS;
   for_cond_t c = ensure_room(lub, n, lub->rectype != FOR_RT_FIXED);
   if (c != FOR_S_SUCCESS) return c;
   std::uint8_t* s = record_start(lub);
@@ -763,6 +804,87 @@ for_cond_t write_compatible_end(LUB* lub) {
   lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
   lub->option_flags &= ~lub_option::COMPAT_END_OWED;
   return FOR_S_SUCCESS;
+}
+
+// ---- Sequential formatted records ---------------------------------------------------
+// The first record of a formatted or list-directed WRITE, and writing a
+// record and beginning the next; STOP frames its message the same way.
+
+namespace {
+
+// A record of this unit that a non-advancing WRITE or a prompt left open.
+bool continues_pending_record(const LUB* lub) {
+  const for_shared_file* share = lub->share;
+  return share != nullptr && share->out_pending && share->pending_lub == lub;
+}
+
+// The record that follows a buffered line: STREAM_LF under LIST carriage
+// control, nothing read ahead. Frames it as for__wseq_frame would.
+bool begin_plain_line(LUB* lub, bool blank_fill) {
+  if (lub->rectype != FOR_RT_STREAM_LF || lub->cc != FOR_CC_LIST ||
+      (lub->status_flags & lub_status::READ_AHEAD))
+    return false;
+  std::uint8_t* s = record_start(lub);
+  std::uint8_t* end = s + lub->rec_bytes - 1;
+  if (end < s) end = s;   // a record area without room for data
+  else if (blank_fill) std::memset(s, ' ', static_cast<std::size_t>(end - s));
+  lub->cur = s;
+  lub->item_pos = s;
+  lub->rec_end = end;
+  lub->rec_high = nullptr;
+  return true;
+}
+
+}  // namespace
+
+for_cond_t for__wseq_frame(LUB* lub, bool blank_fill) {
+  if (lub->rectype == FOR_RT_SEGMENTED) return FOR_S_INCRECTYP;
+  begin_output_record(lub);
+  if (lub->rec_end > lub->cur && blank_fill)
+    std::memset(lub->cur, ' ', static_cast<std::size_t>(lub->rec_end - lub->cur));
+  else if (lub->rec_end < lub->cur)
+    lub->rec_end = lub->cur;  // a record area without room for data
+  lub->item_pos = lub->cur;
+  lub->rec_high = nullptr;
+  return FOR_S_SUCCESS;
+}
+
+for_cond_t for__wseq_begin_record(LUB* lub, bool* continued, bool blank_fill) {
+  const for_shared_file* share = lub->share;
+  if ((share == nullptr || !share->out_pending) && begin_plain_line(lub, blank_fill)) {
+    if (continued) *continued = false;
+    return FOR_S_SUCCESS;
+  }
+  if (continues_pending_record(lub)) {
+    lub->share->out_pending = 0;
+    lub->share->pending_lub = nullptr;
+    lub->status_flags |= lub_status::CONTINUES_RECORD;
+    if (continued) *continued = true;
+    return FOR_S_SUCCESS;
+  }
+  if (continued) *continued = false;
+  for_cond_t c = sync_position(lub, 0);
+  if (c != FOR_S_SUCCESS) return FOR_S_ERRDURWRI;
+  return for__wseq_frame(lub, blank_fill);
+}
+
+for_cond_t for__wseq_put_record(LUB* lub) {
+  if (!put_buffered_line(lub)) {
+    for_cond_t c = put_formatted_record(lub);
+    if (c != FOR_S_SUCCESS) return c;
+  }
+  lub->status_flags &= ~lub_status::CONTINUES_RECORD;
+  ++lub->recno;
+  lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
+  return FOR_S_SUCCESS;
+}
+
+for_cond_t for__wseq_next_record(LUB* lub, bool blank_fill) {
+  for_cond_t c = for__wseq_put_record(lub);
+  if (c != FOR_S_SUCCESS) return c;
+  c = sync_position(lub, 0);
+  if (c != FOR_S_SUCCESS) return FOR_S_ERRDURWRI;
+  return for__wseq_frame(lub, blank_fill);
 }
 
 // The unit table's seam: the pending formatted record of another unit.
