@@ -488,10 +488,6 @@ for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32
 // frees it (the LUB only: CLOSE has released its buffer, name and share).
 // Unit -5 releases the newest internal-file LUB and its block.
 for_cond_t lub_release(std::int32_t unit, std::int32_t free_option);
-// lub_get and lub_release for unit -5, the internal-file statements' own
-// way in and out: the newest internal-file LUB of the thread.
-for_cond_t lub_get_internal(LUB** result, void* stmt_block, std::int32_t stmt_type);
-for_cond_t lub_release_internal();
 // lub_release(lub->unit, 0) for a LUB that lub_get gave the caller and that
 // it still holds: a unit of -4 to 99 is released without a lookup.
 for_cond_t lub_release_held(LUB* lub);
