@@ -630,16 +630,19 @@ TEST(InternalFile, EachStatementFindsItsUnitAsNew) {
     items.end();
     const std::uint32_t cw = for_cw::ERR_OR_IOSTAT | for_cw::END | for_cw::EXTRA_BYTE |
                              (c.format ? for_cw::FORMAT_TEXT : 0);
+    const std::uint8_t* d = items.desc();
+    const std::uint32_t* a = items.args();
     for_stmt_block blk{};
     std::int32_t r = -99;
     switch (c.entry) {
-      case FMT_WRITE: r = for_write_int_fmt(&blk, cw, items.desc(), items.args(), &fmt, c.extra); break;
-      case LIS_WRITE: r = for_write_int_lis(&blk, cw, items.desc(), items.args(), c.extra); break;
-      case FMT_READ: r = for_read_int_fmt(&blk, cw, items.desc(), items.args(), &fmt, c.extra); break;
-      case LIS_READ: r = for_read_int_lis(&blk, cw, items.desc(), items.args(), c.extra); break;
+      case FMT_WRITE: r = for_write_int_fmt(&blk, cw, d, a, &fmt, c.extra); break;
+      case LIS_WRITE: r = for_write_int_lis(&blk, cw, d, a, c.extra); break;
+      case FMT_READ: r = for_read_int_fmt(&blk, cw, d, a, &fmt, c.extra); break;
+      case LIS_READ: r = for_read_int_lis(&blk, cw, d, a, c.extra); break;
     }
     const bool read = c.entry == FMT_READ || c.entry == LIS_READ;
-    return std::make_pair(r, read ? std::to_string(i) + " " + std::to_string(j) : std::string(s, 12));
+    return std::make_pair(r, read ? std::to_string(i) + " " + std::to_string(j)
+                                  : std::string(s, 12));
   };
   // A statement that works in a copy of its own, larger than the one the
   // thread keeps: WRITE (BIG, '(A)') BIG(2:4).
@@ -707,7 +710,8 @@ TEST(InternalFile, ReportedErrorsNameTheStatement) {
         case LIS_READ: for_read_int_lis(&blk, cw, items.desc(), items.args()); break;
       }
     });
-    EXPECT_EQ(r.err, std::string("vidive: ") + c.error + ", unit -5, file " + kName[c.entry] + "\r\n")
+    const std::string name = kName[c.entry];
+    EXPECT_EQ(r.err, std::string("vidive: ") + c.error + ", unit -5, file " + name + "\r\n")
         << c.ints;
   }
 }

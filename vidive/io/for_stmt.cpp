@@ -56,7 +56,8 @@ std::int32_t end_statement(const for_stmt_kind& kind, LUB* lub) {
   }
   copy_back(kind, lub);
   // An internal file's unit is zeroed before its next statement.
-  if (kind.internal_name != nullptr) return static_cast<std::int16_t>(lub_release_internal() & 0xFFFFu);
+  if (kind.internal_name != nullptr)
+    return static_cast<std::int16_t>(lub_release_internal() & 0xFFFFu);
   lub->status_flags &= ~lub_status::STMT_END_CLEAR;
   lub->mode_flags &= ~lub_mode::STMT_END_CLEAR;
   lub->option_flags &= ~lub_option::STMT_END_CLEAR;
@@ -211,7 +212,8 @@ bool text_overlaps(const for_stmt_args& a, const char* var, std::uint64_t bytes)
   if (!(a.control_word & for_cw::FORMAT_TEXT) || a.format == nullptr) return false;
   const auto* text = static_cast<const for_fmt_text*>(a.format);
   const std::uintptr_t lo = reinterpret_cast<std::uintptr_t>(text->text);
-  return text->length > 0 && overlaps(lo, lo + static_cast<std::uint32_t>(text->length), var, bytes);
+  const std::uintptr_t hi = lo + static_cast<std::uint32_t>(text->length);
+  return text->length > 0 && overlaps(lo, hi, var, bytes);
 }
 
 // Whether the statement may work in the variable itself: this call carries

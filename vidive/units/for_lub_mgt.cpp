@@ -178,7 +178,8 @@ void free_internal(LUB* lub, std::int32_t level) {
   ensure_initialised();
 }
 
-[[gnu::always_inline]] inline for_cond_t get_internal(LUB** result, void* stmt_block, std::int32_t stmt_type) {
+[[gnu::always_inline]] inline for_cond_t get_internal(LUB** result, void* stmt_block,
+                                                      std::int32_t stmt_type) {
   LUB* lub = reuse_internal();
   if (lub == nullptr) {
     for_cond_t code = lub_create(FOR_UNIT_INTERNAL, &lub);
