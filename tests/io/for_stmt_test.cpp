@@ -507,6 +507,46 @@ TEST(InternalFile, NestedStatementsEachHaveTheirOwnUnit) {
   EXPECT_EQ(lub_internal_stack_top(), nullptr);
 }
 
+// Internal WRITEs nested six deep, each from a function in the list of the
+// one before, twice: every level has a unit of its own (the ones the thread
+// keeps and the deeper ones made for the statement), and each writes its
+// own variable.
+TEST(InternalFile, DeeplyNestedStatementsEachHaveTheirOwnUnit) {
+  constexpr int kDepth = 6;
+  static char vars[kDepth][4];
+  static LUB* units[kDepth];
+  static int level = 0;
+  static for_stmt_kind nest = kInternalWrite;
+  nest.item = [](LUB* lub, const for_item&) {
+    const int me = level;
+    units[me] = lub;
+    if (me + 1 < kDepth) {
+      ++level;
+      for_stmt_block inner{};
+      Items it;
+      it.chars(vars[me + 1], 4).value(FOR_TYPE_INT4, {1}).end();
+      EXPECT_EQ(for__stmt_start_internal(nest, &inner, 0, it.desc(), it.args(), 0), 0);
+      --level;
+      EXPECT_EQ(lub_internal_stack_top(), lub);
+    }
+    lub->buf[0] = static_cast<char>('0' + me);
+    return FOR_IO_OK;
+  };
+  for (int round = 0; round < 2; ++round) {
+    std::memset(vars, '.', sizeof vars);
+    for_stmt_block blk{};
+    Items items;
+    items.chars(vars[0], 4).value(FOR_TYPE_INT4, {1}).end();
+    EXPECT_EQ(for__stmt_start_internal(nest, &blk, 0, items.desc(), items.args(), 0), 0);
+    for (int i = 0; i < kDepth; ++i) {
+      EXPECT_EQ(std::string(vars[i], 4), std::string(1, static_cast<char>('0' + i)) + "...")
+          << round << " " << i;
+      for (int j = 0; j < i; ++j) EXPECT_NE(units[i], units[j]) << round << " " << i << " " << j;
+    }
+    EXPECT_EQ(lub_internal_stack_top(), nullptr);
+  }
+}
+
 TEST(InternalFile, ErrorStillCopiesBack) {
   g_items_seen = 0;
   g_fail_on_item = 1;
