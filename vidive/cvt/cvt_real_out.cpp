@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "cvt/cvt_digits.h"
 #include "cvt/real_digits.h"
 #include "for_alloc.h"
 
@@ -191,9 +192,23 @@ int f_form(field_job& j, int cls, const rd_binary& v, int fw) {
 }
 
 inline int decimal_digits(int x) {
-  int n = 1;
-  for (; x >= 10; x /= 10) ++n;
+  if (x < 10) return 1;
+  if (x < 100) return 2;
+  if (x < 1000) return 3;
+  int n = 4;
+  for (x /= 10000; x > 0; x /= 10) ++n;
   return n;
+}
+
+// Writes the e digits of the exponent's magnitude ax leftwards from p,
+// zeros in front; returns the new position.
+inline int put_exponent(char* out, int p, int ax, int e) {
+  for (; e >= 2; e -= 2, ax /= 100) {
+    p -= 2;
+    std::memcpy(out + p, &cvt::kDigitPairs.text[2 * (ax % 100)], 2);
+  }
+  if (e) out[--p] = char('0' + ax % 10);
+  return p;
 }
 
 // EN: the scale factor follows the exponent; the digits shortened by 3 - k
@@ -255,7 +270,7 @@ int e_form(field_job& j, int cls, const rd_binary& v) {
   int p = fw;
   if (j.opts & CVT_RO_MINIMAL) p = int(req) + (zero && j.k <= 0 && req < fw);
   int ax = x < 0 ? -x : x;
-  for (int i = 0; i < e; ++i, ax /= 10) j.out[--p] = char('0' + ax % 10);
+  p = put_exponent(j.out, p, ax, e);
   j.out[--p] = x >= 0 ? '+' : '-';
   if (letter) j.out[--p] = (j.opts & CVT_RO_D_LETTER) ? 'D' : 'E';
   if (zero) fill_run(j.buf, '0', j.d + 1);  // k is now 0 (or 1 for EN)

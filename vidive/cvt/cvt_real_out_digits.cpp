@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+#include "cvt/cvt_digits.h"
 #include "cvt/pow10_table.h"
 
 namespace cvt_ro {
@@ -45,17 +46,6 @@ constexpr std::uint32_t BILLION = 1000000000u;
 constexpr std::uint64_t HALF = 1ull << 63;
 constexpr std::uint64_t ERR = 4;  // the error bound 2^-62 in units of 2^-64
 
-// "00" to "99", for writing two digits at a time.
-constexpr struct digit_pairs {
-  char c[200];
-  constexpr digit_pairs() : c() {
-    for (int i = 0; i < 100; ++i) {
-      c[2 * i] = char('0' + i / 10);
-      c[2 * i + 1] = char('0' + i % 10);
-    }
-  }
-} PAIRS;
-
 // (hi:lo) / d for hi < d: one divl on i386.
 inline std::uint32_t div_step(std::uint32_t hi, std::uint32_t lo, std::uint32_t d, std::uint32_t* rem) {
 #if defined(__i386__)
@@ -70,11 +60,12 @@ inline std::uint32_t div_step(std::uint32_t hi, std::uint32_t lo, std::uint32_t 
 #endif
 }
 
-// n / d and n % d for a 32-bit divisor, without a library call.
+// n / d and n % d for a 32-bit divisor, without a library call: one divl
+// when the upper word is below d, two otherwise.
 inline std::uint64_t divmod32(std::uint64_t n, std::uint32_t d, std::uint32_t* rem) {
-  std::uint32_t r;
-  std::uint32_t qh = div_step(0, std::uint32_t(n >> 32), d, &r);
-  std::uint32_t ql = div_step(r, std::uint32_t(n), d, rem);
+  std::uint32_t hi = std::uint32_t(n >> 32), qh = 0;
+  if (hi >= d) qh = div_step(0, hi, d, &hi);
+  std::uint32_t ql = div_step(hi, std::uint32_t(n), d, rem);
   return (std::uint64_t(qh) << 32) | ql;
 }
 
@@ -97,41 +88,30 @@ inline int digits32(std::uint32_t x) {
 // Writes exactly 8 digits of x < 10^8.
 inline void put8(char* p, std::uint32_t x) {
   std::uint32_t hi = x / 10000, lo = x % 10000;
-  std::memcpy(p, &PAIRS.c[2 * (hi / 100)], 2);
-  std::memcpy(p + 2, &PAIRS.c[2 * (hi % 100)], 2);
-  std::memcpy(p + 4, &PAIRS.c[2 * (lo / 100)], 2);
-  std::memcpy(p + 6, &PAIRS.c[2 * (lo % 100)], 2);
+  std::memcpy(p, &cvt::kDigitPairs.text[2 * (hi / 100)], 2);
+  std::memcpy(p + 2, &cvt::kDigitPairs.text[2 * (hi % 100)], 2);
+  std::memcpy(p + 4, &cvt::kDigitPairs.text[2 * (lo / 100)], 2);
+  std::memcpy(p + 6, &cvt::kDigitPairs.text[2 * (lo % 100)], 2);
 }
 
 // Writes exactly n digits (n <= 8) of x < 10^n.
 inline void put_small(char* p, std::uint32_t x, int n) {
   while (n >= 2) {
     n -= 2;
-    std::memcpy(p + n, &PAIRS.c[2 * (x % 100)], 2);
+    std::memcpy(p + n, &cvt::kDigitPairs.text[2 * (x % 100)], 2);
     x /= 100;
   }
   if (n) p[0] = char('0' + x);
 }
 
-// The high 64 bits of a 64x64-bit product, from four 32-bit products.
-inline std::uint64_t mulhi64(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t a0 = std::uint32_t(a), a1 = a >> 32, b0 = std::uint32_t(b), b1 = b >> 32;
-  std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  std::uint64_t mid = (p00 >> 32) + std::uint32_t(p01) + std::uint32_t(p10);
-  return p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
-}
-
-// x / 10^8 for x <= 10^19 by a multiply: M = ceil(2^90 / 10^8) errs by
-// 875776 / 2^90 per unit, too little to move the quotient for such x.
-inline std::uint64_t div1e8(std::uint64_t x) { return mulhi64(x, 0xABCC77118461CEFDull) >> 26; }
-
-// Writes exactly k digits of x < 10^k, k <= 20 (x <= 10^19).
+// Writes exactly k digits of x < 10^k, k <= 20 (x <= 10^19): eight-digit
+// groups split off by division, each written by digit pairs.
 void put_u64(char* p, std::uint64_t x, int k) {
   while (k > 8) {
-    std::uint64_t q = div1e8(x);
+    std::uint32_t group;
+    x = divmod32(x, 100000000u, &group);
     k -= 8;
-    put8(p + k, std::uint32_t(x) - std::uint32_t(q) * 100000000u);
-    x = q;
+    put8(p + k, group);
   }
   put_small(p, std::uint32_t(x), k);
 }
@@ -165,13 +145,16 @@ inline int estimate_exp10(const normalised& x) {
   return int((l * c) >> 48) + 1;
 }
 
-// Bits pos .. pos+63 of the 192-bit product r (bits outside read as 0).
-inline std::uint64_t bits64(const std::uint32_t r[6], int pos) {
+// Bits b .. b+31 of the pair (hi:lo), 0 <= b < 32, without a branch on b.
+inline std::uint32_t funnel(std::uint32_t hi, std::uint32_t lo, int b) {
+  return (lo >> b) | ((hi << 1) << (31 - b));
+}
+
+// Bits pos .. pos+63 of the product words r (zero-padded above word 5).
+inline std::uint64_t bits64(const std::uint32_t* r, int pos) {
   int wi = pos >> 5, bi = pos & 31;
-  auto word = [&](int i) -> std::uint64_t { return (i >= 0 && i < 6) ? r[i] : 0; };
-  std::uint64_t low = word(wi) | (word(wi + 1) << 32);
-  if (bi == 0) return low;
-  return (low >> bi) | (word(wi + 2) << (64 - bi));
+  std::uint32_t lo = funnel(r[wi + 1], r[wi], bi), hi = funnel(r[wi + 2], r[wi + 1], bi);
+  return (std::uint64_t(hi) << 32) | lo;
 }
 
 // z = x * 10^q as integer part and 64-bit fraction. Returns false when the
@@ -179,7 +162,7 @@ inline std::uint64_t bits64(const std::uint32_t r[6], int pos) {
 inline bool scaled(const normalised& x, int q, std::uint64_t* zi, std::uint64_t* zf) {
   const pow10_entry& p = pow10(q);
   std::uint32_t a0 = std::uint32_t(x.m64), a1 = std::uint32_t(x.m64 >> 32);
-  std::uint32_t r[6];
+  std::uint32_t r[11];
   std::uint64_t t = 0;
   for (int j = 0; j < 4; ++j) {
     t = std::uint64_t(a0) * p.m[j] + (t >> 32);
@@ -192,9 +175,13 @@ inline bool scaled(const normalised& x, int q, std::uint64_t* zi, std::uint64_t*
     r[j + 1] = std::uint32_t(t);
   }
   r[5] = std::uint32_t(t >> 32);
-  // z = product * 2^(E - 63 + b): its integer part starts at bit ip.
+  r[6] = r[7] = r[8] = r[9] = r[10] = 0;
+  // z = product * 2^(E - 63 + b): its integer part starts at bit ip. A
+  // guess of N one too high leaves z below 1 (ip above 191, zi zero).
   int ip = 63 - x.E - p.b;
-  if (ip < 64 || (ip < 128 && bits64(r, ip + 64) != 0)) return false;
+  if (ip < 64 || ip > 255) return false;
+  int wi = ip >> 5, bi = ip & 31;
+  if (((r[wi + 2] >> bi) | r[wi + 3]) != 0) return false;  // bits 192 and up are zero
   *zi = bits64(r, ip);
   *zf = bits64(r, ip - 64);
   return true;
