@@ -157,7 +157,8 @@ int f_form(field_job& j, int cls, const rd_binary& v, int fw) {
   if (f_overflows(j, cls, v, fw)) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   rd_result r{};
   if (abs_class(cls) == RD_CLASS_ZERO) r.status = RD_ZERO;
-  else rd_digits_scaled(v, j.scaled, RD_FIXED, j.d, fw, j.buf, &r);
+  else if (j.scaled.valid) rd_digits_scaled(v, j.scaled, RD_FIXED, j.d, fw, j.buf, &r);
+  else rd_digits(v, RD_FIXED, j.d, fw, j.buf, &r);
   if (r.status == RD_ZERO) {
     r.exp10 = 0;
     r.count = 0;
@@ -203,11 +204,22 @@ inline int decimal_digits(int x) {
 // Writes the e digits of the exponent's magnitude ax leftwards from p,
 // zeros in front; returns the new position.
 inline int put_exponent(char* out, int p, int ax, int e) {
-  for (; e >= 2; e -= 2, ax /= 100) {
-    p -= 2;
-    std::memcpy(out + p, &cvt::kDigitPairs.text[2 * (ax % 100)], 2);
+  std::uint32_t u = static_cast<std::uint32_t>(ax);
+  if (e == 3 && u < 1000) {  // the common widths take no loop
+    std::uint32_t h = u / 100;
+    std::memcpy(out + p - 2, &cvt::kDigitPairs.text[2 * (u - 100 * h)], 2);
+    out[p - 3] = char('0' + h);
+    return p - 3;
   }
-  if (e) out[--p] = char('0' + ax % 10);
+  if (e == 2 && u < 100) {
+    std::memcpy(out + p - 2, &cvt::kDigitPairs.text[2 * u], 2);
+    return p - 2;
+  }
+  for (; e >= 2; e -= 2, u /= 100) {
+    p -= 2;
+    std::memcpy(out + p, &cvt::kDigitPairs.text[2 * (u % 100)], 2);
+  }
+  if (e) out[--p] = char('0' + u % 10);
   return p;
 }
 
@@ -242,7 +254,8 @@ int e_form(field_job& j, int cls, const rd_binary& v) {
   bool zero = abs_class(cls) == RD_CLASS_ZERO;
   rd_result r{};
   if (!zero) {
-    rd_digits_scaled(v, j.scaled, RD_SIGNIFICANT, int(K), 0, j.buf, &r);
+    if (j.scaled.valid) rd_digits_scaled(v, j.scaled, RD_SIGNIFICANT, int(K), 0, j.buf, &r);
+    else rd_digits(v, RD_SIGNIFICANT, int(K), 0, j.buf, &r);
     if (r.status != RD_DONE) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   }
   int N = r.exp10;
@@ -265,7 +278,8 @@ int e_form(field_job& j, int cls, const rd_binary& v) {
   }
   if (j.k > 0 && j.d - j.k + 1 < 0) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   bool sign = minus || (j.opts & CVT_RO_PLUS);
-  long long req = (long long)e + 2 + j.d + (j.k > 0) + letter + sign + carry;
+  int small = 2 + (j.k > 0) + letter + sign + carry;
+  long long req = (long long)e + j.d + small;
   if (req > fw) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   int p = fw;
   if (j.opts & CVT_RO_MINIMAL) p = int(req) + (zero && j.k <= 0 && req < fw);
@@ -394,12 +408,13 @@ int convert(const void* value, int w, int k, int d, int fmax, int e, std::uint32
   if (w < 0) return CVT_RO_OUTPUT_OVERFLOW;
   typename Fmt::bits_type bits;
   std::memcpy(&bits, value, sizeof bits);
-  long long digits = (long long)d + 2 > Fmt::G_DIGITS ? (long long)d + 2 : Fmt::G_DIGITS;
-  long long width = (long long)w + 2;
   char stack_buf[STACK_SCRATCH];
   void* heap = nullptr;
   field_job j{out, w, k, d, fmax, e, opts, opts2, false, stack_buf, {false, 0, 0, 0}};
-  if (digits > 64 || width > 63) {
+  static_assert(Fmt::G_DIGITS <= 64);
+  if (d > 62 || w > 61) {  // more than 64 digits (d + 2) or 63 (w + 2)
+    long long digits = (long long)d + 2 > Fmt::G_DIGITS ? (long long)d + 2 : Fmt::G_DIGITS;
+    long long width = (long long)w + 2;
     long long size = 2 * (digits > width ? digits : width) + 4;
     if (size > 0x7FFFFFFF || for__get_vm(std::uint32_t(size), 0, &heap) != FOR_S_SUCCESS)
       return CVT_RO_OUTPUT_OVERFLOW;

@@ -60,6 +60,18 @@ inline std::uint32_t div_step(std::uint32_t hi, std::uint32_t lo, std::uint32_t 
 #endif
 }
 
+// a * b in full: one mull on i386 (the compilers otherwise multiply the
+// zero upper words too).
+inline std::uint64_t mul32(std::uint32_t a, std::uint32_t b) {
+#if defined(__i386__)
+  std::uint32_t lo, hi;
+  __asm__("mull %3" : "=a"(lo), "=d"(hi) : "a"(a), "rm"(b) : "cc");
+  return (std::uint64_t(hi) << 32) | lo;
+#else
+  return std::uint64_t(a) * b;
+#endif
+}
+
 // n / d and n % d for a 32-bit divisor, without a library call: one divl
 // when the upper word is below d, two otherwise.
 inline std::uint64_t divmod32(std::uint64_t n, std::uint32_t d, std::uint32_t* rem) {
@@ -125,6 +137,13 @@ inline int target_count(rd_mode mode, int n, int cap, int N) {
   return int(t);
 }
 
+inline void no_digits(rd_result* r, int status) {
+  r->status = status;
+  r->count = 0;
+  r->exp10 = 0;
+  r->exact = false;
+}
+
 // ---- fast path -------------------------------------------------------------
 
 struct normalised {
@@ -164,14 +183,18 @@ inline bool scaled(const normalised& x, int q, std::uint64_t* zi, std::uint64_t*
   std::uint32_t a0 = std::uint32_t(x.m64), a1 = std::uint32_t(x.m64 >> 32);
   std::uint32_t r[11];
   std::uint64_t t = 0;
-  for (int j = 0; j < 4; ++j) {
-    t = std::uint64_t(a0) * p.m[j] + (t >> 32);
-    r[j] = std::uint32_t(t);
+  if (a0 == 0) {  // a REAL(4) mantissa, or a short one
+    r[0] = r[1] = r[2] = r[3] = r[4] = 0;
+  } else {
+    for (int j = 0; j < 4; ++j) {
+      t = mul32(a0, p.m[j]) + (t >> 32);
+      r[j] = std::uint32_t(t);
+    }
+    r[4] = std::uint32_t(t >> 32);
   }
-  r[4] = std::uint32_t(t >> 32);
   t = 0;
   for (int j = 0; j < 4; ++j) {
-    t = std::uint64_t(a1) * p.m[j] + r[j + 1] + (t >> 32);
+    t = mul32(a1, p.m[j]) + r[j + 1] + (t >> 32);
     r[j + 1] = std::uint32_t(t);
   }
   r[5] = std::uint32_t(t >> 32);
@@ -224,9 +247,8 @@ bool fast_scale(const normalised& x, int* N, Count count, int* Kc_out, std::uint
   return false;
 }
 
-bool fast_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r) {
-  normalised x = normalise(v);
-  int N = estimate_exp10(x);
+bool fast_digits(const rd_binary& v, const normalised& x, int N, rd_mode mode, int n, int cap, char* buf,
+                 rd_result* r) {
   int Kc;
   std::uint64_t zi, zf;
   auto count = [&](int N) { return target_count(mode, n, cap, N); };
@@ -446,18 +468,23 @@ void rd_digits_exact(const rd_binary& v, rd_mode mode, int n, int cap, char* buf
 int rd_exp10_estimate(const rd_binary& v) { return estimate_exp10(normalise(v)); }
 
 void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r) {
-  bool none = mode == RD_SIGNIFICANT && n < 1;
-  // F mode below half a unit of the last place: N is at most the estimate
-  // plus 1, so n + N < 0 leaves not even a digit to round.
-  bool zero = mode == RD_FIXED && v.m != 0 && (long long)n + rd_exp10_estimate(v) + 1 < 0;
-  if (none || zero) {
-    r->status = none ? RD_NO_DIGITS : RD_ZERO;
-    r->count = 0;
-    r->exp10 = 0;
-    r->exact = false;
+  if (mode == RD_SIGNIFICANT && n < 1) {
+    no_digits(r, RD_NO_DIGITS);
     return;
   }
-  if (v.m == 0 || !fast_digits(v, mode, n, cap, buf, r)) rd_digits_exact(v, mode, n, cap, buf, r);
+  if (v.m == 0) {  // not a decoded value
+    rd_digits_exact(v, mode, n, cap, buf, r);
+    return;
+  }
+  normalised x = normalise(v);
+  int est = estimate_exp10(x);
+  // F mode below half a unit of the last place: N is at most the estimate
+  // plus 1, so n + N < 0 leaves not even a digit to round.
+  if (mode == RD_FIXED && (long long)n + est + 1 < 0) {
+    no_digits(r, RD_ZERO);
+    return;
+  }
+  if (!fast_digits(v, x, est, mode, n, cap, buf, r)) rd_digits_exact(v, mode, n, cap, buf, r);
 }
 
 namespace {
