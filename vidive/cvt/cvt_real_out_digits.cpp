@@ -108,6 +108,10 @@ inline void put8(char* p, std::uint32_t x) {
 
 // Writes exactly n digits (n <= 8) of x < 10^n.
 inline void put_small(char* p, std::uint32_t x, int n) {
+  if (n == 8) {
+    put8(p, x);
+    return;
+  }
   while (n >= 2) {
     n -= 2;
     std::memcpy(p + n, &cvt::kDigitPairs.text[2 * (x % 100)], 2);
@@ -131,6 +135,11 @@ void put_u64(char* p, std::uint64_t x, int k) {
 // The digit count a request asks for once N is known.
 inline int target_count(rd_mode mode, int n, int cap, int N) {
   if (mode == RD_SIGNIFICANT) return n;
+  if (n > -(1 << 24) && n < (1 << 24) && N > -(1 << 24) && N < (1 << 24)) {  // no overflow in int
+    int t = n + N;
+    t = t > cap ? cap : t;
+    return t < -1 ? -1 : t;
+  }
   long long t = (long long)n + N;
   if (t > cap) t = cap;
   if (t < -1) t = -1;
@@ -159,7 +168,13 @@ inline normalised normalise(const rd_binary& v) {
 // First guess of N from the binary exponent and 16 leading fraction bits;
 // the callers correct it by one either way.
 inline int estimate_exp10(const normalised& x) {
-  long long l = (long long)x.E * 65536 + (long long)((x.m64 >> 47) & 0xFFFF);
+  int f16 = int((x.m64 >> 47) & 0xFFFF);
+  if (x.E > -16384 && x.E < 16384) {  // every decoded value: l fits 31 bits, one 32x32 multiply
+    std::int32_t l = x.E * 65536 + f16;
+    std::int32_t c = l < 0 ? 0x4D104D43 : 0x4D104D42;
+    return int((std::int64_t(l) * c) >> 48) + 1;
+  }
+  long long l = (long long)x.E * 65536 + f16;
   long long c = l < 0 ? 0x4D104D43ll : 0x4D104D42ll;
   return int((l * c) >> 48) + 1;
 }
