@@ -121,15 +121,31 @@ inline void put_small(char* p, std::uint32_t x, int n) {
 }
 
 // Writes exactly k digits of x < 10^k, k <= 20 (x <= 10^19): eight-digit
-// groups split off by division, each written by digit pairs.
+// groups split off by division, each written by digit pairs. Up to 17
+// digits (a double's precision) take one division and no loop.
 void put_u64(char* p, std::uint64_t x, int k) {
-  while (k > 8) {
+  if (k <= 8) {
+    put_small(p, std::uint32_t(x), k);
+    return;
+  }
+  if (k > 17) {
     std::uint32_t group;
     x = divmod32(x, 100000000u, &group);
     k -= 8;
     put8(p + k, group);
   }
-  put_small(p, std::uint32_t(x), k);
+  // x < 10^17 < 2^32 * 10^8: the quotient fits 32 bits
+  std::uint32_t low;
+  std::uint32_t high = div_step(std::uint32_t(x >> 32), std::uint32_t(x), 100000000u, &low);
+  k -= 8;
+  put8(p + k, low);
+  if (k == 9) {
+    std::uint32_t first = high / 100000000u;
+    p[0] = char('0' + first);
+    put8(p + 1, high - first * 100000000u);
+  } else {
+    put_small(p, high, k);
+  }
 }
 
 // The digit count a request asks for once N is known.
