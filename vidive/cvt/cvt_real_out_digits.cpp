@@ -564,17 +564,21 @@ int g_exponent_exact(const rd_binary& v, int p, int d, int cap, char* scratch, i
 }
 
 // The smallest floor(s * 10^(c+1)) for which the F-form string of c digits
-// carries at d digits: T = 10^(c+1) - 5*10^(c-d) - 5 when c >= d+1, else
-// 10^(c+1) - 5. For c+1 > 19 only its first 19 digits: 9s, a 4 at digit
-// d+1 when d <= 18, then 9s.
-std::uint64_t threshold(long long c, int d) {
-  if (c + 1 <= FAST_MAX_DIGITS) {
-    std::uint64_t t = P10[c + 1] - 5;
-    if (c >= d + 1) t -= 5 * P10[c - d];
-    return t;
-  }
+// carries at d digits is T = 10^(c+1) - 5*10^(c-d) - 5 when c >= d+1, else
+// 10^(c+1) - 5. For c+1 > 19 this gives its first 19 digits: 9s, a 4 at
+// digit d+1 when d <= 18, then 9s.
+std::uint64_t threshold(int d) {
   if (d <= 18) return P10[19] - 5 * P10[18 - d] - 1;
   return P10[19] - 1;
+}
+
+// T * 10^(18 - c) for 1 <= c <= 18, the same threshold against the 19
+// digits of zi, without a multiply by a variable power:
+// 10^19 - 5*10^(18-c), less 5*10^(18-d) when c >= d+1.
+std::uint64_t scaled_threshold(int c, int d) {
+  std::uint64_t t = P10[FAST_MAX_DIGITS] - 5 * P10[18 - c];
+  if (c >= d + 1) t -= 5 * P10[18 - d];
+  return t;
 }
 
 }  // namespace
@@ -598,11 +602,14 @@ int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int*
     *nprime = N + 1;
     return RD_DONE;
   }
-  std::uint64_t T = threshold(c, d);
   bool carry;
-  if (c + 1 <= FAST_MAX_DIGITS) carry = zi >= T * P10[FAST_MAX_DIGITS - (c + 1)];
-  else if (zi != T) carry = zi > T;
-  else return g_exponent_exact(v, p, d, cap, scratch, nprime);
+  if (c + 1 <= FAST_MAX_DIGITS) {
+    carry = zi >= scaled_threshold(int(c), d);
+  } else {
+    std::uint64_t T = threshold(d);
+    if (zi == T) return g_exponent_exact(v, p, d, cap, scratch, nprime);
+    carry = zi > T;
+  }
   *nprime = N + carry;
   return RD_DONE;
 }
