@@ -403,7 +403,7 @@ int layout(field_job& j, typename Fmt::bits_type bits) {
 // conversion's interface promises; a failed heap request leaves the field
 // untouched.
 template <class Fmt>
-int convert(const void* value, int w, int k, int d, int fmax, int e, std::uint32_t opts, char* out,
+[[gnu::always_inline]] inline int convert(const void* value, int w, int k, int d, int fmax, int e, std::uint32_t opts, char* out,
             std::uint32_t opts2) {
   if (w < 0) return CVT_RO_OUTPUT_OVERFLOW;
   typename Fmt::bits_type bits;

@@ -81,10 +81,6 @@ inline std::uint64_t divmod32(std::uint64_t n, std::uint32_t d, std::uint32_t* r
   return (std::uint64_t(qh) << 32) | ql;
 }
 
-inline int clz64(std::uint64_t x) {
-  std::uint32_t hi = std::uint32_t(x >> 32);
-  return hi ? __builtin_clz(hi) : 32 + __builtin_clz(std::uint32_t(x));
-}
 inline int ctz64(std::uint64_t x) {
   std::uint32_t lo = std::uint32_t(x);
   return lo ? __builtin_ctz(lo) : 32 + __builtin_ctz(std::uint32_t(x >> 32));
@@ -171,30 +167,6 @@ inline void no_digits(rd_result* r, int status) {
 
 // ---- fast path -------------------------------------------------------------
 
-struct normalised {
-  std::uint64_t m64;  // top bit set
-  int E;              // the value lies in [2^E, 2^(E+1))
-};
-
-inline normalised normalise(const rd_binary& v) {
-  int lz = clz64(v.m);
-  return {v.m << lz, v.e - lz + 63};
-}
-
-// First guess of N from the binary exponent and 16 leading fraction bits;
-// the callers correct it by one either way.
-inline int estimate_exp10(const normalised& x) {
-  int f16 = int((x.m64 >> 47) & 0xFFFF);
-  if (x.E > -16384 && x.E < 16384) {  // every decoded value: l fits 31 bits, one 32x32 multiply
-    std::int32_t l = x.E * 65536 + f16;
-    std::int32_t c = l < 0 ? 0x4D104D43 : 0x4D104D42;
-    return int((std::int64_t(l) * c) >> 48) + 1;
-  }
-  long long l = (long long)x.E * 65536 + f16;
-  long long c = l < 0 ? 0x4D104D43ll : 0x4D104D42ll;
-  return int((l * c) >> 48) + 1;
-}
-
 // Bits b .. b+31 of the pair (hi:lo), 0 <= b < 32, without a branch on b.
 inline std::uint32_t funnel(std::uint32_t hi, std::uint32_t lo, int b) {
   return (lo >> b) | ((hi << 1) << (31 - b));
@@ -209,7 +181,7 @@ inline std::uint64_t bits64(const std::uint32_t* r, int pos) {
 
 // z = x * 10^q as integer part and 64-bit fraction. Returns false when the
 // integer part needs more than 64 bits; q must be inside the table.
-inline bool scaled(const normalised& x, int q, std::uint64_t* zi, std::uint64_t* zf) {
+inline bool scaled(const rd_normalised& x, int q, std::uint64_t* zi, std::uint64_t* zf) {
   const pow10_entry& p = pow10(q);
   std::uint32_t a0 = std::uint32_t(x.m64), a1 = std::uint32_t(x.m64 >> 32);
   std::uint32_t r[11];
@@ -257,7 +229,7 @@ inline bool in_table(int q) { return q >= POW10_MIN && q <= POW10_MAX; }
 // The value scaled to Kc digits (1 <= Kc <= 19) with N found exactly.
 // *N comes in as a guess. Returns false when the fast path cannot tell.
 template <class Count>
-bool fast_scale(const normalised& x, int* N, Count count, int* Kc_out, std::uint64_t* zi, std::uint64_t* zf) {
+bool fast_scale(const rd_normalised& x, int* N, Count count, int* Kc_out, std::uint64_t* zi, std::uint64_t* zf) {
   for (int iter = 0; iter < 4; ++iter) {
     int Kc = count(*N);
     if (Kc < 1) Kc = 1;
@@ -278,7 +250,7 @@ bool fast_scale(const normalised& x, int* N, Count count, int* Kc_out, std::uint
   return false;
 }
 
-bool fast_digits(const rd_binary& v, const normalised& x, int N, rd_mode mode, int n, int cap, char* buf,
+bool fast_digits(const rd_binary& v, const rd_normalised& x, int N, rd_mode mode, int n, int cap, char* buf,
                  rd_result* r) {
   int Kc;
   std::uint64_t zi, zf;
@@ -496,8 +468,6 @@ void rd_digits_exact(const rd_binary& v, rd_mode mode, int n, int cap, char* buf
   round_exact(mode, K, N, em.sticky, buf, r);
 }
 
-int rd_exp10_estimate(const rd_binary& v) { return estimate_exp10(normalise(v)); }
-
 void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r) {
   if (mode == RD_SIGNIFICANT && n < 1) {
     no_digits(r, RD_NO_DIGITS);
@@ -507,8 +477,8 @@ void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_r
     rd_digits_exact(v, mode, n, cap, buf, r);
     return;
   }
-  normalised x = normalise(v);
-  int est = estimate_exp10(x);
+  rd_normalised x = rd_normalise(v);
+  int est = rd_estimate_exp10(x);
   // F mode below half a unit of the last place: N is at most the estimate
   // plus 1, so n + N < 0 leaves not even a digit to round.
   if (mode == RD_FIXED && (long long)n + est + 1 < 0) {
@@ -586,8 +556,8 @@ std::uint64_t scaled_threshold(int c, int d) {
 int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int* nprime, rd_scaled* keep) {
   if (keep) keep->valid = false;
   if (d < 0) d = 0;
-  normalised x = normalise(v);
-  int N = estimate_exp10(x);
+  rd_normalised x = rd_normalise(v);
+  int N = rd_estimate_exp10(x);
   int Kc;
   std::uint64_t zi, zf;
   auto count = [](int) { return FAST_MAX_DIGITS; };
