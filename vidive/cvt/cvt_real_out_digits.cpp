@@ -201,10 +201,19 @@ inline bool scaled(const rd_normalised& x, int q, std::uint64_t* zi, std::uint64
     r[j + 1] = std::uint32_t(t);
   }
   r[5] = std::uint32_t(t >> 32);
-  r[6] = r[7] = r[8] = r[9] = r[10] = 0;
-  // z = product * 2^(E - 63 + b): its integer part starts at bit ip. A
-  // guess of N one too high leaves z below 1 (ip above 191, zi zero).
+  // z = product * 2^(E - 63 + b): its integer part starts at bit ip. Up to
+  // 19 digits it lies in the top word pair (ip from 128 to 191), which
+  // needs no test for bits above 64 nor zero words above the product.
   int ip = 63 - x.E - p.b;
+  if (ip >= 128 && ip < 192) {
+    int sh = ip - 128;
+    std::uint64_t p2 = (std::uint64_t(r[5]) << 32) | r[4], p1 = (std::uint64_t(r[3]) << 32) | r[2];
+    *zi = p2 >> sh;
+    *zf = sh ? (p1 >> sh) | (p2 << (64 - sh)) : p1;
+    return true;
+  }
+  r[6] = r[7] = r[8] = r[9] = r[10] = 0;
+  // A guess of N one too high leaves z below 1 (ip above 191, zi zero).
   if (ip < 64 || ip > 255) return false;
   int wi = ip >> 5, bi = ip & 31;
   if (((r[wi + 2] >> bi) | r[wi + 3]) != 0) return false;  // bits 192 and up are zero
