@@ -187,7 +187,7 @@ TEST(ProgramExceptions, RecordsWrittenBeforeAFaultReachTheFile) {
     }
     zz_fault_at();
   }, "", {"FORT20=" + path});
-  EXPECT_EQ(r.status, 0x9D);
+  EXPECT_EQ(r.status, 0x9D) << r.err;
   EXPECT_EQ(zt::slurp(path), "one\r\ntwo\r\n");
 }
 

@@ -120,7 +120,7 @@ TEST(ExceptionFilter, ExceptionsInsideAMathRoutineAreDismissed) {
   });
   EXPECT_EQ(r.out, "inf\n");
   EXPECT_EQ(r.status, 73);
-  EXPECT_EQ(r.err.substr(0, 44), "vidive: error (73): floating divide by zero\r");
+  EXPECT_EQ(r.err.substr(0, 44), "vidive: error (73): floating divide by zero\r") << r.err;
 }
 
 volatile sig_atomic_t g_own = 0;
