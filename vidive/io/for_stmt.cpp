@@ -10,6 +10,7 @@
 #include "for_fmt.h"
 #include "for_io_error.h"
 #include "for_lub.h"
+#include "for_stmt_bits.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_stmt.h"
+#include "for_stmt_bits.h"
 #include "for_wseq.h"
 
 namespace {
