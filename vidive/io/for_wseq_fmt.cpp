@@ -549,18 +549,12 @@ bool one_value_shape(const for_fmt_site& s, const for_item& it, one_value* out) 
                             : !((it.type == FOR_TYPE_REAL4 || it.type == FOR_TYPE_REAL8) &&
                                 real_kind(ed.kind)))
     return false;
-  std::uint32_t bytes = static_cast<std::uint32_t>(ed.w);
-  for (std::uint32_t i = 1; i + 1 < s.count; ++i) {
-    const for_fmt_desc& d = s.item[i];
-    if (d.op == FOR_FMT_STRING) bytes += d.length;
-    else if (d.op == FOR_FMT_X && d.r > 0) bytes += static_cast<std::uint32_t>(d.r);
-    if (bytes > 0xFFFFFF) return false;
-  }
+  if (s.around > 0x1000000) return false;
   out->ed = ed;
   out->ed.k = 0;                       // no P before it in this shape
   out->ed.modes = fmt_flag::DATA_SEEN; // nor a sign or blank mode
   out->w = ed.w;
-  out->bytes = bytes;
+  out->bytes = s.around + static_cast<std::uint32_t>(ed.w);
   return true;
 }
 
@@ -588,10 +582,10 @@ bool plain_line_unit(const LUB* lub) {
 std::uint8_t* room_for_line(const LUB* lub, std::uint32_t n) {
   std::uint8_t* start = record_start(lub);
   if (lub->rec_bytes == 0 || n > lub->rec_bytes - 1) return nullptr;
-  const std::uint64_t line_end = for__lf_line_end ? 1 : 2;
-  const std::uint64_t used = static_cast<std::uint64_t>(start - lub->buf) + n + line_end;
-  if (used >= lub->buf_size) return nullptr;
-  const std::uint64_t spare = lub->buf_size - used;
+  const std::uint32_t line_end = for__lf_line_end ? 1 : 2;
+  const std::uint32_t off = static_cast<std::uint32_t>(start - lub->buf);
+  if (off >= lub->buf_size || lub->buf_size - off <= n + line_end) return nullptr;
+  const std::uint32_t spare = lub->buf_size - off - n - line_end;
   return lub->rec_bytes <= (spare - 1) / 2 ? start : nullptr;
 }
 
@@ -632,6 +626,7 @@ bool one_field(const LUB* lub, const one_value& ov, const for_item& it, char* ou
 // Places the record's strings, blanks and field from p on.
 bool place_items(const LUB* lub, const for_fmt_site& s, const one_value& ov, const for_item& it,
                  std::uint8_t* p) {
+  if (s.count == 3) return one_field(lub, ov, it, reinterpret_cast<char*>(p));
   for (std::uint32_t i = 1; i + 1 < s.count; ++i) {
     const for_fmt_desc& d = s.item[i];
     if (static_cast<std::int32_t>(i) == s.data) {
