@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "for_catalog.h"
+#include "for_cvt_real_in.h"
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_rseq_lis.h"
@@ -239,6 +240,45 @@ TEST(ListRead, RealItems) {
         << c.input;
     EXPECT_EQ(bits4(f), bits4(static_cast<float>(c.value))) << c.input << " = " << f;
   }
+}
+
+// Numbers for REAL items are read in the scan that finds them; the value
+// and the verdict are those of the real conversion on the token's text.
+TEST(ListRead, RealNumbersAgreeWithTheConversionOfTheirText) {
+  const char* const tokens[] = {
+      "0.1", "-0.841470984807897E-009", "+.5", "-.5e1", "00000000000000000000001.5",
+      "0.00000000000000000000000012345", "1234567890123456789", "12345678901234567890",
+      "0.0", "-0", "+000", "1E", "1e+", "1.5D3", "1.5d-3", "1E1234", "1E12345", "1e400",
+      "1e-400", "1e39", "1e-50", "9.999999999999999999", "4.9406564584124654E-324",
+      "1.7976931348623157E+308", "1.7976931348623159E+308", "3.4028235e38", "7", "-12.",
+      "1.0+2", "2.5Q-1", "1-2", "1e5+3", "1.5e--3",
+  };
+  for (const char* tok : tokens) {
+    const std::int32_t len = static_cast<std::int32_t>(std::strlen(tok));
+    std::uint64_t want8 = 0;
+    std::uint32_t want4 = 0;
+    const std::int32_t s8 = cvt__text_to_real8(tok, len, 0, 0, 0, &want8);
+    const std::int32_t s4 = cvt__text_to_real4(tok, len, 0, 0, 0, &want4);
+    auto verdict = [](std::int32_t s) {
+      return s == CVT_RIN_NORMAL || s == CVT_RIN_NAN || s == CVT_RIN_INFINITY ? 0 : kConversion;
+    };
+    for (const std::string& text : {std::string(tok), std::string(" ") + tok + ", 5"}) {
+      double d = 9.0;
+      float f = 9.0f;
+      EXPECT_EQ(read_text(text, [&](Items& it) { it.ref(FOR_TYPE_REAL8, &d); }), verdict(s8))
+          << text;
+      EXPECT_EQ(bits8(d), want8) << text;
+      EXPECT_EQ(read_text(text, [&](Items& it) { it.ref(FOR_TYPE_REAL4, &f); }), verdict(s4))
+          << text;
+      EXPECT_EQ(bits4(f), want4) << text;
+    }
+  }
+  double r[3] = {0, 0, 0};
+  ASSERT_EQ(read_text("2*1.5 -2.5e1", [&](Items& it) { it.block(FOR_TYPE_REAL8, r, sizeof r); }),
+            0);
+  EXPECT_EQ(r[0], 1.5);
+  EXPECT_EQ(r[1], 1.5);
+  EXPECT_EQ(r[2], -25.0);
 }
 
 TEST(ListRead, RealsToTheBit) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "for_catalog.h"
+#include "for_cvt.h"
 #include "for_lub.h"
 #include "for_wseq.h"
 #include "for_wseq_lis.h"
@@ -288,6 +289,30 @@ TEST_F(ListWrite, StatementsFollowEachOtherAndCountRecords) {
   EXPECT_EQ(u->recno - recno, 3) << "three records counted";
   lub_release(10, 0);
   EXPECT_EQ(file_after_close(), ints(1) + "\n" + ints(1) + "\n" + ints(1) + "\n");
+}
+
+// One INTEGER(4) per statement takes a path of its own: its fields are those
+// of the I12 conversion for every digit count and both signs, whatever the
+// record area held before (each value follows the widest one).
+TEST_F(ListWrite, ScalarIntegerFieldsAreThoseOfI12) {
+  std::vector<std::int32_t> values = {0, INT32_MAX, INT32_MIN + 1};
+  for (std::int64_t p = 1; p <= 1000000000; p *= 10)
+    for (std::int64_t v : {p - 1, p, p + 1, 3 * p - 1})
+      if (v <= INT32_MAX)
+        for (std::int64_t w : {INT32_MIN, static_cast<std::int32_t>(v), INT32_MIN,
+                               -static_cast<std::int32_t>(v)})
+          values.push_back(static_cast<std::int32_t>(w));
+  open10();
+  std::string expected;
+  for (std::int32_t v : values) {
+    Items items;
+    items.ref(FOR_TYPE_INT4, &v).end();
+    EXPECT_EQ(write10(items), 0);
+    char field[12];
+    ASSERT_EQ(cvt_integer_to_text(v, 12, 1, 0, field), 0);
+    expected += std::string(field, 12) + "\n";
+  }
+  EXPECT_EQ(file_after_close(), expected);
 }
 
 // ---- The console ------------------------------------------------------------------

@@ -174,6 +174,22 @@ std::int32_t text_to_real(const char* text, std::int32_t length, std::int32_t k,
 }  // namespace
 }  // namespace cvt_rin
 
+namespace cvt_rin {
+
+std::int32_t plain_to_real4(const plain_field& f, std::int32_t d, std::uint32_t* bits) {
+  outcome<real4> r = plain_result<real4>(f, 0, d, CVT_RIN_ALWAYS);
+  *bits = r.bits;
+  return r.status;
+}
+
+std::int32_t plain_to_real8(const plain_field& f, std::int32_t d, std::uint64_t* bits) {
+  outcome<real8> r = plain_result<real8>(f, 0, d, CVT_RIN_ALWAYS);
+  *bits = r.bits;
+  return r.status;
+}
+
+}  // namespace cvt_rin
+
 std::int32_t cvt__text_to_real4(const char* text, std::int32_t length, std::int32_t k,
                                 std::int32_t d, std::uint32_t options, std::uint32_t* bits) {
   return cvt_rin::text_to_real<cvt_rin::real4>(text, length, k, d, options, bits);

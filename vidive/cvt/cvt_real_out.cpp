@@ -153,7 +153,9 @@ bool f_overflows(const field_job& j, int cls, const rd_binary& v, int fw) {
 int f_form(field_job& j, int cls, const rd_binary& v, int fw) {
   if (j.d < 0 || (long long)j.d + 1 > fw) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   bool minus = cls < 0;
-  if (f_overflows(j, cls, v, fw)) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
+  // With the scaling G editing kept, the digits cost little and the check
+  // after them decides alone.
+  if (!j.scaled.valid && f_overflows(j, cls, v, fw)) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   rd_result r{};
   if (abs_class(cls) == RD_CLASS_ZERO) r.status = RD_ZERO;
   else rd_digits_scaled(v, j.scaled, RD_FIXED, j.d, fw, j.buf, &r);

@@ -107,4 +107,11 @@ inline bool scan_plain(const char* p, const char* end, std::uint32_t opt, plain_
   return exponent_part(p + 1, end, &f->exponent);
 }
 
+// The value of a plain field read with scale factor 0 and no options, as
+// cvt__text_to_real4 and cvt__text_to_real8 give it for the field's text
+// (d counts only without a decimal point): for readers that have scanned
+// the field themselves.
+std::int32_t plain_to_real4(const plain_field& f, std::int32_t d, std::uint32_t* bits);
+std::int32_t plain_to_real8(const plain_field& f, std::int32_t d, std::uint64_t* bits);
+
 }  // namespace cvt_rin

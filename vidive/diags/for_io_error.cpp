@@ -83,11 +83,13 @@ void newline_before_report(LUB* failing) {
       if (end_open_line(failing)) return;
       continue;
     }
+    // The unit is taken as a statement takes it, with one exchange, so that
+    // a statement of another thread on it is never written under.
     lub_table_slot& slot = for__lub_table[lub_slot_of(unit)];
-    if (slot.lub == nullptr || slot.busy) continue;
-    slot.busy = 1;
-    bool done = end_open_line(slot.lub);
-    slot.busy = 0;
+    if (__atomic_exchange_n(&slot.busy, 1, __ATOMIC_ACQUIRE) != 0) continue;
+    LUB* other = slot.lub;
+    const bool done = other != nullptr && end_open_line(other);
+    __atomic_store_n(&slot.busy, 0, __ATOMIC_RELEASE);
     if (done) return;
   }
 }

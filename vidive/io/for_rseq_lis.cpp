@@ -12,6 +12,7 @@
 #include "for_catalog.h"
 #include "for_cvt.h"
 #include "for_cvt_real_in.h"
+#include "for_fmt_stmt.h"
 #include "for_get.h"
 #include "for_lub.h"
 #include "for_stmt.h"
@@ -29,9 +30,10 @@ constexpr for_io_fail conversion_error() { return for_io_failure(FOR_S_INPCONERR
 
 // ---- The token buffer ----------------------------------------------------------
 //
-// Each statement holds one from its start to its end. The entries give it
-// back when the call they made ended the statement, whichever way it ended;
-// one buffer per thread is kept for the next statement.
+// A statement takes one only when a value needs it (a quoted string or a
+// complex constant); the end of the statement gives it back, and the
+// entries do when the call they made ended the statement with an error.
+// One buffer per thread is kept for the next statement.
 
 // The library is loaded with the program, so its thread-local words can use
 // the static model: one segment-relative load instead of a call per access.
@@ -51,7 +53,7 @@ for_cond_t take_token_buf(char** out) {
 }
 
 void give_back_token_buf(char* buf) {
-  if (buf == nullptr) return;
+  if (buf == nullptr || buf == t_spare_buf) return;
   if (t_spare_buf == nullptr) t_spare_buf = buf;
   else for__free_vm(buf);
 }
@@ -96,6 +98,16 @@ for_io_fail read_external_record(LUB* lub, lis_in_state* st) {
 }
 
 }  // namespace
+
+for_io_fail lis_token_buf(lis_in_state* st, char** out) {
+  if (st->token_buf == nullptr) {
+    for_cond_t c = take_token_buf(&st->token_buf);
+    if (c != FOR_S_SUCCESS) return for_io_failure(c);
+    if (st->taken != nullptr) *st->taken = st->token_buf;
+  }
+  *out = st->token_buf;
+  return FOR_IO_OK;
+}
 
 for_io_fail lis_next_record(LUB* lub, lis_in_state* st) {
   if (!st->internal) return read_external_record(lub, st);
@@ -191,6 +203,23 @@ for_io_fail real_from_text(const char* text, std::uint32_t len, std::int32_t d, 
                                                                             : conversion_error();
 }
 
+// The same for a number the scanner has read as a plain field.
+for_io_fail real_from_plain(const cvt_rin::plain_field& f, std::int32_t d, char* p,
+                            std::uint32_t size) {
+  std::int32_t s;
+  if (size == 4) {
+    std::uint32_t bits = 0;
+    s = cvt_rin::plain_to_real4(f, d, &bits);
+    std::memcpy(p, &bits, 4);
+  } else {
+    std::uint64_t bits = 0;
+    s = cvt_rin::plain_to_real8(f, d, &bits);
+    std::memcpy(p, &bits, 8);
+  }
+  return (s == CVT_RIN_NORMAL || s == CVT_RIN_NAN || s == CVT_RIN_INFINITY) ? FOR_IO_OK
+                                                                            : conversion_error();
+}
+
 // d of the field table, given to the conversion only when the token has a
 // decimal point.
 std::int32_t digits_for(const LUB* lub, const lis_in_state* st, std::uint8_t type) {
@@ -203,6 +232,8 @@ std::int32_t digits_for(const LUB* lub, const lis_in_state* st, std::uint8_t typ
 for_io_fail to_real(const LUB* lub, const lis_in_state* st, std::uint8_t type, char* p,
                     std::uint32_t size) {
   const std::uint32_t f = st->flags;
+  // d counts only for a number without a point, and such a number gets none.
+  if (f & lis_in::PLAIN) return real_from_plain(st->plain, 0, p, size);
   if (f & (lis_in::NUMERIC | lis_in::COMPLEX))
     return real_from_text(st->tok, st->tok_len, digits_for(lub, st, type), p, size);
   if (f & lis_in::LOGICAL) {
@@ -256,24 +287,37 @@ for_io_fail convert(const LUB* lub, const lis_in_state* st, const for_item& it, 
 
 // ---- Protocol routines ----------------------------------------------------------------
 
+// The next value into the element at p; a null value leaves it as it is.
+// *stop is set by a slash: every remaining item keeps its value.
+for_io_fail read_element(LUB* lub, lis_in_state* st, const for_item& it, char* p, bool* stop) {
+  for_io_fail f = lis_next_value(lub, st, it.type);
+  if (f.failed()) return f;
+  if (st->flags & lis_in::SLASH) {
+    *stop = true;
+    return FOR_IO_OK;
+  }
+  if (st->flags & lis_in::NULL_VALUE) return FOR_IO_OK;
+  f = convert(lub, st, it, p);
+  if (f.failed()) return f;
+  st->flags &= ~lis_in::RECORD_START;
+  return FOR_IO_OK;
+}
+
 for_io_fail lis_item(LUB* lub, const for_item& it) {
   lis_in_state* st = lis_in_state_of(lub);
   if (st->flags & lis_in::SLASH) return FOR_IO_OK;
+  bool stop = false;
+  if (it.rank == 0 && it.count == 1) return read_element(lub, st, it, it.addr, &stop);
   for_item_elements elems(it);
   while (char* p = elems.next()) {
-    for_io_fail f = lis_next_value(lub, st, it.type);
-    if (f.failed()) return f;
-    if (st->flags & lis_in::SLASH) return FOR_IO_OK;
-    if (st->flags & lis_in::NULL_VALUE) continue;
-    f = convert(lub, st, it, p);
-    if (f.failed()) return f;
-    st->flags &= ~lis_in::RECORD_START;
+    for_io_fail f = read_element(lub, st, it, p, &stop);
+    if (f.failed() || stop) return f;
   }
   return FOR_IO_OK;
 }
 
-// The statement state at the front of stmt_state, zeroed, with the token
-// buffer. A formatted unit normally has its block from OPEN; a unit without
+// The statement state at the front of stmt_state, zeroed; the entry's slot
+// for a token buffer. A formatted unit normally has its block from OPEN; a unit without
 // one gets it here, filed as its formatted-statement block so that CLOSE
 // frees it.
 for_cond_t zero_state(LUB* lub, const for_stmt_args& a) {
@@ -281,11 +325,16 @@ for_cond_t zero_state(LUB* lub, const for_stmt_args& a) {
     if (lub_new_formatted_block(lub) != FOR_S_SUCCESS) return FOR_S_INSVIRMEM;
   }
   lis_in_state* st = lis_in_state_of(lub);
-  std::memset(st, 0, sizeof *st);
+  // Every field but the plain digits, which a value sets before they are read.
   st->lub = lub;
-  for_cond_t c = take_token_buf(&st->token_buf);
-  if (a.taken != nullptr) *a.taken = st->token_buf;
-  return c;
+  st->flags = 0;
+  st->repeat_left = 0;
+  st->token_buf = nullptr;
+  st->taken = a.taken;
+  st->tok = st->im = nullptr;
+  st->tok_len = st->im_len = 0;
+  st->record = st->internal = st->sep_owed = st->no_record = 0;
+  return FOR_S_SUCCESS;
 }
 
 for_io_fail lis_prepare_internal(LUB* lub, const for_stmt_args& a) {
@@ -323,13 +372,25 @@ for_io_fail lis_prepare(LUB* lub, const for_stmt_args& a) {
   return read_external_record(lub, st);
 }
 
+// End of statement: the token buffer goes back, and the entry's slot no
+// longer holds it.
+for_io_fail lis_finish(LUB* lub) {
+  lis_in_state* st = lis_in_state_of(lub);
+  give_back_token_buf(st->token_buf);
+  st->token_buf = nullptr;
+  if (st->taken != nullptr) *st->taken = nullptr;
+  return FOR_IO_OK;
+}
+
 constexpr for_stmt_kind kExternal = {FOR_STMT_READ, FOR_ACC_SEQUENTIAL, FOR_STAT_OLD,
                                      FOR_FORM_FORMATTED, true, nullptr, false,
-                                     lis_check, lis_prepare, lis_item, nullptr};
+                                     lis_check, lis_prepare, lis_item, lis_finish};
 constexpr for_stmt_kind kInternal = {FOR_STMT_READ, 0, 0, 0, true, "Internal List-Directed Read",
-                                     false, nullptr, lis_prepare_internal, lis_item, nullptr};
+                                     false, nullptr, lis_prepare_internal, lis_item, lis_finish};
 
-// The entries give the token buffer back when the call ended the statement.
+// The entries give back a token buffer their slot still holds when the call
+// ended the statement. The slot is read once the call has returned: the
+// statement may have filled it.
 std::int32_t after_start(for_stmt_block* block, std::int32_t result, void* taken) {
   if (statement_over(block, result)) give_back_token_buf(static_cast<char*>(taken));
   return result;
@@ -338,10 +399,14 @@ std::int32_t after_start(for_stmt_block* block, std::int32_t result, void* taken
 std::int32_t run_items(const for_stmt_kind& kind, for_stmt_block* block, const std::uint8_t* desc,
                        const std::uint32_t* args) {
   LUB* lub = block->lub;
-  char* buf = lub != nullptr ? lis_in_state_of(lub)->token_buf : nullptr;
+  void* taken = nullptr;
+  if (lub != nullptr) {
+    lis_in_state* st = lis_in_state_of(lub);
+    taken = st->token_buf;
+    st->taken = &taken;
+  }
   const std::int32_t result = for__stmt_items(kind, block, desc, args);
-  if (statement_over(block, result)) give_back_token_buf(buf);
-  return result;
+  return after_start(block, result, taken);
 }
 
 }  // namespace
@@ -356,8 +421,11 @@ FOR_EXPORT std::int32_t for_read_seq_lis(for_stmt_block* block, std::int32_t uni
   void* taken = nullptr;
   for_stmt_args a = for__stmt_args(block, control_word, extra);
   a.taken = &taken;
-  // The call runs before `taken` is read: it is prepare that fills it.
-  const std::int32_t result = for__stmt_start(kExternal, block, unit, a, desc, args);
+  // The call runs before `taken` is read: the statement may fill it.
+  for_item one;
+  const std::int32_t result = for__fmt_one_item(desc, args, &one)
+                                  ? for__stmt_start_one(kExternal, block, unit, a, one)
+                                  : for__stmt_start(kExternal, block, unit, a, desc, args);
   return after_start(block, result, taken);
 }
 

@@ -67,6 +67,22 @@ constexpr run_table make_run_table() {
 }
 constexpr run_table kRun = make_run_table();
 
+// Whether the four bytes at p are all decimal digits: each byte's high
+// nibble is 3 and adding 6 leaves it 3 (so its low nibble is at most 9).
+bool four_digits(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return ((v & 0xF0F0F0F0u) | (((v + 0x06060606u) & 0xF0F0F0F0u) >> 4)) == 0x33333333u;
+}
+
+// Past the digits and signs from p, no further than limit: four digits at
+// a time while they last, then one character at a time.
+const std::uint8_t* skip_digit_run(const std::uint8_t* p, const std::uint8_t* limit) {
+  while (limit - p >= 4 && four_digits(p)) p += 4;
+  while (p < limit && kRun.digit_or_sign[*p]) ++p;
+  return p;
+}
+
 constexpr for_io_fail syntax_error() { return for_io_failure(FOR_S_LISIOSYN); }
 
 // ---- Tokens ------------------------------------------------------------------
@@ -110,8 +126,15 @@ for_io_fail scan_special_word(LUB* lub, token* t) {
 // A numeric token at cur: digits, signs, one decimal point and one exponent
 // letter (not first), or a special word; it ends at a blank, tab, line
 // feed, ")", "*", ",", "/" or the record end, which cur is left at.
+for_io_fail scan_number(LUB* lub, token* t);
+
 for_io_fail scan_numeric(LUB* lub, token* t) {
   if (special_word_start(lub)) return scan_special_word(lub, t);
+  return scan_number(lub, t);
+}
+
+// The numeric token at cur that is not a special word.
+for_io_fail scan_number(LUB* lub, token* t) {
   const std::uint8_t* const start = lub->cur;
   const std::uint8_t* const end = lub->rec_end;
   // One character past the longest token is enough to know it is too long.
@@ -120,7 +143,7 @@ for_io_fail scan_numeric(LUB* lub, token* t) {
   const std::uint8_t* p = start;
   std::uint32_t flags = lis_in::NUMERIC;
   for (;; ++p) {
-    while (p < limit && kRun.digit_or_sign[*p]) ++p;
+    p = skip_digit_run(p, limit);
     if (p == limit) break;
     const char_class c = class_of(*p);
     if (c == C_POINT && !(flags & lis_in::POINT)) {
@@ -224,7 +247,9 @@ void consume_separator(LUB* lub, lis_in_state* st) {
 for_io_fail scan_quoted(LUB* lub, lis_in_state* st) {
   const std::uint8_t q = *lub->cur++;
   st->flags |= lis_in::CHARACTER | lis_in::QUOTED | (q == '"' ? lis_in::QUOTATION_MARK : 0);
-  char* const out = st->token_buf;
+  char* out = nullptr;
+  for_io_fail fb = lis_token_buf(st, &out);
+  if (fb.failed()) return fb;
   std::uint32_t n = 0;
   for (;;) {
     std::uint8_t* const p = lub->cur;
@@ -289,7 +314,10 @@ for_io_fail scan_complex(LUB* lub, lis_in_state* st) {
   ++lub->cur;
   st->flags |= lis_in::COMPLEX_OPEN;
   std::uint32_t used = 0;
-  for_io_fail f = complex_part(lub, st, &used, &st->tok, &st->tok_len);
+  char* buf = nullptr;
+  for_io_fail f = lis_token_buf(st, &buf);
+  if (f.failed()) return f;
+  f = complex_part(lub, st, &used, &st->tok, &st->tok_len);
   if (!f.failed()) f = complex_punct(lub, st, ',');
   if (!f.failed()) f = complex_part(lub, st, &used, &st->im, &st->im_len);
   if (!f.failed()) f = complex_punct(lub, st, ')');
@@ -349,8 +377,104 @@ for_io_fail scan_undelimited(LUB* lub, lis_in_state* st, std::uint8_t type, bool
   return FOR_IO_OK;
 }
 
+// A digit, or a sign or point before one: a number, whatever the item
+// (a CHARACTER item may take an undelimited string instead).
+bool number_start(const LUB* lub) {
+  const std::uint8_t* p = lub->cur;
+  const char_class c = class_of(*p);
+  if (c == C_DIGIT) return true;
+  return (c == C_SIGN || c == C_POINT) && p + 1 < lub->rec_end && class_of(p[1]) == C_DIGIT;
+}
+
+bool ends_number(const std::uint8_t* p, const std::uint8_t* end) {
+  return p == end || ((kNumericStop >> class_of(*p)) & 1u);
+}
+
+// The exponent after its letter: a sign and at most four digits, up to the
+// end of the token. False when more follows.
+const std::uint8_t* plain_exponent(const std::uint8_t* p, const std::uint8_t* end,
+                                   std::int32_t* exponent) {
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::int32_t e = 0;
+  for (int n = 0; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++n) {
+    if (n == 4) return nullptr;
+    e = e * 10 + (*p - '0');
+  }
+  *exponent = negative ? -e : e;
+  return p;
+}
+
+// The digits of a plain number at cur (a sign, at most 19 significant
+// digits with at most one point, an E or D exponent of at most four digits)
+// read in the pass that finds the token, as the real conversion would read
+// the token's text. Null for anything else, which the general scan takes
+// from the start again.
+const std::uint8_t* scan_plain_digits(const LUB* lub, cvt_rin::plain_field* f) {
+  using cvt_rin::plain_internal::digit_run;
+  const char* const end = reinterpret_cast<const char*>(lub->rec_end);
+  const char* p = reinterpret_cast<const char*>(lub->cur);
+  f->negative = false;
+  if (*p == '+' || *p == '-') f->negative = *p++ == '-';
+  while (p < end && *p == '0') ++p;
+  f->digits = 0;
+  f->count = 0;
+  if ((p = digit_run(p, end, &f->digits, &f->count)) == nullptr) return nullptr;
+  f->point = p < end && *p == '.';
+  f->places = 0;
+  if (f->point) {
+    const char* fraction = ++p;
+    if (f->count == 0)
+      while (p < end && *p == '0') ++p;
+    if ((p = digit_run(p, end, &f->digits, &f->count)) == nullptr) return nullptr;
+    f->places = static_cast<std::int32_t>(p - fraction);
+  }
+  if (f->count == 0) return nullptr;
+  const auto* q = reinterpret_cast<const std::uint8_t*>(p);
+  f->exponent = 0;
+  f->has_exponent = !ends_number(q, lub->rec_end);
+  if (!f->has_exponent) return q;
+  if ((*q | 0x20) != 'e' && (*q | 0x20) != 'd') return nullptr;
+  return plain_exponent(q + 1, lub->rec_end, &f->exponent);
+}
+
+// A REAL item's number in one pass: the token and its digits together.
+// False, with nothing moved, when the token is not plain or a "*" follows.
+bool scan_plain_number(LUB* lub, lis_in_state* st, token* t) {
+  const std::uint8_t* const start = lub->cur;
+  const std::uint8_t* p = scan_plain_digits(lub, &st->plain);
+  if (p == nullptr || !ends_number(p, lub->rec_end) || (p < lub->rec_end && *p == '*') ||
+      static_cast<std::size_t>(p - start) > LIS_TOKEN_MAX)
+    return false;
+  const cvt_rin::plain_field& f = st->plain;
+  std::uint32_t flags = lis_in::NUMERIC | lis_in::PLAIN;
+  if (f.point) flags |= lis_in::POINT;
+  if (f.has_exponent) flags |= lis_in::EXPONENT;
+  if (!(flags & (lis_in::POINT | lis_in::EXPONENT))) flags |= lis_in::INTEGER;
+  t->text = reinterpret_cast<const char*>(start);
+  t->len = static_cast<std::uint32_t>(p - start);
+  t->flags = flags;
+  t->ended = p < lub->rec_end ? *p : 0;
+  lub->cur = const_cast<std::uint8_t*>(p);
+  return true;
+}
+
+for_io_fail take_number(LUB* lub, lis_in_state* st, std::uint8_t type, const token& t,
+                        bool allow_repeat) {
+  if (t.ended == '*') return allow_repeat ? after_repeat(lub, st, t, type) : syntax_error();
+  take_token(st, t, t.flags);
+  return FOR_IO_OK;
+}
+
 // The value at cur (not a separator).
 for_io_fail scan_value(LUB* lub, lis_in_state* st, std::uint8_t type, bool allow_repeat) {
+  if (type != FOR_TYPE_CHARACTER && number_start(lub)) {
+    token t;
+    if ((type == FOR_TYPE_REAL4 || type == FOR_TYPE_REAL8) && scan_plain_number(lub, st, &t))
+      return take_number(lub, st, type, t, allow_repeat);
+    for_io_fail f = scan_number(lub, &t);
+    return f.failed() ? f : take_number(lub, st, type, t, allow_repeat);
+  }
   switch (class_of(*lub->cur)) {
     case C_QUOTE: return scan_quoted(lub, st);
     case C_COMMA: case C_SLASH: case C_SPACE: return syntax_error();  // callers take these
@@ -369,10 +493,7 @@ for_io_fail scan_value(LUB* lub, lis_in_state* st, std::uint8_t type, bool allow
     return FOR_IO_OK;
   }
   for_io_fail f = scan_numeric(lub, &t);
-  if (f.failed()) return f;
-  if (t.ended == '*') return allow_repeat ? after_repeat(lub, st, t, type) : syntax_error();
-  take_token(st, t, t.flags);
-  return FOR_IO_OK;
+  return f.failed() ? f : take_number(lub, st, type, t, allow_repeat);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "cvt/real_parse_plain.h"
 #include "for_stmt.h"
 #include "for_types.h"
 
@@ -38,10 +39,11 @@ constexpr std::uint32_t RECORD_START = 0x100000;
 constexpr std::uint32_t REPEAT = 0x200000;       // a repeat count is running
 constexpr std::uint32_t POINT = 0x1000000;       // the numeric token has a decimal point
 constexpr std::uint32_t EXPONENT = 0x4000000;    // the numeric token has an exponent letter
+constexpr std::uint32_t PLAIN = 0x10000000;      // a real item's number, already read into `plain`
 // What describes one value; cleared before each new value is scanned.
 constexpr std::uint32_t VALUE_BITS = NULL_VALUE | LOGICAL | INTEGER | NUMERIC | COMPLEX_OPEN |
                                      CHARACTER | COMPLEX | QUOTED | QUOTATION_MARK | UNDELIMITED |
-                                     POINT | EXPONENT;
+                                     POINT | EXPONENT | PLAIN;
 }  // namespace lis_in
 
 // Longest token; the buffer has room for two more bytes.
@@ -52,7 +54,8 @@ struct lis_in_state {
   LUB* lub;                   // the block's first word: its unit
   std::uint32_t flags;        // lis_in
   std::int32_t repeat_left;   // uses of the current value still to hand out
-  char* token_buf;            // LIS_TOKEN_BUF bytes, from statement start to its end
+  char* token_buf;            // LIS_TOKEN_BUF bytes once a value needs them, to the statement end
+  void** taken;               // the calling entry's slot for a buffer taken during its call
   const char* tok;            // the current token (a complex value: its real part)
   std::uint32_t tok_len;
   const char* im;             // the imaginary part of a complex value
@@ -61,9 +64,17 @@ struct lis_in_state {
   std::uint32_t internal;     // the unit is an internal file
   std::uint32_t sep_owed;     // the previous record ended right after a value
   std::uint32_t no_record;    // internal files: the records are used up
+  // With PLAIN: the digits, point and exponent of the token, read as the
+  // real conversion reads a plain field; not set (nor read) otherwise.
+  cvt_rin::plain_field plain;
 };
 
 lis_in_state* lis_in_state_of(LUB* lub);
+
+// The statement's token buffer, taken on first use (most values are
+// tokens in the record and never need one) and left in the calling
+// entry's slot too, so that it goes back whichever way the statement ends.
+for_io_fail lis_token_buf(lis_in_state* st, char** out);
 
 // Reads the next record of the statement's unit into cur .. rec_end.
 // Failures: the end of the file (24; for internal files returned as 67) and

@@ -11,10 +11,12 @@
 #include "for_cvt.h"
 #include "for_cvt_real_out.h"
 #include "for_fmt_block.h"
+#include "for_fmt_stmt.h"
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_stmt.h"
 #include "for_wseq.h"
+#include "cvt/cvt_digits.h"
 
 namespace {
 
@@ -53,8 +55,13 @@ constexpr lis_table make_table(bool compat) {
   return t;
 }
 
+static_assert(make_table(false).row[FOR_TYPE_INT4].w == 12 && make_table(true).row[FOR_TYPE_INT4].w == 12,
+              "the INTEGER(4) field is I12 in both layouts");
 constexpr lis_table kStandard = make_table(false);
 constexpr lis_table kCompatible = make_table(true);
+
+constexpr std::uint32_t kPow10[10] = {1,      10,      100,      1000,      10000,
+                                      100000, 1000000, 10000000, 100000000, 1000000000};
 
 // ---- Per-statement state ----------------------------------------------------------
 
@@ -508,8 +515,77 @@ for_io_fail put_element(LUB* lub, lis_state* st, const for_item& item, const cha
   return FOR_IO_OK;
 }
 
+// ---- One scalar number --------------------------------------------------------------
+
+// Blanks the first n (2 to 11) characters with stores that stay inside them.
+void blank_lead(char* out, std::uint32_t n) {
+  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (n >= 8) {
+    std::memcpy(out, kBlanks, 8);
+    std::memcpy(out + n - 8, kBlanks, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, kBlanks, 4);
+    std::memcpy(out + n - 4, kBlanks, 4);
+  } else {
+    out[0] = ' ';
+    out[1] = ' ';
+    out[n - 1] = ' ';
+  }
+}
+
+// The INTEGER(4) field, I12 with at least one digit, written in place: the
+// value's ten digits with their leading zeros in the last ten positions,
+// then blanks over the zeros it does not need and the sign before it.
+constexpr std::int32_t kInt4Width = 12;
+
+void put_int4_field(char* out, std::int32_t v) {
+  const std::uint32_t m = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  const std::uint32_t q4 = m / 10000, q8 = m / 100000000;
+  const std::uint32_t low = m - q4 * 10000, mid = q4 - q8 * 10000;
+  const std::uint32_t low_hi = (low * 5243) >> 19, mid_hi = (mid * 5243) >> 19;
+  char* end = out + kInt4Width;
+  cvt::put_pair(end, low - low_hi * 100);
+  cvt::put_pair(end - 2, low_hi);
+  cvt::put_pair(end - 4, mid - mid_hi * 100);
+  cvt::put_pair(end - 6, mid_hi);
+  cvt::put_pair(end - 8, q8);
+  // The bit length gives the digit count or one less; one comparison settles it.
+  const std::uint32_t t = ((32u - static_cast<std::uint32_t>(__builtin_clz(m | 1))) * 1233u) >> 12;
+  const std::uint32_t digits = t + (m >= kPow10[t]);
+  const std::uint32_t body = digits > 1 ? digits : 1;
+  const std::uint32_t lead = kInt4Width - body;
+  blank_lead(out, lead);
+  if (v < 0) out[lead - 1] = '-';
+}
+
+// One scalar INTEGER(4), REAL(4) or REAL(8) on an external unit whose record
+// has room for its field, the item compiled code passes most: placed
+// without the general path's steps. False when the item is not of that
+// shape; nothing has been done then.
+bool put_scalar_fast(LUB* lub, lis_state* st, const for_item& item) {
+  if (item.rank != 0 || item.count != 1 || is_internal(st)) return false;
+  const std::uint8_t type = item.type;
+  if (type != FOR_TYPE_INT4 && type != FOR_TYPE_REAL4 && type != FOR_TYPE_REAL8) return false;
+  const for_lis_field& f = active_table(lub).row[type];
+  if (room_left(lub, st) < f.w) return false;
+  char* out = reinterpret_cast<char*>(lub->cur);
+  if (type == FOR_TYPE_INT4) {
+    std::int32_t v;
+    std::memcpy(&v, item.addr, 4);
+    put_int4_field(out, v);
+  } else {
+    const ieee kind = type == FOR_TYPE_REAL4 ? ieee::single : ieee::dbl;
+    hold_warning(lub, convert_real(lub, item.addr, kind, f, false, out));
+  }
+  lub->cur += f.w;
+  st->flags &= ~(lis_flag::RECORD_START | lis_flag::COMPLEX_DONE);
+  lub->last_item_type = type;
+  return true;
+}
+
 for_io_fail lis_item(LUB* lub, const for_item& item) {
   lis_state* st = state_of(lub);
+  if (put_scalar_fast(lub, st, item)) return FOR_IO_OK;
   if (item.elem_len > 0x7FFFFFFFu) return failure(FOR_S_INVARGFOR);
   if (item.contiguous()) {
     const char* p = item.addr;
@@ -625,8 +701,10 @@ FOR_EXPORT std::int32_t for_write_seq_lis(for_stmt_block* block, std::int32_t un
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
-  return for__stmt_start(kExternal, block, unit, for__stmt_args(block, control_word, extra), desc,
-                         args);
+  const for_stmt_args a = for__stmt_args(block, control_word, extra);
+  for_item one;
+  if (for__fmt_one_item(desc, args, &one)) return for__stmt_start_one(kExternal, block, unit, a, one);
+  return for__stmt_start(kExternal, block, unit, a, desc, args);
 }
 
 FOR_EXPORT std::int32_t for_write_seq_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,

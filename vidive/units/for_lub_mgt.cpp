@@ -509,7 +509,8 @@ for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32
   ensure_initialised();
   // Units -4 to 99 that exist: the slot is the unit's, its busy word the
   // one exchange a statement makes.
-  if (static_cast<std::uint32_t>(unit - FOR_UNIT_READ) <=
+  // (The difference is taken unsigned: a unit near 2**31 must not overflow.)
+  if (static_cast<std::uint32_t>(unit) - static_cast<std::uint32_t>(FOR_UNIT_READ) <=
       static_cast<std::uint32_t>(FOR_UNIT_MAX_DIRECT - FOR_UNIT_READ)) [[likely]] {
     lub_table_slot& slot = for__lub_table[unit + 5];
     if (!try_mark_busy(&slot.busy)) return FOR_S_RECIOOPE;  // *result unchanged
@@ -551,7 +552,7 @@ for_cond_t lub_release(std::int32_t unit, std::int32_t free_option) {
 
 for_cond_t lub_release_held(LUB* lub) {
   const std::int32_t unit = lub->unit;
-  if (static_cast<std::uint32_t>(unit - FOR_UNIT_READ) >
+  if (static_cast<std::uint32_t>(unit) - static_cast<std::uint32_t>(FOR_UNIT_READ) >
       static_cast<std::uint32_t>(FOR_UNIT_MAX_DIRECT - FOR_UNIT_READ))
     return lub_release(unit, 0);
   unbind(lub);
