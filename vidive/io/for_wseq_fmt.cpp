@@ -660,19 +660,22 @@ void end_line(LUB* lub, std::uint8_t* start, std::uint8_t* end) {
   lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
 }
 
+// The unit is looked up first: a unit that is not in the plain state (an
+// unbuffered one, say) goes on at once, without the format's lookup.
 std::int32_t write_one(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
                        const for_stmt_args& a, const for_item& it) {
-  const for_fmt_site* s =
-      (a.control_word & for_cw::FORMAT_TEXT) ? nullptr : for__fmt_kept_site(a.format);
-  one_value ov;
-  if (s == nullptr || unit == FOR_UNIT_INTERNAL || !one_value_shape(*s, it, &ov))
-    return for__stmt_start_one(kind, block, unit, a, it);
+  if (unit == FOR_UNIT_INTERNAL) return for__stmt_start_one(kind, block, unit, a, it);
   LUB* lub = nullptr;
   const for_cond_t c = lub_get(unit, &lub, block, kind.stmt_type);
   if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, a.control_word);
   for__stmt_copy_bits(lub, kind.takes_eor_and_quiet, a.control_word);
-  std::uint8_t* start = plain_line_unit(lub) ? room_for_line(lub, ov.bytes) : nullptr;
-  if (start == nullptr || !place_items(lub, *s, ov, it, start))
+  if (!plain_line_unit(lub)) return for__stmt_one_on(kind, lub, a, it);
+  const for_fmt_site* s =
+      (a.control_word & for_cw::FORMAT_TEXT) ? nullptr : for__fmt_kept_site(a.format);
+  one_value ov;
+  std::uint8_t* start = nullptr;
+  if (s == nullptr || !one_value_shape(*s, it, &ov) ||
+      (start = room_for_line(lub, ov.bytes)) == nullptr || !place_items(lub, *s, ov, it, start))
     return for__stmt_one_on(kind, lub, a, it);
   end_line(lub, start, start + ov.bytes);
   return for__stmt_release(lub);
