@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "cvt/cvt_integer_field.h"
 #include "for_alloc.h"
 #include "for_catalog.h"
 #include "for_cvt.h"
@@ -593,34 +594,29 @@ std::uint8_t* room_for_line(const LUB* lub, std::uint32_t n) {
 // was clean (no asterisks, no error).
 bool one_field(const LUB* lub, const one_value& ov, const for_item& it, char* out) {
   const std::int32_t w = ov.w, m = ov.ed.d;
-  std::int32_t st;
+  std::int32_t v;
   switch (it.type) {
-    case FOR_TYPE_INT1: st = cvt_integer_to_text(static_cast<std::int8_t>(it.addr[0]), w, m, 0, out); break;
+    case FOR_TYPE_INT1: v = static_cast<std::int8_t>(it.addr[0]); break;
     case FOR_TYPE_INT2: {
-      std::int16_t v;
-      std::memcpy(&v, it.addr, 2);
-      st = cvt_integer_to_text(v, w, m, 0, out);
+      std::int16_t h;
+      std::memcpy(&h, it.addr, 2);
+      v = h;
       break;
     }
-    case FOR_TYPE_INT4: {
-      std::int32_t v;
-      std::memcpy(&v, it.addr, 4);
-      st = cvt_integer_to_text(v, w, m, 0, out);
-      break;
-    }
+    case FOR_TYPE_INT4: std::memcpy(&v, it.addr, 4); break;
     case FOR_TYPE_INT8: {
       std::uint32_t lo, hi;
       std::memcpy(&lo, it.addr, 4);
       std::memcpy(&hi, it.addr + 4, 4);
-      st = cvt_integer64_to_text(lo, hi, w, m, 0, out);
-      break;
+      return cvt_status_ok(cvt_integer64_to_text(lo, hi, w, m, 0, out));
     }
     default: {
-      const for_value v = {it.type, it.elem_len, it.addr};
-      return for__edit_out(lub, ov.ed, v, w, out) == FOR_S_SUCCESS;
+      const for_value r = {it.type, it.elem_len, it.addr};
+      return for__edit_out(lub, ov.ed, r, w, out) == FOR_S_SUCCESS;
     }
   }
-  return cvt_status_ok(st);
+  return cvt::put_plain_i32_field(v, w, m, out) ||
+         cvt_status_ok(cvt_integer_to_text(v, w, m, 0, out));
 }
 
 // Places the record's strings, blanks and field from p on.
