@@ -23,6 +23,7 @@
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_stmt.h"
+#include "for_stmt_bits.h"
 
 namespace {
 
@@ -689,6 +690,66 @@ const for_stmt_kind kDirect = {FOR_STMT_READ, FOR_ACC_DIRECT, FOR_STAT_OLD, FOR_
 const for_stmt_kind kInternal = {FOR_STMT_READ, 0, 0, 0, true, "Internal Formatted Read", false,
                                  nullptr, prepare, item, finish};
 
+// ---- The one-value statement ---------------------------------------------------
+//
+// READ (u, '(Iw)') k of one INTEGER(4), the read compiled code makes most,
+// when the next line of the file lies whole in the bytes read ahead and its
+// field is a plain decimal: carried out from the lookup to the release in
+// one piece, leaving the unit as the general path would (the record taken,
+// counted and positioned after the field, the SIZE= count and the open
+// record mark cleared). Anything else goes the general way before anything
+// changed.
+
+// The units the one-value READ takes: connected, formatted, not direct
+// access, no record left open by a non-advancing READ.
+bool plain_read_unit(const LUB* lub) {
+  constexpr std::uint32_t kOn = lub_status::CONNECTED | lub_status::FORMATTED;
+  if ((lub->status_flags & (kOn | lub_status::DIRECT)) != kOn || lub->formatted_block == nullptr)
+    return false;
+  return !(lub->fin_flags & RECORD_OPEN);
+}
+
+// The width of Iw or Iw.m when the site is "(Iw)" or "(Iw.m)" and the item
+// one INTEGER(4); 0 otherwise.
+std::int32_t one_integer_width(const for_fmt_site& s, const for_item& it) {
+  if (s.count != 3 || s.data != 1 || it.type != FOR_TYPE_INT4 || it.rank != 0 || it.count != 1)
+    return 0;
+  const for_fmt_edit& ed = s.edit[1];
+  if ((ed.op != FOR_FMT_IW && ed.op != FOR_FMT_IWM) ||
+      (ed.flags & (FOR_EDIT_HAS_W | FOR_EDIT_MIN_WIDTH)) != FOR_EDIT_HAS_W || ed.w <= 0)
+    return 0;
+  return ed.w;
+}
+
+std::int32_t read_one(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
+                      const for_stmt_args& a, const for_item& it) {
+  if (unit == FOR_UNIT_INTERNAL) return for__stmt_start_one(kind, block, unit, a, it);
+  LUB* lub = nullptr;
+  const for_cond_t c = lub_get(unit, &lub, block, kind.stmt_type);
+  if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, a.control_word);
+  for__stmt_copy_bits(lub, kind.takes_eor_and_quiet, a.control_word);
+  const for_fmt_site* s = nullptr;
+  if (plain_read_unit(lub) && !(a.control_word & for_cw::FORMAT_TEXT))
+    s = for__fmt_kept_site(a.format);
+  const std::int32_t w = s ? one_integer_width(*s, it) : 0;
+  std::uint8_t *first, *last, *next;
+  std::int32_t value;
+  if (w == 0 || !for__get_peek_line(lub, &first, &last, &next) || last - first < w ||
+      !for__plain_decimal(reinterpret_cast<const char*>(first), w, &value))
+    return for__stmt_one_on(kind, lub, a, it);
+  for__get_take_line(lub, first, last, next);
+  if (lub->share) lub->share->in_record_open = 0;
+  ++lub->recno;
+  lub->mode_flags &= ~(lub_mode::POSITION_UNKNOWN | SIZE_PRESENT);
+  lub->fin_size_var = nullptr;
+  lub->fin_size_count = w;
+  lub->fin_overshoot = 0;
+  lub->item_pos = first;
+  lub->cur = first + w;
+  std::memcpy(it.addr, &value, 4);
+  return for__stmt_release(lub);
+}
+
 // The opening every entry shares: the statement's arguments on the stack,
 // ADVANCE= and SIZE= off the front of the items when control-word bits 19
 // and 20 say they are there (internal files have neither), then the
@@ -706,7 +767,8 @@ std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_
   a.has_size = (cw & for_cw::SIZE) && for__fmt_take_item(&desc, &args, &a.size);
   for_item one;
   if (!(cw & (for_cw::ADVANCE | for_cw::SIZE)) && for__fmt_one_item(desc, args, &one))
-    return for__stmt_start_one(kind, block, unit, a, one);
+    return file == FileKind::SEQUENTIAL ? read_one(kind, block, unit, a, one)
+                                        : for__stmt_start_one(kind, block, unit, a, one);
   return for__stmt_start(kind, block, unit, a, desc, args);
 }
 
