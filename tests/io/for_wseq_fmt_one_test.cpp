@@ -1,15 +1,17 @@
-// Formatted WRITE of one value per statement to a buffered file: the same
-// statements with each format compiled (the one-value statement on a kept
-// decoded format) and given as text (the general path) must leave the same
-// bytes in the file and the unit in the same state after every statement,
-// through conversion warnings, strings and X around the field, the buffer
-// filling up, and BACKSPACE, ENDFILE, REWIND and a non-advancing READ
-// between the writes.
+// Formatted WRITE and READ of one value per statement: the same statements
+// with each format compiled (the one-value statement on a kept decoded
+// format) and given as text (the general path) must leave the same bytes in
+// the file, the same values and the unit in the same state after every
+// statement: through conversion warnings, strings and X around the field,
+// the buffer filling up, fields that are not plain decimals, short lines,
+// the end-of-file byte, and BACKSPACE, ENDFILE, REWIND and non-advancing
+// READs between them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -47,6 +49,17 @@ struct Writer {
     std::uint8_t*& c = kept[fmt];
     if (c == nullptr && for_fmt_comp(&text, &c) != 0) return -100;
     return for_write_seq_fmt(&blk, kUnit, cw | EXTRA, items.desc(), items.args(), c, kBuffered);
+  }
+
+  std::int32_t read(const char* fmt, const Items& items, std::uint32_t cw = IOSTAT | for_cw::END) {
+    for_fmt_text text{static_cast<std::int32_t>(std::strlen(fmt)), fmt};
+    for_stmt_block blk{};
+    if (!compiled)
+      return for_read_seq_fmt(&blk, kUnit, cw | for_cw::FORMAT_TEXT, items.desc(), items.args(),
+                              &text);
+    std::uint8_t*& c = kept[fmt];
+    if (c == nullptr && for_fmt_comp(&text, &c) != 0) return -100;
+    return for_read_seq_fmt(&blk, kUnit, cw, items.desc(), items.args(), c);
   }
 };
 
@@ -141,6 +154,63 @@ TEST(OneValueWrite, LeavesTheFileAndTheUnitAsTheGeneralPath) {
   EXPECT_EQ(bytes[1], "         123\r\n           5\r\n           5\r\n");
   EXPECT_NE(out[1].find("(I3): 63 "), std::string::npos) << out[1];
   EXPECT_NE(out[1].find("read 123\n"), std::string::npos) << out[1];
+}
+
+// Reads the file line by line under (I5) and (I12), with a non-advancing
+// READ, a BACKSPACE and a WRITE between the reads.
+void run_reads(bool compiled) {
+  Writer w{compiled, {}};
+  std::int32_t k = -1;
+  auto show = [&](const std::string& what, std::int32_t r) {
+    std::printf("%s = %d; ", what.c_str(), static_cast<int>(k));
+    step(what, r);
+    k = -1;
+  };
+  for (int n = 0; n < 14; ++n) {
+    const char* fmt = n % 4 < 2 ? "(I5.2)" : "(I5)";   // each twice: the second is kept
+    show(std::string(fmt) + " " + std::to_string(n), w.read(fmt, Items().ref(FOR_TYPE_INT4, &k).end()));
+  }
+  Items no;
+  no.chars("NO", 2).ref(FOR_TYPE_INT4, &k).end();
+  show("non-advancing", w.read("(I2)", no, IOSTAT | for_cw::END | for_cw::ADVANCE));
+  show("after it", w.read("(I5)", Items().ref(FOR_TYPE_INT4, &k).end()));
+  for_stmt_block blk{};
+  step("backspace", for_backspace(&blk, kUnit, IOSTAT));
+  show("again", w.read("(I5)", Items().ref(FOR_TYPE_INT4, &k).end()));
+  show("next", w.read("(I5)", Items().ref(FOR_TYPE_INT4, &k).end()));
+  std::int32_t v = 99;
+  step("write", w.write("(I5)", Items().ref(FOR_TYPE_INT4, &v).end()));
+  step("rewind", for_rewind(&blk, kUnit, IOSTAT));
+  for (int n = 0; n < 2600; ++n) {
+    std::int32_t r = w.read("(I12)", Items().ref(FOR_TYPE_INT4, &k).end());
+    if (r != 0 || n % 89 == 0) show("many " + std::to_string(n), r);
+  }
+  std::fflush(stdout);
+}
+
+TEST(OneValueRead, LeavesTheValuesAndTheUnitAsTheGeneralPath) {
+  zt::TempDir dir;
+  std::string lines =
+      "  123\r\n   -4\n12 45\n  abc\n7\n+0042\n\x1a\n 2147483647\n-2147483648\n"
+      "    \n12345678\n  -0\n   ,1\n99999\n 55  \n  66\n  77\n  88\n";
+  for (int n = 0; n < 2000; ++n) lines += "  " + std::to_string(n * 7919) + "\r\n";
+  lines += "  42";   // the last line without its line end
+  std::string out[2], bytes[2];
+  for (int compiled = 0; compiled < 2; ++compiled) {
+    const std::string path = dir.file(compiled ? "compiled.txt" : "text.txt");
+    std::ofstream(path, std::ios::binary) << lines;
+    auto r = zt::run_child([&] {
+      run_reads(compiled != 0);
+      for_rtl_finish_();
+    }, "", {"FORT23=" + path});
+    ASSERT_TRUE(r.exited()) << r.err;
+    out[compiled] = r.out;
+    bytes[compiled] = zt::slurp(path);
+  }
+  EXPECT_EQ(out[1], out[0]);
+  EXPECT_EQ(bytes[1], bytes[0]);
+  EXPECT_NE(out[1].find("(I5.2) 0 = 123; (I5.2) 0: 0 "), std::string::npos) << out[1];
+  EXPECT_NE(out[1].find("many 0 = 123; "), std::string::npos) << out[1];
 }
 
 }  // namespace
