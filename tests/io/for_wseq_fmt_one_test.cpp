@@ -166,6 +166,16 @@ void run_reads(bool compiled) {
     step(what, r);
     k = -1;
   };
+  double d = -1;
+  float f = -1;
+  const char* real_fmt[] = {"(F8.3)", "(F8.3)", "(ES12.4E2)", "(ES12.4E2)"};
+  for (int n = 0; n < 12; ++n) {
+    const char* fmt = real_fmt[n % 4];
+    std::int32_t r = n < 8 ? w.read(fmt, Items().ref(FOR_TYPE_REAL8, &d).end())
+                           : w.read(fmt, Items().ref(FOR_TYPE_REAL4, &f).end());
+    std::printf("%s %d = %.17g %.9g; ", fmt, n, d, static_cast<double>(f));
+    step("real", r);
+  }
   for (int n = 0; n < 14; ++n) {
     const char* fmt = n % 4 < 2 ? "(I5.2)" : "(I5)";   // each twice: the second is kept
     show(std::string(fmt) + " " + std::to_string(n), w.read(fmt, Items().ref(FOR_TYPE_INT4, &k).end()));
@@ -191,6 +201,8 @@ void run_reads(bool compiled) {
 TEST(OneValueRead, LeavesTheValuesAndTheUnitAsTheGeneralPath) {
   zt::TempDir dir;
   std::string lines =
+      "   1.5  \n  12 345\n1.5,2\n   abc\n  -0.25\n 1.0E+05\n    \n1e999\n"
+      "   2.5e1\n.5\n  3.25\n+1.25E-01   \n"
       "  123\r\n   -4\n12 45\n  abc\n7\n+0042\n\x1a\n 2147483647\n-2147483648\n"
       "    \n12345678\n  -0\n   ,1\n99999\n 55  \n  66\n  77\n  88\n";
   for (int n = 0; n < 2000; ++n) lines += "  " + std::to_string(n * 7919) + "\r\n";
