@@ -222,7 +222,7 @@ TEST(OneValueRead, LeavesTheValuesAndTheUnitAsTheGeneralPath) {
   EXPECT_EQ(out[1], out[0]);
   EXPECT_EQ(bytes[1], bytes[0]);
   EXPECT_NE(out[1].find("(I5.2) 0 = 123; (I5.2) 0: 0 "), std::string::npos) << out[1];
-  EXPECT_NE(out[1].find("many 0 = 123; "), std::string::npos) << out[1];
+  EXPECT_NE(out[1].find("(F8.3) 1 = 12.345000000000001 "), std::string::npos) << out[1];
 }
 
 }  // namespace
