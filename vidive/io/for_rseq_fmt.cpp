@@ -734,15 +734,14 @@ const for_fmt_edit* one_value_edit(const for_fmt_site& s, const for_item& it) {
 }
 
 // The value of the field of w characters at text into `value` (the item's
-// size): true when the conversion was clean.
-bool one_value_field(const LUB* lub, const for_fmt_edit& site_ed, const for_item& it,
-                     const char* text, std::int32_t w, char* value) {
-  if (it.type == FOR_TYPE_INT4) {
-    std::int32_t v;
-    if (!for__plain_decimal(text, w, &v)) return false;
-    std::memcpy(value, &v, 4);
-    return true;
-  }
+// size): true when the conversion was clean. The integer's plain decimal
+// inline, the real through its conversion.
+[[gnu::always_inline]] inline bool one_value_field(const LUB* lub, const for_fmt_edit& site_ed,
+                                                   const for_item& it, const char* text,
+                                                   std::int32_t w, char* value);
+
+bool one_real_field(const LUB* lub, const for_fmt_edit& site_ed, const for_item& it,
+                    const char* text, std::int32_t w, char* value) {
   if (find_comma(text, w) >= 0) return false;
   for_fmt_edit ed = site_ed;
   ed.k = 0;   // no P in this shape; the blank mode is the unit's BLANK=
@@ -750,6 +749,15 @@ bool one_value_field(const LUB* lub, const for_fmt_edit& site_ed, const for_item
              ((lub->status_flags & lub_status::BLANK_NULL) ? fmt_flag::BN : fmt_flag::BZ);
   const for_value v = {it.type, it.elem_len, value};
   return for__edit_in(lub, ed, v, text, w) == FOR_S_SUCCESS;
+}
+
+inline bool one_value_field(const LUB* lub, const for_fmt_edit& site_ed, const for_item& it,
+                            const char* text, std::int32_t w, char* value) {
+  if (it.type != FOR_TYPE_INT4) return one_real_field(lub, site_ed, it, text, w, value);
+  std::int32_t v;
+  if (!for__plain_decimal(text, w, &v)) return false;
+  std::memcpy(value, &v, 4);
+  return true;
 }
 
 // The record from first to last taken, positioned after its field of w.
@@ -783,7 +791,8 @@ std::int32_t read_one(const for_stmt_kind& kind, for_stmt_block* block, std::int
       !one_value_field(lub, *ed, it, reinterpret_cast<const char*>(first), ed->w, value))
     return for__stmt_one_on(kind, lub, a, it);
   take_one_field(lub, first, last, next, ed->w);
-  std::memcpy(it.addr, value, it.elem_len);
+  if (it.elem_len == 8) std::memcpy(it.addr, value, 8);
+  else std::memcpy(it.addr, value, 4);
   return for__stmt_release(lub);
 }
 
