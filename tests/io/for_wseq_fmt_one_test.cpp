@@ -35,20 +35,22 @@ constexpr std::uint32_t IOSTAT = for_cw::ERR_OR_IOSTAT;
 constexpr std::uint32_t EXTRA = 1u << 31;
 constexpr std::uint32_t kBuffered = 2;
 
-// Writes with each format compiled once and kept at one address, or as text.
+// Writes with each format compiled once and kept at one address, or as text;
+// the unit is connected buffered or not by the extra option byte.
 struct Writer {
   bool compiled;
   std::map<std::string, std::uint8_t*> kept;
+  std::uint32_t extra = kBuffered;
 
   std::int32_t write(const char* fmt, const Items& items, std::uint32_t cw = IOSTAT) {
     for_fmt_text text{static_cast<std::int32_t>(std::strlen(fmt)), fmt};
     for_stmt_block blk{};
     if (!compiled)
       return for_write_seq_fmt(&blk, kUnit, cw | EXTRA | for_cw::FORMAT_TEXT, items.desc(),
-                               items.args(), &text, kBuffered);
+                               items.args(), &text, extra);
     std::uint8_t*& c = kept[fmt];
     if (c == nullptr && for_fmt_comp(&text, &c) != 0) return -100;
-    return for_write_seq_fmt(&blk, kUnit, cw | EXTRA, items.desc(), items.args(), c, kBuffered);
+    return for_write_seq_fmt(&blk, kUnit, cw | EXTRA, items.desc(), items.args(), c, extra);
   }
 
   std::int32_t read(const char* fmt, const Items& items, std::uint32_t cw = IOSTAT | for_cw::END) {
@@ -81,8 +83,8 @@ void step(const std::string& what, std::int32_t result) {
   std::printf("%s: %d %s", what.c_str(), static_cast<int>(result), state().c_str());
 }
 
-void run_statements(bool compiled) {
-  Writer w{compiled, {}};
+void run_statements(bool compiled, std::uint32_t extra) {
+  Writer w{compiled, {}, extra};
   std::int32_t i4[] = {123, -2147483647 - 1, 0, 7, 12345, 42, 5};
   std::int8_t i1 = -128;
   std::int16_t i2 = -32768;
@@ -137,23 +139,37 @@ void run_statements(bool compiled) {
 }
 
 TEST(OneValueWrite, LeavesTheFileAndTheUnitAsTheGeneralPath) {
-  zt::TempDir dir;
-  std::string out[2], bytes[2];
-  for (int compiled = 0; compiled < 2; ++compiled) {
-    const std::string path = dir.file(compiled ? "compiled.txt" : "text.txt");
-    auto r = zt::run_child([&] {
-      run_statements(compiled != 0);
-      for_rtl_finish_();
-    }, "", {"FORT23=" + path});
-    ASSERT_TRUE(r.exited()) << r.err;
-    out[compiled] = r.out;
-    bytes[compiled] = zt::slurp(path);
+  struct Case {
+    const char* name;
+    std::uint32_t extra;   // buffered or not
+    bool full;             // every write fails: /dev/full
+  };
+  const Case cases[] = {{"buffered", kBuffered, false}, {"unbuffered", 0, false},
+                        {"buffered, failing", kBuffered, true}, {"unbuffered, failing", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zt::TempDir dir;
+    std::string out[2], bytes[2];
+    for (int compiled = 0; compiled < 2; ++compiled) {
+      const std::string path = c.full ? "/dev/full" : dir.file(compiled ? "compiled.txt" : "text.txt");
+      auto r = zt::run_child([&] {
+        run_statements(compiled != 0, c.extra);
+        for_rtl_finish_();
+      }, "", {"FORT23=" + path});
+      ASSERT_TRUE(r.exited()) << r.err;
+      out[compiled] = r.out;
+      if (!c.full) bytes[compiled] = zt::slurp(path);
+    }
+    EXPECT_EQ(out[1], out[0]);
+    EXPECT_EQ(bytes[1], bytes[0]);
+    if (c.full) {
+      EXPECT_NE(out[1].find(": 38 rec"), std::string::npos) << out[1].substr(0, 4000);
+      continue;
+    }
+    EXPECT_EQ(bytes[1], "         123\r\n           5\r\n           5\r\n");
+    EXPECT_NE(out[1].find("(I3): 63 "), std::string::npos) << out[1];
+    EXPECT_NE(out[1].find("read 123\n"), std::string::npos) << out[1];
   }
-  EXPECT_EQ(out[1], out[0]);
-  EXPECT_EQ(bytes[1], bytes[0]);
-  EXPECT_EQ(bytes[1], "         123\r\n           5\r\n           5\r\n");
-  EXPECT_NE(out[1].find("(I3): 63 "), std::string::npos) << out[1];
-  EXPECT_NE(out[1].find("read 123\n"), std::string::npos) << out[1];
 }
 
 // Reads the file line by line under (I5) and (I12), with a non-advancing

@@ -512,14 +512,15 @@ const for_stmt_kind kInternal = {FOR_STMT_WRITE, 0, 0, 0, true, "Internal Format
 //
 // WRITE (u, fmt) x of one scalar integer or real under a format of strings
 // and X around one data descriptor, the statement compiled code makes most,
-// on a unit whose records are buffered lines: carried out from the lookup
-// to the release in one piece, leaving the unit as the general path would
-// (the record framed at the record start, its line end appended and the
-// record kept waiting in the buffer, recno counted). Any other unit state,
-// a record that would not leave room in the buffer for two more after it,
-// or a field whose conversion is not clean goes the general way before
-// anything shows: bytes placed after the records waiting in the buffer are
-// no record's until a record takes them.
+// on a unit whose records are plain lines: carried out from the lookup to
+// the release in one piece, leaving the unit as the general path would.
+// The record is placed at the record start; on a buffered unit with room
+// its line end is appended and it is kept waiting in the buffer inline,
+// otherwise the record layer takes it as the general path hands it over.
+// Any other unit state, a record longer than the record area, or a field
+// whose conversion is not clean goes the general way before anything
+// shows: bytes placed after the records waiting in the buffer are no
+// record's until a record takes them.
 
 // What the format and the item come to: the data descriptor as the general
 // path hands it out, its width, and the bytes of the whole record.
@@ -559,35 +560,33 @@ bool one_value_shape(const for_fmt_site& s, const for_item& it, one_value* out) 
   return true;
 }
 
-// The units whose records are plain buffered lines: connected, formatted
-// and writable, STREAM_LF under LIST carriage control, buffered, not the
-// terminal, nothing read ahead, no first-write truncation owed, no record
-// left pending and no line left open on the file.
+// The units whose records begin as plain lines: connected, formatted and
+// writable, STREAM_LF under LIST carriage control, nothing read ahead, no
+// record left pending on the file.
 bool plain_line_unit(const LUB* lub) {
   constexpr std::uint32_t kOn = lub_status::CONNECTED | lub_status::FORMATTED;
-  constexpr std::uint32_t kOff = lub_status::READONLY | lub_status::DIRECT |
-                                 lub_status::READ_AHEAD | lub_status::TRUNCATE;
-  if ((lub->status_flags & (kOn | kOff)) != kOn) return false;
-  if ((lub->mode_flags & (lub_mode::COMPAT | lub_mode::PROMPT_PENDING)) ||
-      !(lub->option_flags & lub_option::BUFFERED) || lub->formatted_block == nullptr)
+  constexpr std::uint32_t kOff = lub_status::READONLY | lub_status::DIRECT | lub_status::READ_AHEAD;
+  if ((lub->status_flags & (kOn | kOff)) != kOn || (lub->mode_flags & lub_mode::COMPAT) ||
+      lub->formatted_block == nullptr)
     return false;
   if (lub->rectype != FOR_RT_STREAM_LF || lub->cc != FOR_CC_LIST) return false;
-  if (const for_shared_file* sf = lub->share; sf && (sf->cr_owed | sf->line_open | sf->out_pending))
-    return false;
-  return !writes_to_terminal(lub);
+  return lub->share == nullptr || !lub->share->out_pending;
 }
 
-// The record start when a record of n bytes fits in the record area there
-// and, with its line end, leaves room in the buffer for two more of the
-// unit's records (the general path then keeps it waiting); else null.
-std::uint8_t* room_for_line(const LUB* lub, std::uint32_t n) {
-  std::uint8_t* start = record_start(lub);
-  if (lub->rec_bytes == 0 || n > lub->rec_bytes - 1) return nullptr;
+// A record of n bytes at start that the record layer keeps waiting in the
+// buffer as it is: the unit is buffered, not the terminal, owes no
+// first-write truncation, no prompt and no line state of the file, and the
+// record with its line end leaves room for two more of the unit's records.
+bool stays_in_buffer(const LUB* lub, const std::uint8_t* start, std::uint32_t n) {
+  if (!(lub->option_flags & lub_option::BUFFERED) || (lub->mode_flags & lub_mode::PROMPT_PENDING) ||
+      (lub->status_flags & lub_status::TRUNCATE))
+    return false;
+  if (const for_shared_file* sf = lub->share; sf && (sf->cr_owed | sf->line_open)) return false;
   const std::uint32_t line_end = for__lf_line_end ? 1 : 2;
   const std::uint32_t off = static_cast<std::uint32_t>(start - lub->buf);
-  if (off >= lub->buf_size || lub->buf_size - off <= n + line_end) return nullptr;
+  if (off >= lub->buf_size || lub->buf_size - off <= n + line_end) return false;
   const std::uint32_t spare = lub->buf_size - off - n - line_end;
-  return lub->rec_bytes <= (spare - 1) / 2 ? start : nullptr;
+  return lub->rec_bytes <= (spare - 1) / 2 && !writes_to_terminal(lub);
 }
 
 // The field of the item into the w bytes at out: true when the conversion
@@ -656,8 +655,22 @@ void end_line(LUB* lub, std::uint8_t* start, std::uint8_t* end) {
   lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
 }
 
-// The unit is looked up first: a unit that is not in the plain state (an
-// unbuffered one, say) goes on at once, without the format's lookup.
+// Any other record from start to end: framed as the general path frames a
+// plain line and handed to the record layer, which writes it (or keeps it
+// waiting) and counts it. A failed write ends the statement as it would
+// there.
+std::int32_t put_line(LUB* lub, std::uint8_t* start, std::uint8_t* end) {
+  lub->item_pos = start;
+  lub->cur = end;
+  lub->rec_end = start + lub->rec_bytes - 1;
+  lub->rec_high = nullptr;
+  const for_cond_t c = for__wseq_put_record(lub);
+  if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_END_STATEMENT, c, c, lub);
+  return for__stmt_release(lub);
+}
+
+// The unit is looked up first: a unit that is not in the plain state goes
+// on at once, without the format's lookup.
 std::int32_t write_one(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
                        const for_stmt_args& a, const for_item& it) {
   if (unit == FOR_UNIT_INTERNAL) return for__stmt_start_one(kind, block, unit, a, it);
@@ -669,10 +682,13 @@ std::int32_t write_one(const for_stmt_kind& kind, for_stmt_block* block, std::in
   const for_fmt_site* s =
       (a.control_word & for_cw::FORMAT_TEXT) ? nullptr : for__fmt_kept_site(a.format);
   one_value ov;
-  std::uint8_t* start = nullptr;
-  if (s == nullptr || !one_value_shape(*s, it, &ov) ||
-      (start = room_for_line(lub, ov.bytes)) == nullptr || !place_items(lub, *s, ov, it, start))
+  std::uint8_t* start = record_start(lub);
+  // The record area of a plain line ends one byte before the unit's record
+  // length; a record that needs more goes the general way, which grows it.
+  if (s == nullptr || !one_value_shape(*s, it, &ov) || lub->rec_bytes == 0 ||
+      ov.bytes > lub->rec_bytes - 1 || !place_items(lub, *s, ov, it, start))
     return for__stmt_one_on(kind, lub, a, it);
+  if (!stays_in_buffer(lub, start, ov.bytes)) return put_line(lub, start, start + ov.bytes);
   end_line(lub, start, start + ov.bytes);
   return for__stmt_release(lub);
 }
