@@ -241,12 +241,14 @@ TEST(Stop, SecondStopWhileOneIsInProgressEndsWithStatusZero) {
   EXPECT_EQ(r.out, "");
 }
 
-// Reads the terminal's side until `want` has arrived or a second passed.
+// Reads the terminal's side until `want` has arrived or ten seconds passed
+// with nothing new (the command run in between may be slow to start on a
+// loaded machine).
 bool read_until(int fd, std::string* got, const std::string& want) {
   char buf[512];
   while (got->find(want) == std::string::npos) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 1000) <= 0) return false;
+    if (poll(&p, 1, 10000) <= 0) return false;
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n <= 0) return false;
     got->append(buf, static_cast<std::size_t>(n));

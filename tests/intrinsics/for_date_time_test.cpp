@@ -167,13 +167,22 @@ TEST(DateAndTime, ZoneOffsetAcrossDayAndYearBoundaries) {
   }
 }
 
+// The seconds of the fine-grained clock: time() may read a coarse clock a
+// tick behind, so a second boundary between its two readings could pass
+// unseen.
+std::time_t realtime_seconds() {
+  timespec t;
+  clock_gettime(CLOCK_REALTIME, &t);
+  return t.tv_sec;
+}
+
 TEST(DateAndTime, AgreesWithTheHostClock) {
   for (int attempt = 0; attempt < 5; ++attempt) {
-    const std::time_t before = std::time(nullptr);
+    const std::time_t before = realtime_seconds();
     char date[8], time[10], zone[5];
     std::int32_t v[8];
     for_date_and_time(date, 8, time, 10, zone, 5, v, 4);
-    if (std::time(nullptr) != before) continue;  // a second boundary passed
+    if (realtime_seconds() != before) continue;  // a second boundary passed
     std::tm tm{};
     localtime_r(&before, &tm);
     char want_date[16], want_time[16];

@@ -507,6 +507,46 @@ TEST(InternalFile, NestedStatementsEachHaveTheirOwnUnit) {
   EXPECT_EQ(lub_internal_stack_top(), nullptr);
 }
 
+// Internal WRITEs nested six deep, each from a function in the list of the
+// one before, twice: every level has a unit of its own (the ones the thread
+// keeps and the deeper ones made for the statement), and each writes its
+// own variable.
+TEST(InternalFile, DeeplyNestedStatementsEachHaveTheirOwnUnit) {
+  constexpr int kDepth = 6;
+  static char vars[kDepth][4];
+  static LUB* units[kDepth];
+  static int level = 0;
+  static for_stmt_kind nest = kInternalWrite;
+  nest.item = [](LUB* lub, const for_item&) {
+    const int me = level;
+    units[me] = lub;
+    if (me + 1 < kDepth) {
+      ++level;
+      for_stmt_block inner{};
+      Items it;
+      it.chars(vars[me + 1], 4).value(FOR_TYPE_INT4, {1}).end();
+      EXPECT_EQ(for__stmt_start_internal(nest, &inner, 0, it.desc(), it.args(), 0), 0);
+      --level;
+      EXPECT_EQ(lub_internal_stack_top(), lub);
+    }
+    lub->buf[0] = static_cast<char>('0' + me);
+    return FOR_IO_OK;
+  };
+  for (int round = 0; round < 2; ++round) {
+    std::memset(vars, '.', sizeof vars);
+    for_stmt_block blk{};
+    Items items;
+    items.chars(vars[0], 4).value(FOR_TYPE_INT4, {1}).end();
+    EXPECT_EQ(for__stmt_start_internal(nest, &blk, 0, items.desc(), items.args(), 0), 0);
+    for (int i = 0; i < kDepth; ++i) {
+      EXPECT_EQ(std::string(vars[i], 4), std::string(1, static_cast<char>('0' + i)) + "...")
+          << round << " " << i;
+      for (int j = 0; j < i; ++j) EXPECT_NE(units[i], units[j]) << round << " " << i << " " << j;
+    }
+    EXPECT_EQ(lub_internal_stack_top(), nullptr);
+  }
+}
+
 TEST(InternalFile, ErrorStillCopiesBack) {
   g_items_seen = 0;
   g_fail_on_item = 1;
@@ -574,6 +614,145 @@ TEST(InternalFile, ItemsInsideTheVariableSeeItAsItWasAtTheStart) {
     EXPECT_EQ(std::string(s, 8), c.after)
         << c.entry << " " << (c.format ? c.format : "*") << " " << c.first;
     EXPECT_EQ(lub_internal_stack_top(), nullptr);
+  }
+}
+
+// A thread keeps the unit of each level of internal-file statements from
+// one statement to the next: whatever one statement leaves in it (a scale
+// factor, blank and sign modes, a list-directed repeat count, an option of
+// its control word, an error, a scratch copy of its own) must not reach the
+// next, whatever its kind.
+// Every statement of the table runs after every other one.
+TEST(InternalFile, EachStatementFindsItsUnitAsNew) {
+  enum Entry { FMT_WRITE, LIS_WRITE, FMT_READ, LIS_READ };
+  struct Case {
+    const char* what;
+    Entry entry;
+    const char* format;   // as text; null for list-directed
+    const char* input;    // S before a READ, CHARACTER(12)
+    double real;          // the value a WRITE writes, when `ints` is 0
+    int ints;             // INTEGER(4) items: written (1) or read (1 or 2)
+    std::uint32_t extra;  // the extra option byte (1: a minus on a negative zero)
+    std::int32_t result;  // IOSTAT
+    const char* after;    // S after a WRITE; the values read, "I J"
+  };
+  const Case cases[] = {
+      {"scale and sign", FMT_WRITE, "(SP,2P,F10.2)", nullptr, 1.5, 0, 0, 0, "   +150.00  "},
+      {"plain F", FMT_WRITE, "(F6.1)", nullptr, 2.5, 0, 0, 0, "   2.5      "},
+      {"minus zero", FMT_WRITE, "(F6.1)", nullptr, -0.0, 0, 1, 0, "  -0.0      "},
+      {"zero", FMT_WRITE, "(F6.1)", nullptr, -0.0, 0, 0, 0, "   0.0      "},
+      {"blank zero", FMT_READ, "(BZ,I5)", "1 2         ", 0, 1, 0, 0, "10200 0"},
+      {"blank null", FMT_READ, "(I5)", "1 2         ", 0, 1, 0, 0, "12 0"},
+      {"repeat count", LIS_READ, nullptr, "2*7         ", 0, 2, 0, 0, "7 7"},
+      {"no repeat", LIS_READ, nullptr, "5 6         ", 0, 2, 0, 0, "5 6"},
+      {"list WRITE", LIS_WRITE, nullptr, nullptr, 0, 1, 0, 0, "          42"},
+      {"overflowing record", FMT_WRITE, "(I13)", nullptr, 0, 1, 0, 66, "            "},
+      {"bad input", FMT_READ, "(I5)", "abc         ", 0, 1, 0, 64, "0 0"},
+      {"records used up", LIS_READ, nullptr, "1           ", 0, 2, 0, -1, "1 0"},
+  };
+  auto run = [](const Case& c) {
+    char s[12];
+    std::memset(s, '.', 12);
+    if (c.input) std::memcpy(s, c.input, 12);
+    for_fmt_text fmt{c.format ? static_cast<std::int32_t>(std::strlen(c.format)) : 0, c.format};
+    std::int32_t i = 0, j = 0;
+    const std::int32_t value = c.entry == LIS_WRITE ? 42 : 1234567890;
+    Items items;
+    items.chars(s, 12);
+    if (c.entry == FMT_READ || c.entry == LIS_READ) {
+      items.ref(FOR_TYPE_INT4, &i);
+      if (c.ints == 2) items.ref(FOR_TYPE_INT4, &j);
+    } else if (c.ints) {
+      items.ref(FOR_TYPE_INT4, &value);
+    } else {
+      items.ref(FOR_TYPE_REAL8, &c.real);
+    }
+    items.end();
+    const std::uint32_t cw = for_cw::ERR_OR_IOSTAT | for_cw::END | for_cw::EXTRA_BYTE |
+                             (c.format ? for_cw::FORMAT_TEXT : 0);
+    const std::uint8_t* d = items.desc();
+    const std::uint32_t* a = items.args();
+    for_stmt_block blk{};
+    std::int32_t r = -99;
+    switch (c.entry) {
+      case FMT_WRITE: r = for_write_int_fmt(&blk, cw, d, a, &fmt, c.extra); break;
+      case LIS_WRITE: r = for_write_int_lis(&blk, cw, d, a, c.extra); break;
+      case FMT_READ: r = for_read_int_fmt(&blk, cw, d, a, &fmt, c.extra); break;
+      case LIS_READ: r = for_read_int_lis(&blk, cw, d, a, c.extra); break;
+    }
+    const bool read = c.entry == FMT_READ || c.entry == LIS_READ;
+    return std::make_pair(r, read ? std::to_string(i) + " " + std::to_string(j)
+                                  : std::string(s, 12));
+  };
+  // A statement that works in a copy of its own, larger than the one the
+  // thread keeps: WRITE (BIG, '(A)') BIG(2:4).
+  auto own_copy = [] {
+    static char big[70000];
+    std::memset(big, 'b', sizeof big);
+    for_fmt_text fmt{3, "(A)"};
+    Items items;
+    items.chars(big, sizeof big).chars(big + 1, 3).end();
+    for_stmt_block blk{};
+    EXPECT_EQ(for_write_int_fmt(&blk, for_cw::FORMAT_TEXT, items.desc(), items.args(), &fmt), 0);
+    EXPECT_EQ(std::string(big, 4), "bbb ");
+  };
+  for (const Case& before : cases) {
+    for (const Case& c : cases) {
+      own_copy();
+      run(before);
+      const auto got = run(c);
+      EXPECT_EQ(got.first, c.result) << c.what << " after " << before.what;
+      EXPECT_EQ(got.second, c.after) << c.what << " after " << before.what;
+      EXPECT_EQ(lub_internal_stack_top(), nullptr);
+    }
+  }
+}
+
+// A failed internal-file statement without IOSTAT= is reported with the
+// statement's name for the file, whether it has one item or more.
+TEST(InternalFile, ReportedErrorsNameTheStatement) {
+  enum Entry { FMT_WRITE, LIS_WRITE, FMT_READ, LIS_READ };
+  static const char* const kName[] = {"Internal Formatted Write", "Internal List-Directed Write",
+                                      "Internal Formatted Read", "Internal List-Directed Read"};
+  struct Case {
+    Entry entry;
+    const char* format;   // as text; null for list-directed
+    const char* input;    // S, CHARACTER(3)
+    int ints;             // INTEGER(4) items
+    const char* error;
+  };
+  const Case cases[] = {
+      {FMT_WRITE, "(I4)", "...", 1, "severe (66): output statement overflows record"},
+      {FMT_WRITE, "(I2,I2)", "...", 2, "severe (66): output statement overflows record"},
+      {LIS_WRITE, nullptr, "...", 1, "severe (66): output statement overflows record"},
+      {LIS_WRITE, nullptr, "...", 2, "severe (66): output statement overflows record"},
+      {FMT_READ, "(I3)", "abc", 1, "severe (64): input conversion error"},
+      {FMT_READ, "(I1,I1)", "1x ", 2, "severe (64): input conversion error"},
+      {LIS_READ, nullptr, "   ", 1, "severe (24): end-of-file during read"},
+      {LIS_READ, nullptr, "1 x", 2, "severe (59): list-directed I/O syntax error"},
+  };
+  for (const Case& c : cases) {
+    auto r = zt::run_child([&] {
+      char s[3];
+      std::memcpy(s, c.input, 3);
+      for_fmt_text fmt{c.format ? static_cast<std::int32_t>(std::strlen(c.format)) : 0, c.format};
+      std::int32_t v[2] = {12345, 12345};
+      Items items;
+      items.chars(s, 3);
+      for (int i = 0; i < c.ints; ++i) items.ref(FOR_TYPE_INT4, &v[i]);
+      items.end();
+      const std::uint32_t cw = c.format ? for_cw::FORMAT_TEXT : 0;
+      for_stmt_block blk{};
+      switch (c.entry) {
+        case FMT_WRITE: for_write_int_fmt(&blk, cw, items.desc(), items.args(), &fmt); break;
+        case LIS_WRITE: for_write_int_lis(&blk, cw, items.desc(), items.args()); break;
+        case FMT_READ: for_read_int_fmt(&blk, cw, items.desc(), items.args(), &fmt); break;
+        case LIS_READ: for_read_int_lis(&blk, cw, items.desc(), items.args()); break;
+      }
+    });
+    const std::string name = kName[c.entry];
+    EXPECT_EQ(r.err, std::string("vidive: ") + c.error + ", unit -5, file " + name + "\r\n")
+        << c.ints;
   }
 }
 

@@ -20,6 +20,9 @@ constexpr std::uint32_t SIZE = 1u << 20;
 constexpr std::uint32_t EOR = 1u << 21;
 constexpr std::uint32_t QUIET_CONVERSION = 1u << 25;
 constexpr std::uint32_t EXTRA_BYTE = 1u << 31;
+// The compile-time option bits for__copy_option_bits reads: 7 to 16, 18,
+// 22 to 24 and 26 to 29.
+constexpr std::uint32_t OPTION_BITS = 0x3FFu << 7 | 1u << 18 | 7u << 22 | 0xFu << 26;
 }  // namespace for_cw
 
 // Codes of the open block for the implicit connection.

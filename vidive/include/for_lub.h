@@ -466,9 +466,10 @@ LUB* lub_internal_stack_top();
 
 // A scratch buffer of at least `bytes` for the newest internal-file LUB's
 // copy of its variable: the one the thread keeps for that LUB's level
-// (*owned false, valid until the next statement at that level), or a new
-// block the caller frees (*owned true). Error 41 when memory is short.
-for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result, bool* owned);
+// (valid until the next statement at that level), or one allocated for the
+// statement alone, which the unit table frees when it releases the LUB.
+// Error 41 when memory is short.
+for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result);
 
 // ---------------------------------------------------------------------------
 // Unit-table routines. All return a condition code, 0 for success. A

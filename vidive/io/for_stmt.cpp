@@ -10,6 +10,7 @@
 #include "for_fmt.h"
 #include "for_io_error.h"
 #include "for_lub.h"
+#include "for_lub_internal.h"
 #include "for_stmt_bits.h"
 
 namespace {
@@ -40,6 +41,9 @@ std::int32_t end_statement(const for_stmt_kind& kind, LUB* lub) {
     }
   }
   copy_back(kind, lub);
+  // An internal file's unit is zeroed before its next statement.
+  if (kind.internal_name != nullptr)
+    return static_cast<std::int16_t>(lub_release_internal() & 0xFFFFu);
   return for__stmt_release(lub);
 }
 
@@ -208,6 +212,15 @@ bool overlaps(std::uintptr_t lo, std::uintptr_t hi, const char* var, std::uint64
   return lo < hi && lo < v + bytes && v < hi;
 }
 
+// Whether the statement's format is text that lies in the variable.
+bool text_overlaps(const for_stmt_args& a, const char* var, std::uint64_t bytes) {
+  if (!(a.control_word & for_cw::FORMAT_TEXT) || a.format == nullptr) return false;
+  const auto* text = static_cast<const for_fmt_text*>(a.format);
+  const std::uintptr_t lo = reinterpret_cast<std::uintptr_t>(text->text);
+  const std::uintptr_t hi = lo + static_cast<std::uint32_t>(text->length);
+  return text->length > 0 && overlaps(lo, hi, var, bytes);
+}
+
 // Whether the statement may work in the variable itself: this call carries
 // all its items (the stream ends with the end-of-statement marker), no
 // item's storage overlaps the variable, and neither does a format given as
@@ -215,12 +228,7 @@ bool overlaps(std::uintptr_t lo, std::uintptr_t hi, const char* var, std::uint64
 // hold is what they held when the statement began.
 bool works_in_place(for_item_reader rd, const for_stmt_args& a, const char* var,
                     std::uint64_t bytes) {
-  if ((a.control_word & for_cw::FORMAT_TEXT) && a.format != nullptr) {
-    const auto* text = static_cast<const for_fmt_text*>(a.format);
-    const std::uintptr_t lo = reinterpret_cast<std::uintptr_t>(text->text);
-    if (text->length > 0 && overlaps(lo, lo + static_cast<std::uint32_t>(text->length), var, bytes))
-      return false;
-  }
+  if (text_overlaps(a, var, bytes)) return false;
   for (;;) {
     for_item it;
     if (rd.next(&it) != FOR_S_SUCCESS || it.type == FOR_TYPE_END_CALL) return false;
@@ -232,52 +240,93 @@ bool works_in_place(for_item_reader rd, const for_stmt_args& a, const char* var,
   }
 }
 
-// The scratch copy of the variable a statement works in when it cannot
-// work in the variable itself; a WRITE copies it back at its end.
-for_cond_t take_scratch_copy(LUB* lub, const for_item& file, std::uint32_t bytes) {
-  void* copy = nullptr;
-  bool owned = false;
-  for_cond_t c = lub_internal_scratch(bytes, &copy, &owned);
-  if (c != FOR_S_SUCCESS) return c;
-  if (bytes) std::memcpy(copy, file.addr, bytes);   // an empty file may have no address
-  if (owned) {
-    char* block = static_cast<char*>(lub->formatted_block);
-    std::uint32_t flags;
-    std::memcpy(block + FOR_FMT_BLOCK_IBUF_OFFSET, &copy, sizeof copy);
-    std::memcpy(&flags, block + FOR_FMT_BLOCK_LAST_OFFSET, sizeof flags);
-    flags |= FOR_FMT_BLOCK_FREE_IBUF;
-    std::memcpy(block + FOR_FMT_BLOCK_LAST_OFFSET, &flags, sizeof flags);
-  }
-  lub->buf = static_cast<std::uint8_t*>(copy);
-  lub->int_var = file.addr;
-  lub->int_var_len = bytes;
+// An internal file as its statement takes it: the variable, a CHARACTER
+// scalar or array of at most 2**31 - 1 bytes, and its records.
+struct internal_file {
+  char* addr;
+  std::uint32_t bytes;
+  std::uint32_t rec_len;
+  std::uint32_t records;
+};
+
+for_cond_t check_internal_file(const for_item& item, internal_file* file) {
+  if (item.type != FOR_TYPE_CHARACTER || item.rank != 0) return FOR_S_INVARGFOR;
+  const std::uint64_t bytes = item.total_bytes();
+  if (bytes > 0x7FFFFFFFu || item.elem_len > 0x7FFFFFFFu) return FOR_S_INVARGFOR;
+  *file = {item.addr, static_cast<std::uint32_t>(bytes), item.elem_len,
+           static_cast<std::uint32_t>(item.count)};
   return FOR_S_SUCCESS;
 }
 
-// Takes the internal file, the first item of the batch, into a fresh
-// unit -5: its buffer (the variable or a copy), record length and record
-// count. `rest` reads the items after it.
-for_cond_t take_internal_file(LUB* lub, const for_stmt_kind& kind, const for_item& file,
-                              const for_item_reader& rest, const for_stmt_args& a) {
-  if (file.type != FOR_TYPE_CHARACTER || file.rank != 0) return FOR_S_INVARGFOR;
-  const std::uint64_t bytes = file.total_bytes();
-  if (bytes > 0x7FFFFFFFu || file.elem_len > 0x7FFFFFFFu) return FOR_S_INVARGFOR;
-  if (bytes != 0 && works_in_place(rest, a, file.addr, bytes)) {
-    lub->buf = reinterpret_cast<std::uint8_t*>(file.addr);
-    lub->int_var = nullptr;   // nothing to copy back
+// The scratch copy of the variable a statement works in when it cannot
+// work in the variable itself; a WRITE copies it back at its end.
+for_cond_t take_scratch_copy(LUB* lub, const internal_file& file) {
+  void* copy = nullptr;
+  for_cond_t c = lub_internal_scratch(file.bytes, &copy);
+  if (c != FOR_S_SUCCESS) return c;
+  if (file.bytes) std::memcpy(copy, file.addr, file.bytes);   // an empty file may have no address
+  lub->buf = static_cast<std::uint8_t*>(copy);
+  lub->int_var = file.addr;
+  lub->int_var_len = file.bytes;
+  return FOR_S_SUCCESS;
+}
+
+// The statement's bits on the zeroed unit -5 that lub_get_internal gives:
+// connected, formatted and sequential, the error specifiers, the control
+// word's EOR= and conversion bits, and its option bits when it has any.
+void set_up_internal(LUB* lub, const for_stmt_kind& kind, const for_stmt_args& a) {
+  const std::uint32_t cw = a.control_word;
+  lub->status_flags = lub_status::CONNECTED | lub_status::FORMATTED | lub_status::SEQUENTIAL |
+                      (cw & (for_cw::ERR_OR_IOSTAT | for_cw::END)) << 19;
+  if (kind.takes_eor_and_quiet) {
+    std::uint32_t mode = 0;
+    if (cw & for_cw::EOR) mode |= lub_mode::EOR_PRESENT;
+    if (cw & for_cw::QUIET_CONVERSION) mode |= lub_mode::QUIET_CONVERSION;
+    lub->mode_flags = mode;
+  }
+  if ((cw & for_cw::OPTION_BITS) || a.extra) for__copy_option_bits(lub, cw, a.extra);
+  lub->name = const_cast<char*>(kind.internal_name);   // a fixed text: name_len stays 0
+}
+
+// Takes the checked internal file into unit -5: its buffer (the variable,
+// or a copy when `in_place` is false), record length and record count.
+for_cond_t take_internal_file(LUB* lub, const internal_file& file, bool in_place) {
+  if (in_place && file.bytes != 0) {
+    lub->buf = reinterpret_cast<std::uint8_t*>(file.addr);   // int_var stays null: no copy back
   } else {
-    for_cond_t c = take_scratch_copy(lub, file, static_cast<std::uint32_t>(bytes));
+    for_cond_t c = take_scratch_copy(lub, file);
     if (c != FOR_S_SUCCESS) return c;
   }
-  lub->buf_size = static_cast<std::uint32_t>(bytes);
-  lub->rec_bytes = file.elem_len;
-  lub->recl = static_cast<std::int32_t>(file.elem_len);
-  lub->lis_width = static_cast<std::int16_t>(file.elem_len > 0x7FFF ? 0x7FFF : file.elem_len);
-  lub->maxrec = static_cast<std::int32_t>(file.count);
-  lub->name = const_cast<char*>(kind.internal_name);
-  lub->name_len = 0;  // a fixed text: nothing to free
-  lub->status_flags |= lub_status::CONNECTED | lub_status::FORMATTED | lub_status::SEQUENTIAL;
+  lub->buf_size = file.bytes;
+  lub->rec_bytes = file.rec_len;
+  lub->recl = static_cast<std::int32_t>(file.rec_len);
+  lub->lis_width = static_cast<std::int16_t>(file.rec_len > 0x7FFF ? 0x7FFF : file.rec_len);
+  lub->maxrec = static_cast<std::int32_t>(file.records);
   return FOR_S_SUCCESS;
+}
+
+// The one-item statement compiled code makes most, its item decoded once:
+// the file, check and preparation, the item, the end of the statement.
+std::int32_t run_one_internal(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
+                              const internal_file& file, const for_item& item) {
+  bool in_place = !text_overlaps(a, file.addr, file.bytes);
+  if (in_place && item.form != FOR_FORM_VALUE && item.count != 0) {
+    std::uintptr_t lo, hi;
+    item_extent(item, &lo, &hi);
+    in_place = !overlaps(lo, hi, file.addr, file.bytes);
+  }
+  for_cond_t c = take_internal_file(lub, file, in_place);
+  if (c != FOR_S_SUCCESS) return fail(for_io_failure(c), lub);
+  std::int32_t result = 0;
+  if (!check_and_prepare(kind, lub, a, &result)) return result;
+  if (kind.item) {
+    for_io_fail f = kind.item(lub, item);
+    if (f.failed()) {
+      copy_back(kind, lub);
+      return fail(f, lub);
+    }
+  }
+  return end_statement(kind, lub);
 }
 
 }  // namespace
@@ -285,17 +334,22 @@ for_cond_t take_internal_file(LUB* lub, const for_stmt_kind& kind, const for_ite
 std::int32_t for__stmt_start_internal(const for_stmt_kind& kind, for_stmt_block* block,
                                       const for_stmt_args& a, const std::uint8_t* desc,
                                       const std::uint32_t* args) {
-  const std::uint32_t cw = a.control_word;
   LUB* lub = nullptr;
-  for_cond_t c = lub_get(FOR_UNIT_INTERNAL, &lub, block, kind.stmt_type);
-  if (c != FOR_S_SUCCESS) return for__lookup_error(c, FOR_UNIT_INTERNAL, cw);
-  copy_statement_bits(lub, kind, cw);
-  for__copy_option_bits(lub, cw, a.extra);
-  lub->name = const_cast<char*>(kind.internal_name);
+  for_cond_t c = lub_get_internal(&lub, block, kind.stmt_type);
+  if (c != FOR_S_SUCCESS) return for__lookup_error(c, FOR_UNIT_INTERNAL, a.control_word);
+  set_up_internal(lub, kind, a);
   for_item_reader rd(desc, args);
-  for_item file;
-  c = rd.next(&file);
-  if (c == FOR_S_SUCCESS) c = take_internal_file(lub, kind, file, rd, a);
+  for_item item;
+  internal_file file;
+  c = rd.next(&item);
+  if (c == FOR_S_SUCCESS) c = check_internal_file(item, &file);
+  if (c != FOR_S_SUCCESS) return fail(for_io_failure(c), lub);
+  // One item and the end of the statement: decoded once.
+  for_item_reader rest = rd;
+  if (rest.next(&item) == FOR_S_SUCCESS && item.ends_stmt)
+    return run_one_internal(kind, lub, a, file, item);
+  const bool in_place = file.bytes != 0 && works_in_place(rd, a, file.addr, file.bytes);
+  c = take_internal_file(lub, file, in_place);
   if (c != FOR_S_SUCCESS) return fail(for_io_failure(c), lub);
   return run_first_batch(kind, lub, a, rd.desc(), rd.args());
 }

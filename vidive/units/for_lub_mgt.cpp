@@ -3,6 +3,7 @@
 // table, and the one-time initialisation of the table locks. The locking
 // protocol is described at the top of for_lub.h.
 #include "for_lub.h"
+#include "for_lub_internal.h"
 
 #include <cstring>
 
@@ -31,10 +32,6 @@ void clear_busy(std::int32_t* word) { __atomic_store_n(word, 0, __ATOMIC_RELEASE
 
 // Guards the once-only clearing of the busy words at the first lookup.
 for_once_block table_once = {0, 0};
-
-// Newest internal-file LUB of this thread; static-model storage, as the
-// library is loaded with the program: one load instead of a call.
-__attribute__((tls_model("initial-exec"))) thread_local LUB* internal_top = nullptr;
 
 // Set once this thread's first lookup has given it its alternate stack:
 // later lookups skip that step.
@@ -90,30 +87,17 @@ void unbind(LUB* lub) {
 // ---- Freeing -----------------------------------------------------------------
 
 // ---- Internal-file units ----------------------------------------------------
-// A thread keeps the LUB, formatted block and scratch buffer of each level
-// of internal-file statements in progress, up to kKeptLevels (a function
-// called from an I/O list may run an internal statement of its own): the
-// first statement at a level allocates them, the later ones reset them.
-// Scratch copies larger than kKeptScratchMax are allocated for the
-// statement alone.
-constexpr int kKeptLevels = 4;
+// The levels a thread keeps are described in for_lub_internal.h. Scratch
+// copies larger than kKeptScratchMax are allocated for the statement alone.
 constexpr std::uint32_t kKeptScratchMax = 64 * 1024;
 
-struct internal_levels {
-  LUB* lub[kKeptLevels];
-  void* scratch[kKeptLevels];
-  std::uint32_t scratch_size[kKeptLevels];
-  std::int32_t depth;   // internal-file statements of this thread in progress
-};
-
-__attribute__((tls_model("initial-exec"))) thread_local internal_levels t_levels = {};
 plat::thread_exit_slot g_levels_slot = {};
 
 // When a thread ends: frees what it kept. No statement of the thread is in
 // progress any more.
 void free_kept_levels(void* p) {
-  auto* levels = static_cast<internal_levels*>(p);
-  for (int i = 0; i < kKeptLevels; ++i) {
+  auto* levels = static_cast<lub_internal_units*>(p);
+  for (int i = 0; i < FOR_LUB_KEPT_LEVELS; ++i) {
     if (LUB* lub = levels->lub[i]) {
       for__free_vm(lub->formatted_block);
       for__free_vm(lub);
@@ -130,43 +114,52 @@ __attribute__((tls_model("initial-exec"))) thread_local bool t_exit_registered =
 
 void note_kept() {
   if (!t_exit_registered)
-    t_exit_registered = plat::set_thread_exit_value(&g_levels_slot, free_kept_levels, &t_levels);
+    t_exit_registered =
+        plat::set_thread_exit_value(&g_levels_slot, free_kept_levels, &for__internal_units);
 }
 
-// A kept LUB for the next level, reset as lub_create leaves one, or null.
-// Of its block only the statement families' work words and the unit
-// table's last two words are cleared: each statement sets up the fields
-// before them itself, as it does on an external unit.
+// The unit table's two words at the end of an internal-file block: the
+// statement's own scratch copy of its file, and bit 25 of the last word,
+// set while that copy is to be freed with the statement.
+struct internal_words {
+  void* buf;
+  std::uint32_t flags;
+};
+static_assert(FOR_FMT_BLOCK_LAST_OFFSET == FOR_FMT_BLOCK_IBUF_OFFSET + sizeof(void*));
+
+internal_words* internal_words_of(void* block) {
+  return reinterpret_cast<internal_words*>(static_cast<char*>(block) + FOR_FMT_BLOCK_IBUF_OFFSET);
+}
+
+// The kept LUB of the next level, reset, or null.
 LUB* reuse_internal() {
-  const std::int32_t level = t_levels.depth;
-  if (level >= kKeptLevels || t_levels.lub[level] == nullptr) return nullptr;
-  LUB* lub = t_levels.lub[level];
-  auto* block = static_cast<std::uint8_t*>(lub->formatted_block);
-  std::memset(lub, 0, sizeof(LUB));
-  std::memset(block + FOR_FMT_BLOCK_WORK_OFFSET, 0, FOR_FMT_BLOCK_SIZE - FOR_FMT_BLOCK_WORK_OFFSET);
-  std::memcpy(block, &lub, sizeof lub);
-  lub->unit = FOR_UNIT_INTERNAL;
-  lub->formatted_block = block;
-  lub->stmt_state = block;
+  lub_internal_units& u = for__internal_units;
+  if (u.depth >= FOR_LUB_KEPT_LEVELS || u.lub[u.depth] == nullptr) return nullptr;
+  LUB* lub = u.lub[u.depth];
+  lub_reset_internal(lub);
   return lub;
 }
 
 // Frees the buffer the statement allocated when the block says so, then
 // keeps the LUB and its block for the level or frees them.
 void free_internal(LUB* lub, std::int32_t level) {
-  auto* block = static_cast<std::uint8_t*>(lub->formatted_block);
-  if (block) {
-    std::uint32_t flags;
-    std::memcpy(&flags, block + FOR_FMT_BLOCK_LAST_OFFSET, sizeof flags);
-    if (flags & FOR_FMT_BLOCK_FREE_IBUF) {
-      void* ibuf;
-      std::memcpy(&ibuf, block + FOR_FMT_BLOCK_IBUF_OFFSET, sizeof ibuf);
-      for__free_vm(ibuf);
-    }
+  lub_internal_units& u = for__internal_units;
+  void* block = lub->formatted_block;
+  if (block == nullptr) {
+    for__free_vm(lub);
+    return;
   }
-  if (block && level < kKeptLevels && (t_levels.lub[level] == nullptr || t_levels.lub[level] == lub)) {
-    t_levels.lub[level] = lub;
-    note_kept();
+  internal_words* words = internal_words_of(block);
+  if (words->flags & FOR_FMT_BLOCK_FREE_IBUF) {
+    for__free_vm(words->buf);
+    words->buf = nullptr;
+    words->flags &= ~FOR_FMT_BLOCK_FREE_IBUF;
+  }
+  if (level < FOR_LUB_KEPT_LEVELS && (u.lub[level] == nullptr || u.lub[level] == lub)) {
+    if (u.lub[level] == nullptr) {
+      u.lub[level] = lub;
+      note_kept();
+    }
     return;
   }
   for__free_vm(block);
@@ -175,7 +168,18 @@ void free_internal(LUB* lub, std::int32_t level) {
 
 // ---- lub_get steps -----------------------------------------------------------
 
-for_cond_t get_internal(LUB** result, void* stmt_block, std::int32_t stmt_type) {
+// Every statement passes here: a thread's first one gives it the stack on
+// which its faults are reported, the process's first one sets up the table.
+[[gnu::always_inline]] inline void first_lookup_steps() {
+  if (!t_stack_given) [[unlikely]] {
+    t_stack_given = for__heap_forbidden == 0;
+    plat::give_thread_alternate_stack(t_stack_given);
+  }
+  ensure_initialised();
+}
+
+[[gnu::always_inline]] inline for_cond_t get_internal(LUB** result, void* stmt_block,
+                                                      std::int32_t stmt_type) {
   LUB* lub = reuse_internal();
   if (lub == nullptr) {
     for_cond_t code = lub_create(FOR_UNIT_INTERNAL, &lub);
@@ -184,9 +188,10 @@ for_cond_t get_internal(LUB** result, void* stmt_block, std::int32_t stmt_type) 
       return code;
     }
   }
-  ++t_levels.depth;
-  lub->next = internal_top;
-  internal_top = lub;
+  lub_internal_units& u = for__internal_units;
+  ++u.depth;
+  lub->next = u.top;
+  u.top = lub;
   lub->stmt_type = static_cast<std::uint8_t>(stmt_type);
   bind(lub, stmt_block);
   *result = lub;
@@ -280,11 +285,12 @@ for_cond_t finish_acquire(LUB* lub, LUB** result, std::int32_t stmt_type, bool c
 // ---- lub_release steps ---------------------------------------------------------
 
 for_cond_t release_internal() {
-  LUB* lub = internal_top;
+  lub_internal_units& u = for__internal_units;
+  LUB* lub = u.top;
   if (lub == nullptr) return 0;
-  internal_top = lub->next;
+  u.top = lub->next;
   unbind(lub);
-  free_internal(lub, --t_levels.depth);
+  free_internal(lub, --u.depth);
   return 0;
 }
 
@@ -449,23 +455,35 @@ void for__init_resource_locks() {
 
 // ---- Unit table ---------------------------------------------------------------
 
-LUB* lub_internal_stack_top() { return internal_top; }
+__attribute__((tls_model("initial-exec"))) thread_local lub_internal_units for__internal_units = {};
 
-for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result, bool* owned) {
-  const std::int32_t level = t_levels.depth - 1;
-  *owned = level < 0 || level >= kKeptLevels || bytes > kKeptScratchMax;
-  if (*owned) return for__get_vm(bytes, 0, result);
-  if (t_levels.scratch[level] == nullptr || t_levels.scratch_size[level] < bytes) {
+LUB* lub_internal_stack_top() { return for__internal_units.top; }
+
+for_cond_t lub_internal_scratch(std::uint32_t bytes, void** result) {
+  lub_internal_units& u = for__internal_units;
+  LUB* lub = u.top;
+  if (lub == nullptr || lub->formatted_block == nullptr) return FOR_BUG_CHECK_CODE(kModule);
+  const std::int32_t level = u.depth - 1;
+  if (level >= FOR_LUB_KEPT_LEVELS || bytes > kKeptScratchMax) {
+    // For this statement alone: freed when its LUB is released.
+    for_cond_t code = for__get_vm(bytes, 0, result);
+    if (code != 0) return code;
+    internal_words* words = internal_words_of(lub->formatted_block);
+    words->buf = *result;
+    words->flags |= FOR_FMT_BLOCK_FREE_IBUF;
+    return 0;
+  }
+  if (u.scratch[level] == nullptr || u.scratch_size[level] < bytes) {
     const std::uint32_t size = bytes < 256 ? 256 : bytes;
     void* p = nullptr;
     for_cond_t code = for__get_vm(size, 0, &p);
     if (code != 0) return code;
-    for__free_vm(t_levels.scratch[level]);
-    t_levels.scratch[level] = p;
-    t_levels.scratch_size[level] = size;
+    for__free_vm(u.scratch[level]);
+    u.scratch[level] = p;
+    u.scratch_size[level] = size;
     note_kept();
   }
-  *result = t_levels.scratch[level];
+  *result = u.scratch[level];
   return 0;
 }
 
@@ -500,13 +518,7 @@ for_cond_t lub_create(std::int32_t unit, LUB** result) {
 }
 
 for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32_t stmt_type) {
-  // Every statement passes here: a thread's first one gives it the stack
-  // on which its faults are reported.
-  if (!t_stack_given) [[unlikely]] {
-    t_stack_given = for__heap_forbidden == 0;
-    plat::give_thread_alternate_stack(t_stack_given);
-  }
-  ensure_initialised();
+  first_lookup_steps();
   // Units -4 to 99 that exist: the slot is the unit's, its busy word the
   // one exchange a statement makes.
   // (The difference is taken unsigned: a unit near 2**31 must not overflow.)
@@ -538,6 +550,14 @@ for_cond_t lub_get(std::int32_t unit, LUB** result, void* stmt_block, std::int32
   bind(lub, stmt_block);
   return finish_acquire(lub, result, stmt_type, created);
 }
+
+for_cond_t lub_get_internal_new(LUB** result, void* stmt_block, std::int32_t stmt_type) {
+  first_lookup_steps();
+  for__internal_units.ready = t_stack_given;
+  return get_internal(result, stmt_block, stmt_type);
+}
+
+for_cond_t lub_release_internal_other() { return release_internal(); }
 
 for_cond_t lub_release(std::int32_t unit, std::int32_t free_option) {
   if (unit < FOR_UNIT_INTERNAL) {
