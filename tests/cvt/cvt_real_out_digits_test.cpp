@@ -289,6 +289,20 @@ TEST(RealDigitsDouble, RandomValuesMatchTheExactExpansion) {
   }
 }
 
+// Mantissas of at most 32 significant bits (integers, short fractions,
+// every REAL(4)) take the scaling's one-row product; every digit count the
+// fast path serves and the places of F editing, over the whole range.
+TEST(RealDigitsDouble, ShortMantissasAtEveryDigitCountMatchTheExactExpansion) {
+  std::mt19937_64 rng(20261225);
+  for (int i = 0; i < 6000; ++i) {
+    int bits = 1 + int(rng() % 32);
+    std::uint64_t m = (rng() >> (64 - bits)) | (1ull << (bits - 1));
+    int e = -1074 + int(rng() % std::uint64_t(2098 - bits));  // m * 2^e is a double
+    for (int n = 1; n <= 20; ++n) ASSERT_TRUE(same_digits(m, e, RD_SIGNIFICANT, n, 0));
+    for (int places = -2; places <= 20; places += 3) ASSERT_TRUE(same_digits(m, e, RD_FIXED, places, 40));
+  }
+}
+
 TEST(RealDigitsFloat, RandomValuesMatchTheExactExpansion) {
   std::mt19937_64 rng(7);
   for (int i = 0; i < 150000; ++i) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "cvt/cvt_digits.h"
 #include "cvt/real_digits.h"
 #include "for_alloc.h"
 
@@ -158,7 +159,8 @@ int f_form(field_job& j, int cls, const rd_binary& v, int fw) {
   if (!j.scaled.valid && f_overflows(j, cls, v, fw)) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   rd_result r{};
   if (abs_class(cls) == RD_CLASS_ZERO) r.status = RD_ZERO;
-  else rd_digits_scaled(v, j.scaled, RD_FIXED, j.d, fw, j.buf, &r);
+  else if (j.scaled.valid) rd_digits_scaled(v, j.scaled, RD_FIXED, j.d, fw, j.buf, &r);
+  else rd_digits(v, RD_FIXED, j.d, fw, j.buf, &r);
   if (r.status == RD_ZERO) {
     r.exp10 = 0;
     r.count = 0;
@@ -193,9 +195,34 @@ int f_form(field_job& j, int cls, const rd_binary& v, int fw) {
 }
 
 inline int decimal_digits(int x) {
-  int n = 1;
-  for (; x >= 10; x /= 10) ++n;
+  if (x < 10) return 1;
+  if (x < 100) return 2;
+  if (x < 1000) return 3;
+  int n = 4;
+  for (x /= 10000; x > 0; x /= 10) ++n;
   return n;
+}
+
+// Writes the e digits of the exponent's magnitude ax leftwards from p,
+// zeros in front; returns the new position.
+inline int put_exponent(char* out, int p, int ax, int e) {
+  std::uint32_t u = static_cast<std::uint32_t>(ax);
+  if (e == 3 && u < 1000) {  // the common widths take no loop
+    std::uint32_t h = u / 100;
+    std::memcpy(out + p - 2, &cvt::kDigitPairs.text[2 * (u - 100 * h)], 2);
+    out[p - 3] = char('0' + h);
+    return p - 3;
+  }
+  if (e == 2 && u < 100) {
+    std::memcpy(out + p - 2, &cvt::kDigitPairs.text[2 * u], 2);
+    return p - 2;
+  }
+  for (; e >= 2; e -= 2, u /= 100) {
+    p -= 2;
+    std::memcpy(out + p, &cvt::kDigitPairs.text[2 * (u % 100)], 2);
+  }
+  if (e) out[--p] = char('0' + u % 10);
+  return p;
 }
 
 // EN: the scale factor follows the exponent; the digits shortened by 3 - k
@@ -229,7 +256,8 @@ int e_form(field_job& j, int cls, const rd_binary& v) {
   bool zero = abs_class(cls) == RD_CLASS_ZERO;
   rd_result r{};
   if (!zero) {
-    rd_digits_scaled(v, j.scaled, RD_SIGNIFICANT, int(K), 0, j.buf, &r);
+    if (j.scaled.valid) rd_digits_scaled(v, j.scaled, RD_SIGNIFICANT, int(K), 0, j.buf, &r);
+    else rd_digits(v, RD_SIGNIFICANT, int(K), 0, j.buf, &r);
     if (r.status != RD_DONE) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   }
   int N = r.exp10;
@@ -252,12 +280,13 @@ int e_form(field_job& j, int cls, const rd_binary& v) {
   }
   if (j.k > 0 && j.d - j.k + 1 < 0) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   bool sign = minus || (j.opts & CVT_RO_PLUS);
-  long long req = (long long)e + 2 + j.d + (j.k > 0) + letter + sign + carry;
+  int small = 2 + (j.k > 0) + letter + sign + carry;
+  long long req = (long long)e + j.d + small;
   if (req > fw) return asterisks(j, CVT_RO_OUTPUT_OVERFLOW);
   int p = fw;
   if (j.opts & CVT_RO_MINIMAL) p = int(req) + (zero && j.k <= 0 && req < fw);
   int ax = x < 0 ? -x : x;
-  for (int i = 0; i < e; ++i, ax /= 10) j.out[--p] = char('0' + ax % 10);
+  p = put_exponent(j.out, p, ax, e);
   j.out[--p] = x >= 0 ? '+' : '-';
   if (letter) j.out[--p] = (j.opts & CVT_RO_D_LETTER) ? 'D' : 'E';
   if (zero) fill_run(j.buf, '0', j.d + 1);  // k is now 0 (or 1 for EN)
@@ -376,17 +405,18 @@ int layout(field_job& j, typename Fmt::bits_type bits) {
 // conversion's interface promises; a failed heap request leaves the field
 // untouched.
 template <class Fmt>
-int convert(const void* value, int w, int k, int d, int fmax, int e, std::uint32_t opts, char* out,
+[[gnu::always_inline]] inline int convert(const void* value, int w, int k, int d, int fmax, int e, std::uint32_t opts, char* out,
             std::uint32_t opts2) {
   if (w < 0) return CVT_RO_OUTPUT_OVERFLOW;
   typename Fmt::bits_type bits;
   std::memcpy(&bits, value, sizeof bits);
-  long long digits = (long long)d + 2 > Fmt::G_DIGITS ? (long long)d + 2 : Fmt::G_DIGITS;
-  long long width = (long long)w + 2;
   char stack_buf[STACK_SCRATCH];
   void* heap = nullptr;
   field_job j{out, w, k, d, fmax, e, opts, opts2, false, stack_buf, {false, 0, 0, 0}};
-  if (digits > 64 || width > 63) {
+  static_assert(Fmt::G_DIGITS <= 64);
+  if (d > 62 || w > 61) {  // more than 64 digits (d + 2) or 63 (w + 2)
+    long long digits = (long long)d + 2 > Fmt::G_DIGITS ? (long long)d + 2 : Fmt::G_DIGITS;
+    long long width = (long long)w + 2;
     long long size = 2 * (digits > width ? digits : width) + 4;
     if (size > 0x7FFFFFFF || for__get_vm(std::uint32_t(size), 0, &heap) != FOR_S_SUCCESS)
       return CVT_RO_OUTPUT_OVERFLOW;

@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+#include "cvt/cvt_digits.h"
 #include "cvt/pow10_table.h"
 
 namespace cvt_ro {
@@ -45,17 +46,6 @@ constexpr std::uint32_t BILLION = 1000000000u;
 constexpr std::uint64_t HALF = 1ull << 63;
 constexpr std::uint64_t ERR = 4;  // the error bound 2^-62 in units of 2^-64
 
-// "00" to "99", for writing two digits at a time.
-constexpr struct digit_pairs {
-  char c[200];
-  constexpr digit_pairs() : c() {
-    for (int i = 0; i < 100; ++i) {
-      c[2 * i] = char('0' + i / 10);
-      c[2 * i + 1] = char('0' + i % 10);
-    }
-  }
-} PAIRS;
-
 // (hi:lo) / d for hi < d: one divl on i386.
 inline std::uint32_t div_step(std::uint32_t hi, std::uint32_t lo, std::uint32_t d, std::uint32_t* rem) {
 #if defined(__i386__)
@@ -70,18 +60,27 @@ inline std::uint32_t div_step(std::uint32_t hi, std::uint32_t lo, std::uint32_t 
 #endif
 }
 
-// n / d and n % d for a 32-bit divisor, without a library call.
+// a * b in full: one mull on i386 (the compilers otherwise multiply the
+// zero upper words too).
+inline std::uint64_t mul32(std::uint32_t a, std::uint32_t b) {
+#if defined(__i386__)
+  std::uint32_t lo, hi;
+  __asm__("mull %3" : "=a"(lo), "=d"(hi) : "a"(a), "rm"(b) : "cc");
+  return (std::uint64_t(hi) << 32) | lo;
+#else
+  return std::uint64_t(a) * b;
+#endif
+}
+
+// n / d and n % d for a 32-bit divisor, without a library call: one divl
+// when the upper word is below d, two otherwise.
 inline std::uint64_t divmod32(std::uint64_t n, std::uint32_t d, std::uint32_t* rem) {
-  std::uint32_t r;
-  std::uint32_t qh = div_step(0, std::uint32_t(n >> 32), d, &r);
-  std::uint32_t ql = div_step(r, std::uint32_t(n), d, rem);
+  std::uint32_t hi = std::uint32_t(n >> 32), qh = 0;
+  if (hi >= d) qh = div_step(0, hi, d, &hi);
+  std::uint32_t ql = div_step(hi, std::uint32_t(n), d, rem);
   return (std::uint64_t(qh) << 32) | ql;
 }
 
-inline int clz64(std::uint64_t x) {
-  std::uint32_t hi = std::uint32_t(x >> 32);
-  return hi ? __builtin_clz(hi) : 32 + __builtin_clz(std::uint32_t(x));
-}
 inline int ctz64(std::uint64_t x) {
   std::uint32_t lo = std::uint32_t(x);
   return lo ? __builtin_ctz(lo) : 32 + __builtin_ctz(std::uint32_t(x >> 32));
@@ -97,104 +96,127 @@ inline int digits32(std::uint32_t x) {
 // Writes exactly 8 digits of x < 10^8.
 inline void put8(char* p, std::uint32_t x) {
   std::uint32_t hi = x / 10000, lo = x % 10000;
-  std::memcpy(p, &PAIRS.c[2 * (hi / 100)], 2);
-  std::memcpy(p + 2, &PAIRS.c[2 * (hi % 100)], 2);
-  std::memcpy(p + 4, &PAIRS.c[2 * (lo / 100)], 2);
-  std::memcpy(p + 6, &PAIRS.c[2 * (lo % 100)], 2);
+  std::memcpy(p, &cvt::kDigitPairs.text[2 * (hi / 100)], 2);
+  std::memcpy(p + 2, &cvt::kDigitPairs.text[2 * (hi % 100)], 2);
+  std::memcpy(p + 4, &cvt::kDigitPairs.text[2 * (lo / 100)], 2);
+  std::memcpy(p + 6, &cvt::kDigitPairs.text[2 * (lo % 100)], 2);
 }
 
 // Writes exactly n digits (n <= 8) of x < 10^n.
 inline void put_small(char* p, std::uint32_t x, int n) {
+  if (n == 8) {
+    put8(p, x);
+    return;
+  }
   while (n >= 2) {
     n -= 2;
-    std::memcpy(p + n, &PAIRS.c[2 * (x % 100)], 2);
+    std::memcpy(p + n, &cvt::kDigitPairs.text[2 * (x % 100)], 2);
     x /= 100;
   }
   if (n) p[0] = char('0' + x);
 }
 
-// The high 64 bits of a 64x64-bit product, from four 32-bit products.
-inline std::uint64_t mulhi64(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t a0 = std::uint32_t(a), a1 = a >> 32, b0 = std::uint32_t(b), b1 = b >> 32;
-  std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  std::uint64_t mid = (p00 >> 32) + std::uint32_t(p01) + std::uint32_t(p10);
-  return p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
-}
-
-// x / 10^8 for x <= 10^19 by a multiply: M = ceil(2^90 / 10^8) errs by
-// 875776 / 2^90 per unit, too little to move the quotient for such x.
-inline std::uint64_t div1e8(std::uint64_t x) { return mulhi64(x, 0xABCC77118461CEFDull) >> 26; }
-
-// Writes exactly k digits of x < 10^k, k <= 20 (x <= 10^19).
+// Writes exactly k digits of x < 10^k, k <= 20 (x <= 10^19): eight-digit
+// groups split off by division, each written by digit pairs. Up to 17
+// digits (a double's precision) take one division and no loop.
 void put_u64(char* p, std::uint64_t x, int k) {
-  while (k > 8) {
-    std::uint64_t q = div1e8(x);
-    k -= 8;
-    put8(p + k, std::uint32_t(x) - std::uint32_t(q) * 100000000u);
-    x = q;
+  if (k <= 8) {
+    put_small(p, std::uint32_t(x), k);
+    return;
   }
-  put_small(p, std::uint32_t(x), k);
+  if (k > 17) {
+    std::uint32_t group;
+    x = divmod32(x, 100000000u, &group);
+    k -= 8;
+    put8(p + k, group);
+  }
+  // x < 10^17 < 2^32 * 10^8: the quotient fits 32 bits
+  std::uint32_t low;
+  std::uint32_t high = div_step(std::uint32_t(x >> 32), std::uint32_t(x), 100000000u, &low);
+  k -= 8;
+  put8(p + k, low);
+  if (k == 9) {
+    std::uint32_t first = high / 100000000u;
+    p[0] = char('0' + first);
+    put8(p + 1, high - first * 100000000u);
+  } else {
+    put_small(p, high, k);
+  }
 }
 
 // The digit count a request asks for once N is known.
 inline int target_count(rd_mode mode, int n, int cap, int N) {
   if (mode == RD_SIGNIFICANT) return n;
+  if (n > -(1 << 24) && n < (1 << 24) && N > -(1 << 24) && N < (1 << 24)) {  // no overflow in int
+    int t = n + N;
+    t = t > cap ? cap : t;
+    return t < -1 ? -1 : t;
+  }
   long long t = (long long)n + N;
   if (t > cap) t = cap;
   if (t < -1) t = -1;
   return int(t);
 }
 
+inline void no_digits(rd_result* r, int status) {
+  r->status = status;
+  r->count = 0;
+  r->exp10 = 0;
+  r->exact = false;
+}
+
 // ---- fast path -------------------------------------------------------------
 
-struct normalised {
-  std::uint64_t m64;  // top bit set
-  int E;              // the value lies in [2^E, 2^(E+1))
-};
-
-inline normalised normalise(const rd_binary& v) {
-  int lz = clz64(v.m);
-  return {v.m << lz, v.e - lz + 63};
+// Bits b .. b+31 of the pair (hi:lo), 0 <= b < 32, without a branch on b.
+inline std::uint32_t funnel(std::uint32_t hi, std::uint32_t lo, int b) {
+  return (lo >> b) | ((hi << 1) << (31 - b));
 }
 
-// First guess of N from the binary exponent and 16 leading fraction bits;
-// the callers correct it by one either way.
-inline int estimate_exp10(const normalised& x) {
-  long long l = (long long)x.E * 65536 + (long long)((x.m64 >> 47) & 0xFFFF);
-  long long c = l < 0 ? 0x4D104D43ll : 0x4D104D42ll;
-  return int((l * c) >> 48) + 1;
-}
-
-// Bits pos .. pos+63 of the 192-bit product r (bits outside read as 0).
-inline std::uint64_t bits64(const std::uint32_t r[6], int pos) {
+// Bits pos .. pos+63 of the product words r (zero-padded above word 5).
+inline std::uint64_t bits64(const std::uint32_t* r, int pos) {
   int wi = pos >> 5, bi = pos & 31;
-  auto word = [&](int i) -> std::uint64_t { return (i >= 0 && i < 6) ? r[i] : 0; };
-  std::uint64_t low = word(wi) | (word(wi + 1) << 32);
-  if (bi == 0) return low;
-  return (low >> bi) | (word(wi + 2) << (64 - bi));
+  std::uint32_t lo = funnel(r[wi + 1], r[wi], bi), hi = funnel(r[wi + 2], r[wi + 1], bi);
+  return (std::uint64_t(hi) << 32) | lo;
 }
 
 // z = x * 10^q as integer part and 64-bit fraction. Returns false when the
 // integer part needs more than 64 bits; q must be inside the table.
-inline bool scaled(const normalised& x, int q, std::uint64_t* zi, std::uint64_t* zf) {
+inline bool scaled(const rd_normalised& x, int q, std::uint64_t* zi, std::uint64_t* zf) {
   const pow10_entry& p = pow10(q);
   std::uint32_t a0 = std::uint32_t(x.m64), a1 = std::uint32_t(x.m64 >> 32);
-  std::uint32_t r[6];
+  std::uint32_t r[11];
   std::uint64_t t = 0;
-  for (int j = 0; j < 4; ++j) {
-    t = std::uint64_t(a0) * p.m[j] + (t >> 32);
-    r[j] = std::uint32_t(t);
+  if (a0 == 0) {  // a REAL(4) mantissa, or a short one
+    r[0] = r[1] = r[2] = r[3] = r[4] = 0;
+  } else {
+    for (int j = 0; j < 4; ++j) {
+      t = mul32(a0, p.m[j]) + (t >> 32);
+      r[j] = std::uint32_t(t);
+    }
+    r[4] = std::uint32_t(t >> 32);
   }
-  r[4] = std::uint32_t(t >> 32);
   t = 0;
   for (int j = 0; j < 4; ++j) {
-    t = std::uint64_t(a1) * p.m[j] + r[j + 1] + (t >> 32);
+    t = mul32(a1, p.m[j]) + r[j + 1] + (t >> 32);
     r[j + 1] = std::uint32_t(t);
   }
   r[5] = std::uint32_t(t >> 32);
-  // z = product * 2^(E - 63 + b): its integer part starts at bit ip.
+  // z = product * 2^(E - 63 + b): its integer part starts at bit ip. Up to
+  // 19 digits it lies in the top word pair (ip from 128 to 191), which
+  // needs no test for bits above 64 nor zero words above the product.
   int ip = 63 - x.E - p.b;
-  if (ip < 64 || (ip < 128 && bits64(r, ip + 64) != 0)) return false;
+  if (ip >= 128 && ip < 192) {
+    int sh = ip - 128;
+    std::uint64_t p2 = (std::uint64_t(r[5]) << 32) | r[4], p1 = (std::uint64_t(r[3]) << 32) | r[2];
+    *zi = p2 >> sh;
+    *zf = sh ? (p1 >> sh) | (p2 << (64 - sh)) : p1;
+    return true;
+  }
+  r[6] = r[7] = r[8] = r[9] = r[10] = 0;
+  // A guess of N one too high leaves z below 1 (ip above 191, zi zero).
+  if (ip < 64 || ip > 255) return false;
+  int wi = ip >> 5, bi = ip & 31;
+  if (((r[wi + 2] >> bi) | r[wi + 3]) != 0) return false;  // bits 192 and up are zero
   *zi = bits64(r, ip);
   *zf = bits64(r, ip - 64);
   return true;
@@ -216,7 +238,7 @@ inline bool in_table(int q) { return q >= POW10_MIN && q <= POW10_MAX; }
 // The value scaled to Kc digits (1 <= Kc <= 19) with N found exactly.
 // *N comes in as a guess. Returns false when the fast path cannot tell.
 template <class Count>
-bool fast_scale(const normalised& x, int* N, Count count, int* Kc_out, std::uint64_t* zi, std::uint64_t* zf) {
+bool fast_scale(const rd_normalised& x, int* N, Count count, int* Kc_out, std::uint64_t* zi, std::uint64_t* zf) {
   for (int iter = 0; iter < 4; ++iter) {
     int Kc = count(*N);
     if (Kc < 1) Kc = 1;
@@ -237,9 +259,8 @@ bool fast_scale(const normalised& x, int* N, Count count, int* Kc_out, std::uint
   return false;
 }
 
-bool fast_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r) {
-  normalised x = normalise(v);
-  int N = estimate_exp10(x);
+bool fast_digits(const rd_binary& v, const rd_normalised& x, int N, rd_mode mode, int n, int cap, char* buf,
+                 rd_result* r) {
   int Kc;
   std::uint64_t zi, zf;
   auto count = [&](int N) { return target_count(mode, n, cap, N); };
@@ -456,21 +477,24 @@ void rd_digits_exact(const rd_binary& v, rd_mode mode, int n, int cap, char* buf
   round_exact(mode, K, N, em.sticky, buf, r);
 }
 
-int rd_exp10_estimate(const rd_binary& v) { return estimate_exp10(normalise(v)); }
-
 void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r) {
-  bool none = mode == RD_SIGNIFICANT && n < 1;
-  // F mode below half a unit of the last place: N is at most the estimate
-  // plus 1, so n + N < 0 leaves not even a digit to round.
-  bool zero = mode == RD_FIXED && v.m != 0 && (long long)n + rd_exp10_estimate(v) + 1 < 0;
-  if (none || zero) {
-    r->status = none ? RD_NO_DIGITS : RD_ZERO;
-    r->count = 0;
-    r->exp10 = 0;
-    r->exact = false;
+  if (mode == RD_SIGNIFICANT && n < 1) {
+    no_digits(r, RD_NO_DIGITS);
     return;
   }
-  if (v.m == 0 || !fast_digits(v, mode, n, cap, buf, r)) rd_digits_exact(v, mode, n, cap, buf, r);
+  if (v.m == 0) {  // not a decoded value
+    rd_digits_exact(v, mode, n, cap, buf, r);
+    return;
+  }
+  rd_normalised x = rd_normalise(v);
+  int est = rd_estimate_exp10(x);
+  // F mode below half a unit of the last place: N is at most the estimate
+  // plus 1, so n + N < 0 leaves not even a digit to round.
+  if (mode == RD_FIXED && (long long)n + est + 1 < 0) {
+    no_digits(r, RD_ZERO);
+    return;
+  }
+  if (!fast_digits(v, x, est, mode, n, cap, buf, r)) rd_digits_exact(v, mode, n, cap, buf, r);
 }
 
 namespace {
@@ -519,17 +543,21 @@ int g_exponent_exact(const rd_binary& v, int p, int d, int cap, char* scratch, i
 }
 
 // The smallest floor(s * 10^(c+1)) for which the F-form string of c digits
-// carries at d digits: T = 10^(c+1) - 5*10^(c-d) - 5 when c >= d+1, else
-// 10^(c+1) - 5. For c+1 > 19 only its first 19 digits: 9s, a 4 at digit
-// d+1 when d <= 18, then 9s.
-std::uint64_t threshold(long long c, int d) {
-  if (c + 1 <= FAST_MAX_DIGITS) {
-    std::uint64_t t = P10[c + 1] - 5;
-    if (c >= d + 1) t -= 5 * P10[c - d];
-    return t;
-  }
+// carries at d digits is T = 10^(c+1) - 5*10^(c-d) - 5 when c >= d+1, else
+// 10^(c+1) - 5. For c+1 > 19 this gives its first 19 digits: 9s, a 4 at
+// digit d+1 when d <= 18, then 9s.
+std::uint64_t threshold(int d) {
   if (d <= 18) return P10[19] - 5 * P10[18 - d] - 1;
   return P10[19] - 1;
+}
+
+// T * 10^(18 - c) for 1 <= c <= 18, the same threshold against the 19
+// digits of zi, without a multiply by a variable power:
+// 10^19 - 5*10^(18-c), less 5*10^(18-d) when c >= d+1.
+std::uint64_t scaled_threshold(int c, int d) {
+  std::uint64_t t = P10[FAST_MAX_DIGITS] - 5 * P10[18 - c];
+  if (c >= d + 1) t -= 5 * P10[18 - d];
+  return t;
 }
 
 }  // namespace
@@ -537,8 +565,8 @@ std::uint64_t threshold(long long c, int d) {
 int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int* nprime, rd_scaled* keep) {
   if (keep) keep->valid = false;
   if (d < 0) d = 0;
-  normalised x = normalise(v);
-  int N = estimate_exp10(x);
+  rd_normalised x = rd_normalise(v);
+  int N = rd_estimate_exp10(x);
   int Kc;
   std::uint64_t zi, zf;
   auto count = [](int) { return FAST_MAX_DIGITS; };
@@ -553,11 +581,14 @@ int rd_g_exponent(const rd_binary& v, int p, int d, int cap, char* scratch, int*
     *nprime = N + 1;
     return RD_DONE;
   }
-  std::uint64_t T = threshold(c, d);
   bool carry;
-  if (c + 1 <= FAST_MAX_DIGITS) carry = zi >= T * P10[FAST_MAX_DIGITS - (c + 1)];
-  else if (zi != T) carry = zi > T;
-  else return g_exponent_exact(v, p, d, cap, scratch, nprime);
+  if (c + 1 <= FAST_MAX_DIGITS) {
+    carry = zi >= scaled_threshold(int(c), d);
+  } else {
+    std::uint64_t T = threshold(d);
+    if (zi == T) return g_exponent_exact(v, p, d, cap, scratch, nprime);
+    carry = zi > T;
+  }
   *nprime = N + carry;
   return RD_DONE;
 }

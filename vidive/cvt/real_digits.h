@@ -82,10 +82,36 @@ inline int rd_decode_t(std::uint64_t bits, rd_binary* v) {
 void rd_digits_s(std::uint32_t bits, rd_mode mode, int n, int cap, char* buf, rd_result* r);
 void rd_digits_t(std::uint64_t bits, rd_mode mode, int n, int cap, char* buf, rd_result* r);
 
+// A finite nonzero value with its mantissa shifted to the top bit.
+struct rd_normalised {
+  std::uint64_t m64;  // top bit set
+  int E;              // the value lies in [2^E, 2^(E+1))
+};
+
+inline rd_normalised rd_normalise(const rd_binary& v) {
+  std::uint32_t hi = std::uint32_t(v.m >> 32);
+  int lz = hi ? __builtin_clz(hi) : 32 + __builtin_clz(std::uint32_t(v.m));
+  return {v.m << lz, v.e - lz + 63};
+}
+
+// First guess of N from the binary exponent and 16 leading fraction bits:
+// N or N - 1.
+inline int rd_estimate_exp10(const rd_normalised& x) {
+  int f16 = int((x.m64 >> 47) & 0xFFFF);
+  if (x.E > -16384 && x.E < 16384) {  // every decoded value: l fits 31 bits, one 32x32 multiply
+    std::int32_t l = x.E * 65536 + f16;
+    std::int32_t c = l < 0 ? 0x4D104D43 : 0x4D104D42;
+    return int((std::int64_t(l) * c) >> 48) + 1;
+  }
+  long long l = (long long)x.E * 65536 + f16;
+  long long c = l < 0 ? 0x4D104D43ll : 0x4D104D42ll;
+  return int((l * c) >> 48) + 1;
+}
+
 // The decimal exponent N of a finite nonzero value, or N - 1: a bound from
 // the binary exponent and the leading fraction bits alone, that the field
 // layout uses to see an overflowing F field before any digit is made.
-int rd_exp10_estimate(const rd_binary& v);
+inline int rd_exp10_estimate(const rd_binary& v) { return rd_estimate_exp10(rd_normalise(v)); }
 
 // The same for a decoded value (either format).
 void rd_digits(const rd_binary& v, rd_mode mode, int n, int cap, char* buf, rd_result* r);
