@@ -2,6 +2,7 @@
 // from 2 to 16, for 32-bit and 64-bit values.
 #include "for_cvt.h"
 #include "cvt/cvt_digits.h"
+#include "cvt/cvt_integer_field.h"
 
 namespace {
 
@@ -41,64 +42,14 @@ char* put_radix64(char* end, std::uint64_t v, std::int32_t radix) {
   return put_radix(end, v, radix);
 }
 
-// Number of decimal digits of v, 0 for 0, without a loop: the bit length
-// gives the count or one less, and one comparison settles it.
-inline std::int32_t decimal_digit_count(std::uint32_t v) {
-  static constexpr std::uint32_t kPowers[10] = {1,      10,      100,      1000,      10000,
-                                                100000, 1000000, 10000000, 100000000, 1000000000};
-  std::uint32_t t = ((32u - static_cast<std::uint32_t>(__builtin_clz(v | 1))) * 1233u) >> 12;
-  return static_cast<std::int32_t>(t + (v >= kPowers[t]));
-}
-
-// Blanks the first count (0 to 32) characters of a field with at most two
-// overlapping stores of one fixed size.
-inline void blank_short(char* out, std::uint32_t count) {
-  static constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  if (count >= 16) {
-    std::memcpy(out, kBlanks, 16);
-    std::memcpy(out + count - 16, kBlanks, 16);
-  } else if (count >= 8) {
-    std::memcpy(out, kBlanks, 8);
-    std::memcpy(out + count - 8, kBlanks, 8);
-  } else if (count >= 4) {
-    std::memcpy(out, kBlanks, 4);
-    std::memcpy(out + count - 4, kBlanks, 4);
-  } else if (count > 0) {
-    out[0] = ' ';
-    out[count / 2] = ' ';
-    out[count - 1] = ' ';
-  }
-}
-
-// The I field of every list-directed and most formatted integers: 10 to 32
-// characters and at most ten minimum digits. All ten digits of the value,
-// leading zeros included, go straight into the field's last ten positions
-// as five independent pairs; the blanks then cover the zeros that neither
-// the value nor the minimum needs, and the sign goes before the digits.
-// Nothing is read back, and nothing outside the field is written.
-constexpr std::int32_t kDirectMin = 10, kDirectMax = 32;
+constexpr std::int32_t kDirectMin = cvt::kDirectFieldMin, kDirectMax = cvt::kDirectFieldMax;
+using cvt::blank_short;
+using cvt::decimal_digit_count;
 
 std::int32_t direct_decimal_field(std::uint32_t magnitude, std::int32_t width,
                                   std::int32_t min_digits, char sign, char* out) {
-  std::int32_t digits = decimal_digit_count(magnitude);
-  std::int32_t body = digits > min_digits ? digits : min_digits;
-  if (body + (sign != 0) > width) return cvt::overflow_field(out, width);
-  // Both groups of four come from the value itself, so neither division
-  // waits for the other; a group's halves by 5243 / 2^19, exact below
-  // 10000, need no 64-bit product.
-  std::uint32_t q4 = magnitude / 10000, q8 = magnitude / 100000000;
-  std::uint32_t low = magnitude - q4 * 10000, mid = q4 - q8 * 10000;
-  std::uint32_t low_hi = (low * 5243) >> 19, mid_hi = (mid * 5243) >> 19;
-  char* end = out + width;
-  cvt::put_pair(end, low - low_hi * 100);
-  cvt::put_pair(end - 2, low_hi);
-  cvt::put_pair(end - 4, mid - mid_hi * 100);
-  cvt::put_pair(end - 6, mid_hi);
-  cvt::put_pair(end - 8, q8);
-  std::uint32_t lead = static_cast<std::uint32_t>(width - body);
-  blank_short(out, lead);
-  if (sign != 0) out[lead - 1] = sign;
+  if (!cvt::put_direct_decimal(magnitude, width, min_digits, sign, out))
+    return cvt::overflow_field(out, width);
   return CVT_NORMAL;
 }
 

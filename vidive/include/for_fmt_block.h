@@ -153,6 +153,9 @@ struct for_fmt_site {
   // descriptor used once, without expressions. `data` is its item; -1 for
   // any other format.
   std::int32_t data;
+  // That shape: the bytes its strings and X put around the data
+  // descriptor's field; all ones above 2**24.
+  std::uint32_t around;
   std::uint8_t slot[FOR_FMT_SITE_BYTES / 4];   // item index by offset / 4
   std::uint16_t at[FOR_FMT_SITE_ITEMS];        // offset of each item
   for_fmt_desc item[FOR_FMT_SITE_ITEMS];

@@ -62,6 +62,11 @@ inline bool few_digits(const unsigned char* p, std::int32_t n, std::uint32_t* ou
 inline bool for__plain_decimal(const char* t, std::int32_t n, std::int32_t* value) {
   using namespace for_fmt_digits;
   std::int32_t i = 0;
+  // The leading blanks four at a time, then one by one.
+  for (std::uint32_t x; i + 4 <= n; i += 4) {
+    std::memcpy(&x, t + i, 4);
+    if (x != 0x20202020u) break;
+  }
   while (i < n && t[i] == ' ') ++i;
   bool negative = false;
   if (i < n && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';

@@ -45,6 +45,12 @@ for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* forma
                                  std::uint32_t control_word, void* const* expr_slot,
                                  for_fmt_hold* hold);
 void for__fmt_release_owned(for_fmt_hold* hold);
+
+// The decoded form of the compiled format the thread's last formatted
+// statement took, when `format` is still that format; null otherwise. For
+// statements that carry out the whole format themselves from its decoded
+// items: nothing is taken that must be given back.
+const for_fmt_site* for__fmt_kept_site(const void* format);
 inline void for__fmt_release_format(for_fmt_hold* hold) {
   if (hold->in_use) {
     --*hold->in_use;

@@ -47,6 +47,16 @@ struct LUB;
 // console or of waiting output written first.
 for_cond_t get_record(LUB* lub);
 
+// The next STREAM_LF record of a formatted unit when it lies whole in the
+// bytes read ahead and nothing is owed before reading (no compatible end
+// byte, no waiting output, no line feed owed) and it is not the end-of-file
+// byte: *first and *last frame its data, *next is where the bytes after it
+// start. Changes nothing; false for any other case. for__get_take_line then
+// takes it as get_record would.
+bool for__get_peek_line(const LUB* lub, std::uint8_t** first, std::uint8_t** last,
+                        std::uint8_t** next);
+void for__get_take_line(LUB* lub, std::uint8_t* first, std::uint8_t* last, std::uint8_t* next);
+
 // get_record for the unformatted sequential READ: a VARIABLE record whose
 // data do not fit in the buffer is not read whole. The buffer holds its
 // first data bytes (cur to rec_end, nothing read ahead) and *left receives

@@ -17,8 +17,6 @@
 
 struct LUB;
 
-
-
 // What a statement call passes besides its items, held on the entry's
 // stack and handed to the kind's check and prepare routines. Each family
 // reads the fields its statements have; the rest stay as made.
@@ -80,6 +78,12 @@ std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, s
 // entry: the item, then the end of the statement.
 std::int32_t for__stmt_start_one(const for_stmt_kind& kind, for_stmt_block* block,
                                  std::int32_t unit, const for_stmt_args& a, const for_item& item);
+
+// for__stmt_start_one after the unit's lookup: lub is the unit lub_get gave
+// the statement. A fast path that took the unit and found it in a state it
+// does not handle goes on here.
+std::int32_t for__stmt_one_on(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
+                              const for_item& item);
 
 // The statement call of a family on a unit that another statement has
 // acquired and checked (REWRITE continues as a direct WRITE): copy the

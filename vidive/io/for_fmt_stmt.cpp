@@ -221,6 +221,15 @@ for_io_fail for__fmt_take_format(LUB* lub, for_fmt_block* blk, const void* forma
   return FOR_IO_OK;
 }
 
+const for_fmt_site* for__fmt_kept_site(const void* format) {
+  format_cache* fc = t_formats;
+  if (fc == nullptr || fc->last == nullptr) return nullptr;
+  cached_format* e = fc->last;
+  if (!e->decoded || !holds_compiled(*e, static_cast<const std::uint8_t*>(format))) return nullptr;
+  e->last_used = ++fc->clock;
+  return &e->site;
+}
+
 void for__fmt_release_owned(for_fmt_hold* hold) {
   for__free_vm(hold->owned);
   hold->owned = nullptr;

@@ -335,13 +335,19 @@ bool simple_around(const for_fmt_desc& d) {
 }
 
 // The item of the one data descriptor when the format is strings and X
-// around one data descriptor (not Q) used once; -1 otherwise.
-std::int32_t simple_data_item(const for_fmt_site& s) {
+// around one data descriptor (not Q) used once; -1 otherwise. *around is
+// then the bytes of those strings and X, or all ones above 2**24.
+std::int32_t simple_data_item(const for_fmt_site& s, std::uint32_t* around) {
   std::int32_t data = -1;
+  std::uint64_t bytes = 0;
   if (s.count < 3 || s.item[0].op != FOR_FMT_OPEN) return -1;
   for (std::uint32_t i = 1; i + 1 < s.count; ++i) {
     const for_fmt_desc& d = s.item[i];
-    if (simple_around(d)) continue;
+    if (simple_around(d)) {
+      bytes += d.op == FOR_FMT_STRING ? d.length : d.r > 0 ? static_cast<std::uint32_t>(d.r) : 0;
+      *around = bytes > 0x1000000 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes);
+      continue;
+    }
     if (data >= 0 || !for_fmt_is_data_op(d.op) || d.expr_flags != 0 || d.r != 1) return -1;
     data = static_cast<std::int32_t>(i);
   }
@@ -371,6 +377,7 @@ bool for__fmt_decode_site(const std::uint8_t* format, for_fmt_site* site) {
   site->bytes = format;
   site->length = at;
   site->count = n;
-  site->data = whole ? simple_data_item(*site) : -1;
+  site->around = 0;
+  site->data = whole ? simple_data_item(*site, &site->around) : -1;
   return whole;
 }

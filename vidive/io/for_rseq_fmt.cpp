@@ -23,6 +23,7 @@
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_stmt.h"
+#include "for_stmt_bits.h"
 
 namespace {
 
@@ -689,6 +690,112 @@ const for_stmt_kind kDirect = {FOR_STMT_READ, FOR_ACC_DIRECT, FOR_STAT_OLD, FOR_
 const for_stmt_kind kInternal = {FOR_STMT_READ, 0, 0, 0, true, "Internal Formatted Read", false,
                                  nullptr, prepare, item, finish};
 
+// ---- The one-value statement ---------------------------------------------------
+//
+// READ (u, fmt) x of one INTEGER(4) under Iw or Iw.m, or one REAL(4) or
+// REAL(8) under a real edit, with the format "(D)" for that one descriptor,
+// the read compiled code makes most: when the next line of the file lies
+// whole in the bytes read ahead and holds the field whole (a plain decimal
+// for Iw; no comma for a real, whose conversion is then clean), carried out
+// from the lookup to the release in one piece, leaving the unit as the
+// general path would (the record taken, counted and positioned after the
+// field, the SIZE= count and the open record mark cleared). Anything else
+// goes the general way before anything changed.
+
+// The units the one-value READ takes: connected, formatted, not direct
+// access, no record left open by a non-advancing READ.
+bool plain_read_unit(const LUB* lub) {
+  constexpr std::uint32_t kOn = lub_status::CONNECTED | lub_status::FORMATTED;
+  if ((lub->status_flags & (kOn | lub_status::DIRECT)) != kOn || lub->formatted_block == nullptr)
+    return false;
+  return !(lub->fin_flags & RECORD_OPEN);
+}
+
+bool one_value_item(const for_item& it) {
+  return it.rank == 0 && it.count == 1 &&
+         (it.type == FOR_TYPE_INT4 || it.type == FOR_TYPE_REAL4 || it.type == FOR_TYPE_REAL8);
+}
+
+bool real_kind(for_edit_kind k) {
+  using K = for_edit_kind;
+  return k == K::F || k == K::E || k == K::D || k == K::G || k == K::EN || k == K::ES;
+}
+
+// The descriptor when the site is "(D)" for one descriptor D with its width
+// that the item takes: Iw or Iw.m for the integer, a real edit for a real.
+const for_fmt_edit* one_value_edit(const for_fmt_site& s, const for_item& it) {
+  if (s.count != 3 || s.data != 1) return nullptr;
+  const for_fmt_edit& ed = s.edit[1];
+  if ((ed.flags & (FOR_EDIT_HAS_W | FOR_EDIT_MIN_WIDTH)) != FOR_EDIT_HAS_W || ed.w <= 0)
+    return nullptr;
+  const bool fits = it.type == FOR_TYPE_INT4 ? ed.op == FOR_FMT_IW || ed.op == FOR_FMT_IWM
+                                             : real_kind(ed.kind);
+  return fits ? &ed : nullptr;
+}
+
+// The value of the field of w characters at text into `value` (the item's
+// size): true when the conversion was clean. The integer's plain decimal
+// inline, the real through its conversion.
+[[gnu::always_inline]] inline bool one_value_field(const LUB* lub, const for_fmt_edit& site_ed,
+                                                   const for_item& it, const char* text,
+                                                   std::int32_t w, char* value);
+
+bool one_real_field(const LUB* lub, const for_fmt_edit& site_ed, const for_item& it,
+                    const char* text, std::int32_t w, char* value) {
+  if (find_comma(text, w) >= 0) return false;
+  for_fmt_edit ed = site_ed;
+  ed.k = 0;   // no P in this shape; the blank mode is the unit's BLANK=
+  ed.modes = fmt_flag::DATA_SEEN |
+             ((lub->status_flags & lub_status::BLANK_NULL) ? fmt_flag::BN : fmt_flag::BZ);
+  const for_value v = {it.type, it.elem_len, value};
+  return for__edit_in(lub, ed, v, text, w) == FOR_S_SUCCESS;
+}
+
+inline bool one_value_field(const LUB* lub, const for_fmt_edit& site_ed, const for_item& it,
+                            const char* text, std::int32_t w, char* value) {
+  if (it.type != FOR_TYPE_INT4) return one_real_field(lub, site_ed, it, text, w, value);
+  std::int32_t v;
+  if (!for__plain_decimal(text, w, &v)) return false;
+  std::memcpy(value, &v, 4);
+  return true;
+}
+
+// The record from first to last taken, positioned after its field of w.
+void take_one_field(LUB* lub, std::uint8_t* first, std::uint8_t* last, std::uint8_t* next,
+                    std::int32_t w) {
+  for__get_take_line(lub, first, last, next);
+  if (lub->share) lub->share->in_record_open = 0;
+  ++lub->recno;
+  lub->mode_flags &= ~(lub_mode::POSITION_UNKNOWN | SIZE_PRESENT);
+  lub->fin_size_var = nullptr;
+  lub->fin_size_count = w;
+  lub->fin_overshoot = 0;
+  lub->item_pos = first;
+  lub->cur = first + w;
+}
+
+std::int32_t read_one(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
+                      const for_stmt_args& a, const for_item& it) {
+  if (unit == FOR_UNIT_INTERNAL) return for__stmt_start_one(kind, block, unit, a, it);
+  LUB* lub = nullptr;
+  const for_cond_t c = lub_get(unit, &lub, block, kind.stmt_type);
+  if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, a.control_word);
+  for__stmt_copy_bits(lub, kind.takes_eor_and_quiet, a.control_word);
+  const for_fmt_site* s = nullptr;
+  if (one_value_item(it) && plain_read_unit(lub) && !(a.control_word & for_cw::FORMAT_TEXT))
+    s = for__fmt_kept_site(a.format);
+  const for_fmt_edit* ed = s ? one_value_edit(*s, it) : nullptr;
+  std::uint8_t *first, *last, *next;
+  alignas(8) char value[8];
+  if (ed == nullptr || !for__get_peek_line(lub, &first, &last, &next) || last - first < ed->w ||
+      !one_value_field(lub, *ed, it, reinterpret_cast<const char*>(first), ed->w, value))
+    return for__stmt_one_on(kind, lub, a, it);
+  take_one_field(lub, first, last, next, ed->w);
+  if (it.elem_len == 8) std::memcpy(it.addr, value, 8);
+  else std::memcpy(it.addr, value, 4);
+  return for__stmt_release(lub);
+}
+
 // The opening every entry shares: the statement's arguments on the stack,
 // ADVANCE= and SIZE= off the front of the items when control-word bits 19
 // and 20 say they are there (internal files have neither), then the
@@ -706,7 +813,8 @@ std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_
   a.has_size = (cw & for_cw::SIZE) && for__fmt_take_item(&desc, &args, &a.size);
   for_item one;
   if (!(cw & (for_cw::ADVANCE | for_cw::SIZE)) && for__fmt_one_item(desc, args, &one))
-    return for__stmt_start_one(kind, block, unit, a, one);
+    return file == FileKind::SEQUENTIAL ? read_one(kind, block, unit, a, one)
+                                        : for__stmt_start_one(kind, block, unit, a, one);
   return for__stmt_start(kind, block, unit, a, desc, args);
 }
 

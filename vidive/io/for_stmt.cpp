@@ -11,26 +11,12 @@
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_lub_internal.h"
+#include "for_stmt_bits.h"
 
 namespace {
 
-// Control-word bits 0 and 1 (and 21 and 25 for the statements that use
-// them) describe this statement only: each start sets or clears them, one
-// store per flag word.
-static_assert(lub_status::USER_HANDLES_ERRORS == for_cw::ERR_OR_IOSTAT << 19 &&
-              lub_status::END_PRESENT == for_cw::END << 19);
-constexpr std::uint32_t kStatementStatus = lub_status::USER_HANDLES_ERRORS | lub_status::END_PRESENT;
-constexpr std::uint32_t kStatementMode = lub_mode::EOR_PRESENT | lub_mode::QUIET_CONVERSION;
-
 void copy_statement_bits(LUB* lub, const for_stmt_kind& kind, std::uint32_t cw) {
-  lub->status_flags =
-      (lub->status_flags & ~kStatementStatus) | ((cw & (for_cw::ERR_OR_IOSTAT | for_cw::END)) << 19);
-  if (kind.takes_eor_and_quiet) {
-    std::uint32_t mode = lub->mode_flags & ~kStatementMode;
-    if (cw & for_cw::EOR) mode |= lub_mode::EOR_PRESENT;
-    if (cw & for_cw::QUIET_CONVERSION) mode |= lub_mode::QUIET_CONVERSION;
-    lub->mode_flags = mode;
-  }
+  for__stmt_copy_bits(lub, kind.takes_eor_and_quiet, cw);
 }
 
 std::int32_t fail(for_io_fail f, LUB* lub) {
@@ -58,11 +44,7 @@ std::int32_t end_statement(const for_stmt_kind& kind, LUB* lub) {
   // An internal file's unit is zeroed before its next statement.
   if (kind.internal_name != nullptr)
     return static_cast<std::int16_t>(lub_release_internal() & 0xFFFFu);
-  lub->status_flags &= ~lub_status::STMT_END_CLEAR;
-  lub->mode_flags &= ~lub_mode::STMT_END_CLEAR;
-  lub->option_flags &= ~lub_option::STMT_END_CLEAR;
-  for_cond_t c = lub_release_held(lub);
-  return static_cast<std::int16_t>(c & 0xFFFFu);
+  return for__stmt_release(lub);
 }
 
 // Inlined into each statement call, so that the one-item statement compiled
@@ -118,13 +100,11 @@ std::int32_t end_statement(const for_stmt_kind& kind, LUB* lub) {
   return process_items(kind, lub, desc, args);
 }
 
-// Acquires the unit of an external statement, copies the statement bits and
-// connects it implicitly when needed. Null when that failed, with the
-// statement's result in *result.
-[[gnu::always_inline]] inline LUB* acquire(const for_stmt_kind& kind, for_stmt_block* block,
-                                           std::int32_t unit, const for_stmt_args& a,
+// Looks up the unit of an external statement. Null when that failed, with
+// the statement's result in *result.
+[[gnu::always_inline]] inline LUB* look_up(const for_stmt_kind& kind, for_stmt_block* block,
+                                           std::int32_t unit, std::uint32_t cw,
                                            std::int32_t* result) {
-  const std::uint32_t cw = a.control_word;
   // Unit -5 stands for an internal file: an external statement never names
   // it (and must not connect it to a file).
   if (unit == FOR_UNIT_INTERNAL) {
@@ -137,16 +117,33 @@ std::int32_t end_statement(const for_stmt_kind& kind, LUB* lub) {
     *result = for__lookup_error(c, unit, cw);
     return nullptr;
   }
-  copy_statement_bits(lub, kind, cw);
+  return lub;
+}
+
+// Copies the statement bits and connects the unit implicitly when needed.
+// False when that failed, with the statement's result in *result.
+[[gnu::always_inline]] inline bool take_unit(const for_stmt_kind& kind, LUB* lub,
+                                             const for_stmt_args& a, std::int32_t* result) {
+  copy_statement_bits(lub, kind, a.control_word);
   if (!(lub->status_flags & lub_status::CONNECTED)) {
-    for__copy_option_bits(lub, cw, a.extra);
-    c = lub_connect_default(lub, kind.access, kind.status, kind.form);
+    for__copy_option_bits(lub, a.control_word, a.extra);
+    for_cond_t c = lub_connect_default(lub, kind.access, kind.status, kind.form);
     if (c != FOR_S_SUCCESS) {
       *result = for__io_error(FOR_IOACT_DISCARD, c, c, lub);
-      return nullptr;
+      return false;
     }
   }
-  return lub;
+  return true;
+}
+
+// Acquires the unit of an external statement, copies the statement bits and
+// connects it implicitly when needed. Null when that failed, with the
+// statement's result in *result.
+[[gnu::always_inline]] inline LUB* acquire(const for_stmt_kind& kind, for_stmt_block* block,
+                                           std::int32_t unit, const for_stmt_args& a,
+                                           std::int32_t* result) {
+  LUB* lub = look_up(kind, block, unit, a.control_word, result);
+  return lub != nullptr && take_unit(kind, lub, a, result) ? lub : nullptr;
 }
 
 }  // namespace
@@ -169,8 +166,16 @@ std::int32_t for__stmt_start(const for_stmt_kind& kind, for_stmt_block* block, s
 std::int32_t for__stmt_start_one(const for_stmt_kind& kind, for_stmt_block* block,
                                  std::int32_t unit, const for_stmt_args& a, const for_item& item) {
   std::int32_t result = 0;
-  LUB* lub = acquire(kind, block, unit, a, &result);
-  if (lub == nullptr || !check_and_prepare(kind, lub, a, &result)) return result;
+  LUB* lub = look_up(kind, block, unit, a.control_word, &result);
+  if (lub == nullptr) return result;
+  return for__stmt_one_on(kind, lub, a, item);
+}
+
+std::int32_t for__stmt_one_on(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
+                              const for_item& item) {
+  std::int32_t result = 0;
+  if (!take_unit(kind, lub, a, &result) || !check_and_prepare(kind, lub, a, &result))
+    return result;
   if (kind.item) {
     for_io_fail f = kind.item(lub, item);
     if (f.failed()) {

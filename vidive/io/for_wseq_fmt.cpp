@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "cvt/cvt_integer_field.h"
 #include "for_alloc.h"
 #include "for_catalog.h"
 #include "for_cvt.h"
@@ -18,6 +19,7 @@
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_stmt.h"
+#include "for_stmt_bits.h"
 #include "for_wseq.h"
 
 namespace {
@@ -506,6 +508,191 @@ const for_stmt_kind kDirect = {FOR_STMT_WRITE, FOR_ACC_DIRECT, FOR_STAT_UNKNOWN,
 const for_stmt_kind kInternal = {FOR_STMT_WRITE, 0, 0, 0, true, "Internal Formatted Write", true,
                                  nullptr, prepare, item, finish};
 
+// ---- The one-value statement ---------------------------------------------------
+//
+// WRITE (u, fmt) x of one scalar integer or real under a format of strings
+// and X around one data descriptor, the statement compiled code makes most,
+// on a unit whose records are plain lines: carried out from the lookup to
+// the release in one piece, leaving the unit as the general path would.
+// The record is placed at the record start; on a buffered unit with room
+// its line end is appended and it is kept waiting in the buffer inline,
+// otherwise the record layer takes it as the general path hands it over.
+// Any other unit state, a record longer than the record area, or a field
+// whose conversion is not clean goes the general way before anything
+// shows: bytes placed after the records waiting in the buffer are no
+// record's until a record takes them.
+
+// What the format and the item come to: the data descriptor as the general
+// path hands it out, its width, and the bytes of the whole record.
+struct one_value {
+  for_fmt_edit ed;
+  std::int32_t w;
+  std::uint32_t bytes;
+};
+
+bool integer_type(std::uint8_t t) {
+  return t == FOR_TYPE_INT1 || t == FOR_TYPE_INT2 || t == FOR_TYPE_INT4 || t == FOR_TYPE_INT8;
+}
+
+bool real_kind(for_edit_kind k) {
+  using K = for_edit_kind;
+  return k == K::F || k == K::E || k == K::D || k == K::G || k == K::EN || k == K::ES;
+}
+
+// True when the site and the item have the shape the one-value statement
+// carries out.
+bool one_value_shape(const for_fmt_site& s, const for_item& it, one_value* out) {
+  if (s.data <= 0 || it.rank != 0 || it.count != 1) return false;
+  const for_fmt_edit& ed = s.edit[s.data];
+  if ((ed.flags & (FOR_EDIT_HAS_W | FOR_EDIT_MIN_WIDTH)) != FOR_EDIT_HAS_W || ed.w <= 0 ||
+      ed.w > 0xFFFF)
+    return false;
+  if (integer_type(it.type) ? ed.kind != for_edit_kind::I
+                            : !((it.type == FOR_TYPE_REAL4 || it.type == FOR_TYPE_REAL8) &&
+                                real_kind(ed.kind)))
+    return false;
+  if (s.around > 0x1000000) return false;
+  out->ed = ed;
+  out->ed.k = 0;                       // no P before it in this shape
+  out->ed.modes = fmt_flag::DATA_SEEN; // nor a sign or blank mode
+  out->w = ed.w;
+  out->bytes = s.around + static_cast<std::uint32_t>(ed.w);
+  return true;
+}
+
+// The units whose records begin as plain lines: connected, formatted and
+// writable, STREAM_LF under LIST carriage control, nothing read ahead, no
+// record left pending on the file.
+bool plain_line_unit(const LUB* lub) {
+  constexpr std::uint32_t kOn = lub_status::CONNECTED | lub_status::FORMATTED;
+  constexpr std::uint32_t kOff = lub_status::READONLY | lub_status::DIRECT | lub_status::READ_AHEAD;
+  if ((lub->status_flags & (kOn | kOff)) != kOn || (lub->mode_flags & lub_mode::COMPAT) ||
+      lub->formatted_block == nullptr)
+    return false;
+  if (lub->rectype != FOR_RT_STREAM_LF || lub->cc != FOR_CC_LIST) return false;
+  return lub->share == nullptr || !lub->share->out_pending;
+}
+
+// A record of n bytes at start that the record layer keeps waiting in the
+// buffer as it is: the unit is buffered, not the terminal, owes no
+// first-write truncation, no prompt and no line state of the file, and the
+// record with its line end leaves room for two more of the unit's records.
+bool stays_in_buffer(const LUB* lub, const std::uint8_t* start, std::uint32_t n) {
+  if (!(lub->option_flags & lub_option::BUFFERED) || (lub->mode_flags & lub_mode::PROMPT_PENDING) ||
+      (lub->status_flags & lub_status::TRUNCATE))
+    return false;
+  if (const for_shared_file* sf = lub->share; sf && (sf->cr_owed | sf->line_open)) return false;
+  const std::uint32_t line_end = for__lf_line_end ? 1 : 2;
+  const std::uint32_t off = static_cast<std::uint32_t>(start - lub->buf);
+  if (off >= lub->buf_size || lub->buf_size - off <= n + line_end) return false;
+  const std::uint32_t spare = lub->buf_size - off - n - line_end;
+  return lub->rec_bytes <= (spare - 1) / 2 && !writes_to_terminal(lub);
+}
+
+// The field of the item into the w bytes at out: true when the conversion
+// was clean (no asterisks, no error).
+bool one_field(const LUB* lub, const one_value& ov, const for_item& it, char* out) {
+  const std::int32_t w = ov.w, m = ov.ed.d;
+  std::int32_t v;
+  switch (it.type) {
+    case FOR_TYPE_INT1: v = static_cast<std::int8_t>(it.addr[0]); break;
+    case FOR_TYPE_INT2: {
+      std::int16_t h;
+      std::memcpy(&h, it.addr, 2);
+      v = h;
+      break;
+    }
+    case FOR_TYPE_INT4: std::memcpy(&v, it.addr, 4); break;
+    case FOR_TYPE_INT8: {
+      std::uint32_t lo, hi;
+      std::memcpy(&lo, it.addr, 4);
+      std::memcpy(&hi, it.addr + 4, 4);
+      return cvt_status_ok(cvt_integer64_to_text(lo, hi, w, m, 0, out));
+    }
+    default: {
+      const for_value r = {it.type, it.elem_len, it.addr};
+      return for__edit_out(lub, ov.ed, r, w, out) == FOR_S_SUCCESS;
+    }
+  }
+  return cvt::put_plain_i32_field(v, w, m, out) ||
+         cvt_status_ok(cvt_integer_to_text(v, w, m, 0, out));
+}
+
+// Places the record's strings, blanks and field from p on.
+bool place_items(const LUB* lub, const for_fmt_site& s, const one_value& ov, const for_item& it,
+                 std::uint8_t* p) {
+  if (s.count == 3) return one_field(lub, ov, it, reinterpret_cast<char*>(p));
+  for (std::uint32_t i = 1; i + 1 < s.count; ++i) {
+    const for_fmt_desc& d = s.item[i];
+    if (static_cast<std::int32_t>(i) == s.data) {
+      if (!one_field(lub, ov, it, reinterpret_cast<char*>(p))) return false;
+      p += ov.w;
+    } else if (d.op == FOR_FMT_STRING) {
+      std::memcpy(p, d.text, d.length);
+      p += d.length;
+    } else if (d.r > 0) {   // X
+      std::memset(p, ' ', static_cast<std::size_t>(d.r));
+      p += d.r;
+    }
+  }
+  return true;
+}
+
+// The record from start to end, placed: its line end appended and the
+// record left waiting in the buffer, as the record layer leaves a buffered
+// line; counted as written.
+void end_line(LUB* lub, std::uint8_t* start, std::uint8_t* end) {
+  if (!for__lf_line_end) *end++ = '\r';
+  *end++ = '\n';
+  lub->item_pos = start;
+  lub->rec_high = nullptr;
+  lub->cur = end;
+  lub->pend_end = end;
+  lub->rec_end = end + lub->rec_bytes;
+  lub->status_flags = (lub->status_flags | lub_status::OUT_PENDING) &
+                      ~(lub_status::AFTER_ENDFILE | lub_status::CONTINUES_RECORD);
+  ++lub->recno;
+  lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
+}
+
+// Any other record from start to end: framed as the general path frames a
+// plain line and handed to the record layer, which writes it (or keeps it
+// waiting) and counts it. A failed write ends the statement as it would
+// there.
+std::int32_t put_line(LUB* lub, std::uint8_t* start, std::uint8_t* end) {
+  lub->item_pos = start;
+  lub->cur = end;
+  lub->rec_end = start + lub->rec_bytes - 1;
+  lub->rec_high = nullptr;
+  const for_cond_t c = for__wseq_put_record(lub);
+  if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_END_STATEMENT, c, c, lub);
+  return for__stmt_release(lub);
+}
+
+// The unit is looked up first: a unit that is not in the plain state goes
+// on at once, without the format's lookup.
+std::int32_t write_one(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
+                       const for_stmt_args& a, const for_item& it) {
+  if (unit == FOR_UNIT_INTERNAL) return for__stmt_start_one(kind, block, unit, a, it);
+  LUB* lub = nullptr;
+  const for_cond_t c = lub_get(unit, &lub, block, kind.stmt_type);
+  if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, a.control_word);
+  for__stmt_copy_bits(lub, kind.takes_eor_and_quiet, a.control_word);
+  if (!plain_line_unit(lub)) return for__stmt_one_on(kind, lub, a, it);
+  const for_fmt_site* s =
+      (a.control_word & for_cw::FORMAT_TEXT) ? nullptr : for__fmt_kept_site(a.format);
+  one_value ov;
+  std::uint8_t* start = record_start(lub);
+  // The record area of a plain line ends one byte before the unit's record
+  // length; a record that needs more goes the general way, which grows it.
+  if (s == nullptr || !one_value_shape(*s, it, &ov) || lub->rec_bytes == 0 ||
+      ov.bytes > lub->rec_bytes - 1 || !place_items(lub, *s, ov, it, start))
+    return for__stmt_one_on(kind, lub, a, it);
+  if (!stays_in_buffer(lub, start, ov.bytes)) return put_line(lub, start, start + ov.bytes);
+  end_line(lub, start, start + ov.bytes);
+  return for__stmt_release(lub);
+}
+
 // The opening every entry shares: the statement's arguments on the stack,
 // ADVANCE= off the front of the items when control-word bit 19 says it is
 // there (internal files have none), then the protocol's start.
@@ -521,7 +708,8 @@ std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_
   for__fmt_take_char_item((cw & for_cw::ADVANCE) != 0, &desc, &args, &a.advance, &a.advance_len);
   for_item one;
   if (!(cw & for_cw::ADVANCE) && for__fmt_one_item(desc, args, &one))
-    return for__stmt_start_one(kind, block, unit, a, one);
+    return file == FileKind::SEQUENTIAL ? write_one(kind, block, unit, a, one)
+                                        : for__stmt_start_one(kind, block, unit, a, one);
   return for__stmt_start(kind, block, unit, a, desc, args);
 }
 

@@ -451,6 +451,36 @@ for_cond_t get_record(LUB* lub) {
   return finish_record(lub);
 }
 
+// ---- A buffered line ------------------------------------------------------------------
+
+bool for__get_peek_line(const LUB* lub, std::uint8_t** first, std::uint8_t** last,
+                        std::uint8_t** next) {
+  if (lub->rectype != FOR_RT_STREAM_LF || !has(lub, lub_status::FORMATTED) ||
+      has(lub, lub_status::OUT_PENDING) || !has(lub, lub_status::READ_AHEAD) ||
+      lub->ra_pos == nullptr || lub->readahead <= 0 || mode(lub, lub_mode::DIRECT_READ_ITEM))
+    return false;
+  if (lub->io_kind == FOR_IO_COMPAT_SEQ && (lub->option_flags & lub_option::COMPAT_END_OWED))
+    return false;
+  if (lub->share && lub->share->cr_owed) return false;
+  std::uint8_t* p = lub->ra_pos;
+  auto* t = static_cast<std::uint8_t*>(std::memchr(p, kLF, static_cast<std::uint32_t>(lub->readahead)));
+  if (t == nullptr) return false;
+  std::uint8_t* end = t > p && t[-1] == kCR ? t - 1 : t;
+  if (end - p == 1 && *p == kEofByte) return false;
+  *first = p;
+  *last = end;
+  *next = t + 1;
+  return true;
+}
+
+void for__get_take_line(LUB* lub, std::uint8_t* first, std::uint8_t* last, std::uint8_t* next) {
+  if (for_shared_file* sf = lub->share) {
+    sf->line_open = 0;
+    sf->term_fresh = 0;
+  }
+  take_record(lub, first, last, next, lub->ra_pos + lub->readahead);
+}
+
 // ---- The start of a long VARIABLE record ----------------------------------------------
 
 namespace {
