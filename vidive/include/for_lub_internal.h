@@ -31,6 +31,10 @@ struct lub_internal_units {
 extern __attribute__((tls_model("initial-exec"))) thread_local lub_internal_units
     for__internal_units;
 
+// Unit -5 as lub_get_internal sets it up for a statement whose control
+// word has no option bits: what the edits of its fields read of the unit.
+extern const LUB for__plain_internal_lub;
+
 // The unit table's ways for what the inline ones leave to it: a level
 // without a kept LUB (or a thread before its first lookup), and a LUB
 // that is not kept or has a scratch copy of its own to free.

@@ -22,6 +22,7 @@
 #include "for_get.h"
 #include "for_io_error.h"
 #include "for_lub.h"
+#include "for_lub_internal.h"
 #include "for_stmt.h"
 #include "for_stmt_bits.h"
 
@@ -796,6 +797,44 @@ std::int32_t read_one(const for_stmt_kind& kind, for_stmt_block* block, std::int
   return for__stmt_release(lub);
 }
 
+// READ (s, fmt) x of one value from a CHARACTER scalar s under "(D)": the
+// field is the first w bytes of the variable, converted straight from it
+// when it lies in the record whole and its conversion is clean (the blank
+// mode of an internal file is BN). Anything else goes the general way
+// before anything changed.
+bool one_internal_field(const for_fmt_edit& site_ed, const for_item& it, const char* text,
+                        std::int32_t w, char* value) {
+  if (it.type == FOR_TYPE_INT4) {
+    std::int32_t v;
+    if (!for__plain_decimal(text, w, &v)) return false;
+    std::memcpy(value, &v, 4);
+    return true;
+  }
+  if (find_comma(text, w) >= 0) return false;
+  for_fmt_edit ed = site_ed;
+  ed.k = 0;
+  ed.modes = fmt_flag::DATA_SEEN | fmt_flag::BN;
+  const for_value v = {it.type, it.elem_len, value};
+  return for__edit_in(&for__plain_internal_lub, ed, v, text, w) == FOR_S_SUCCESS;
+}
+
+std::int32_t read_internal(const for_stmt_kind& kind, for_stmt_block* block,
+                           const for_stmt_args& a, const std::uint8_t* desc,
+                           const std::uint32_t* args) {
+  for_internal_one one;
+  if (!for__stmt_internal_one(a, desc, args, &one) || !one_value_item(one.item))
+    return for__stmt_start_internal(kind, block, a, desc, args);
+  const for_fmt_site* s = for__fmt_kept_site(a.format);
+  const for_fmt_edit* ed = s ? one_value_edit(*s, one.item) : nullptr;
+  alignas(8) char value[8];
+  if (ed == nullptr || static_cast<std::uint32_t>(ed->w) > one.len ||
+      !one_internal_field(*ed, one.item, one.var, ed->w, value))
+    return for__stmt_start_internal(kind, block, a, desc, args);
+  if (one.item.elem_len == 8) std::memcpy(one.item.addr, value, 8);
+  else std::memcpy(one.item.addr, value, 4);
+  return 0;
+}
+
 // The opening every entry shares: the statement's arguments on the stack,
 // ADVANCE= and SIZE= off the front of the items when control-word bits 19
 // and 20 say they are there (internal files have neither), then the
@@ -808,7 +847,7 @@ std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_
   a.format = format;
   a.file_kind = static_cast<std::uint32_t>(file);
   a.recno = recno;
-  if (file == FileKind::INTERNAL) return for__stmt_start_internal(kind, block, a, desc, args);
+  if (file == FileKind::INTERNAL) return read_internal(kind, block, a, desc, args);
   for__fmt_take_char_item((cw & for_cw::ADVANCE) != 0, &desc, &args, &a.advance, &a.advance_len);
   a.has_size = (cw & for_cw::SIZE) && for__fmt_take_item(&desc, &args, &a.size);
   for_item one;

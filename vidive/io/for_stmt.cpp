@@ -8,6 +8,7 @@
 #include "for_alloc.h"
 #include "for_catalog.h"
 #include "for_fmt.h"
+#include "for_fmt_stmt.h"
 #include "for_io_error.h"
 #include "for_lub.h"
 #include "for_lub_internal.h"
@@ -330,6 +331,29 @@ std::int32_t run_one_internal(const for_stmt_kind& kind, LUB* lub, const for_stm
 }
 
 }  // namespace
+
+constinit const LUB for__plain_internal_lub{};
+
+bool for__stmt_internal_one(const for_stmt_args& a, const std::uint8_t* desc,
+                            const std::uint32_t* args, for_internal_one* out) {
+  constexpr std::uint32_t kPlain = for_cw::ERR_OR_IOSTAT | for_cw::END;
+  if ((a.control_word & ~kPlain) != 0 || a.extra != 0) return false;
+  for_item_reader rd(desc, args);
+  for_item file;
+  if (rd.next(&file) != FOR_S_SUCCESS || file.type != FOR_TYPE_CHARACTER || file.rank != 0 ||
+      file.count != 1 || file.elem_len == 0 || file.elem_len > 0x7FFFFFFFu)
+    return false;
+  for_item& it = out->item;
+  if (!for__fmt_one_item(rd.desc(), rd.args(), &it) || it.rank != 0 || it.count != 1) return false;
+  if (it.form != FOR_FORM_VALUE) {
+    std::uintptr_t lo, hi;
+    item_extent(it, &lo, &hi);
+    if (overlaps(lo, hi, file.addr, file.elem_len)) return false;
+  }
+  out->var = file.addr;
+  out->len = file.elem_len;
+  return true;
+}
 
 std::int32_t for__stmt_start_internal(const for_stmt_kind& kind, for_stmt_block* block,
                                       const for_stmt_args& a, const std::uint8_t* desc,

@@ -17,6 +17,7 @@
 #include "for_io_error.h"
 #include "for_keyed.h"
 #include "for_lub.h"
+#include "for_lub_internal.h"
 #include "for_put.h"
 #include "for_stmt.h"
 #include "for_stmt_bits.h"
@@ -693,6 +694,45 @@ std::int32_t write_one(const for_stmt_kind& kind, for_stmt_block* block, std::in
   return for__stmt_release(lub);
 }
 
+// WRITE (s, fmt) x of one value into a CHARACTER scalar s under a
+// one-value format: the record is placed in a scratch field and, when its
+// conversion was clean and it fits the variable, copied into the variable
+// with the rest of the variable blanked, which is what the general path
+// leaves there. Anything else goes the general way with nothing changed.
+constexpr std::uint32_t kInternalOneMax = 128;
+
+// Fills [p, p + n) with blanks sixteen bytes a store, the last store
+// overlapping the one before it.
+void blank_inline(std::uint8_t* p, std::uint32_t n) {
+  typedef std::uint8_t v16 __attribute__((vector_size(16)));
+  constexpr v16 blanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (n < 16) {
+    for (std::uint32_t i = 0; i < n; ++i) p[i] = ' ';
+    return;
+  }
+  for (std::uint32_t i = 0; i + 16 <= n; i += 16) __builtin_memcpy(p + i, &blanks, 16);
+  __builtin_memcpy(p + n - 16, &blanks, 16);
+}
+
+std::int32_t write_internal(const for_stmt_kind& kind, for_stmt_block* block,
+                            const for_stmt_args& a, const std::uint8_t* desc,
+                            const std::uint32_t* args) {
+  for_internal_one one;
+  if (!for__stmt_internal_one(a, desc, args, &one))
+    return for__stmt_start_internal(kind, block, a, desc, args);
+  const for_fmt_site* s = for__fmt_kept_site(a.format);
+  one_value ov;
+  alignas(16) std::uint8_t field[kInternalOneMax];
+  if (s == nullptr || !one_value_shape(*s, one.item, &ov) || ov.bytes > one.len ||
+      ov.bytes > kInternalOneMax || !place_items(&for__plain_internal_lub, *s, ov, one.item, field))
+    return for__stmt_start_internal(kind, block, a, desc, args);
+  auto* var = reinterpret_cast<std::uint8_t*>(one.var);
+  std::memcpy(var, field, ov.bytes);
+  blank_inline(var + ov.bytes, one.len - ov.bytes);
+  return 0;
+}
+
 // The opening every entry shares: the statement's arguments on the stack,
 // ADVANCE= off the front of the items when control-word bit 19 says it is
 // there (internal files have none), then the protocol's start.
@@ -704,7 +744,7 @@ std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_
   a.format = format;
   a.file_kind = static_cast<std::uint32_t>(file);
   a.recno = recno;
-  if (file == FileKind::INTERNAL) return for__stmt_start_internal(kind, block, a, desc, args);
+  if (file == FileKind::INTERNAL) return write_internal(kind, block, a, desc, args);
   for__fmt_take_char_item((cw & for_cw::ADVANCE) != 0, &desc, &args, &a.advance, &a.advance_len);
   for_item one;
   if (!(cw & for_cw::ADVANCE) && for__fmt_one_item(desc, args, &one))
