@@ -1,10 +1,10 @@
 // Internal-file formatted WRITE and READ of one value: each statement with
-// its format compiled and kept (the second run of it takes the one-value
-// statement) must leave the same variable, value and result as the same
-// statement with the format as text and as a statement of two items (both
-// the general path): through clean fields, strings and X around the field,
-// asterisks, formats that do not fit the item, variables too short for the
-// field, fields that are not clean, and items that overlap the variable.
+// its format compiled or as text, run twice (the second run takes the
+// one-value statement on the kept format), must leave the same variable,
+// value and result as the statement on the general path: through clean
+// fields, strings and X around the field, asterisks, formats that do not
+// fit the item, variables too short for the field, fields that are not
+// clean, and items or format text that overlap the variable.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -144,14 +144,36 @@ TEST(IntFmtOne, KeptFormatAgreesWithTheGeneralPath) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.write ? "write " : "read ") + c.fmt + " len " +
                  std::to_string(c.len) + (c.text ? std::string(" '") + c.text + "'" : ""));
+    // Either format's first run takes it into the cache, the second uses
+    // it; the text run right after a compiled format is the general path.
+    Outcome kept_runs[2];
+    for (Outcome& o : kept_runs) o = run_case(kept, c, Way::KEPT);
     const Outcome t = run_case(text, c, Way::TEXT);
-    // The first run takes the format into the cache, the second uses it.
-    for (int k = 0; k < 2; ++k) {
-      const Outcome o = run_case(kept, c, Way::KEPT);
-      EXPECT_EQ(o.result, t.result) << "run " << k;
-      EXPECT_EQ(o.var, t.var) << "run " << k;
-      EXPECT_EQ(o.value, t.value) << "run " << k;
+    Outcome text_runs[2];
+    for (Outcome& o : text_runs) o = run_case(text, c, Way::TEXT);
+    for (const Outcome* runs : {kept_runs, text_runs}) {
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(runs[k].result, t.result) << (runs == kept_runs ? "kept " : "text ") << k;
+        EXPECT_EQ(runs[k].var, t.var) << (runs == kept_runs ? "kept " : "text ") << k;
+        EXPECT_EQ(runs[k].value, t.value) << (runs == kept_runs ? "kept " : "text ") << k;
+      }
     }
+  }
+}
+
+// Format text that lies in the variable it reads from.
+TEST(IntFmtOne, FormatTextInTheVariable) {
+  char var[12];
+  std::memcpy(var, "  17(I4)    ", 12);
+  for (int k = 0; k < 2; ++k) {
+    std::int32_t got = 0;
+    Items items;
+    items.chars(var, 12).ref(FOR_TYPE_INT4, &got).end();
+    for_fmt_text text{4, var + 4};
+    for_stmt_block blk{};
+    EXPECT_EQ(for_read_int_fmt(&blk, kStat | for_cw::FORMAT_TEXT, items.desc(), items.args(), &text),
+              0);
+    EXPECT_EQ(got, 17) << k;
   }
 }
 

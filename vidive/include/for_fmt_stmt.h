@@ -51,6 +51,9 @@ void for__fmt_release_owned(for_fmt_hold* hold);
 // statements that carry out the whole format themselves from its decoded
 // items: nothing is taken that must be given back.
 const for_fmt_site* for__fmt_kept_site(const void* format);
+// The same for format text: the last statement's format when it was this
+// text, compiled and kept.
+const for_fmt_site* for__fmt_kept_text_site(const for_fmt_text* text);
 inline void for__fmt_release_format(for_fmt_hold* hold) {
   if (hold->in_use) {
     --*hold->in_use;

@@ -97,6 +97,8 @@ std::int32_t for__stmt_start_internal(const for_stmt_kind& kind, for_stmt_block*
                                       const for_stmt_args& a, const std::uint8_t* desc,
                                       const std::uint32_t* args);
 
+struct for_fmt_site;
+
 // An internal-file statement whose first call carries its whole transfer of
 // one value: the variable, a CHARACTER scalar of one record, and the one
 // scalar item, which does not overlap it.
@@ -104,11 +106,12 @@ struct for_internal_one {
   char* var;
   std::uint32_t len;
   for_item item;
+  const for_fmt_site* site;   // the format, decoded and kept; null when it is not
 };
 
 // True when the statement has that shape and its control word asks for
-// nothing but the error specifiers (no option bits, no extra option byte,
-// a compiled format): its fast path then needs no unit, only a plain one
+// nothing but the error specifiers and the format (no option bits, no
+// extra option byte): its fast path then needs no unit, only a plain one
 // to edit with (for__plain_internal_lub). False leaves nothing changed.
 bool for__stmt_internal_one(const for_stmt_args& a, const std::uint8_t* desc,
                             const std::uint32_t* args, for_internal_one* out);

@@ -230,6 +230,15 @@ const for_fmt_site* for__fmt_kept_site(const void* format) {
   return &e->site;
 }
 
+const for_fmt_site* for__fmt_kept_text_site(const for_fmt_text* text) {
+  format_cache* fc = t_formats;
+  if (fc == nullptr || fc->last == nullptr) return nullptr;
+  cached_format* e = fc->last;
+  if (!e->decoded || !holds_text(*e, text)) return nullptr;
+  e->last_used = ++fc->clock;
+  return &e->site;
+}
+
 void for__fmt_release_owned(for_fmt_hold* hold) {
   for__free_vm(hold->owned);
   hold->owned = nullptr;

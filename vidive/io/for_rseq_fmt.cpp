@@ -824,7 +824,7 @@ std::int32_t read_internal(const for_stmt_kind& kind, for_stmt_block* block,
   for_internal_one one;
   if (!for__stmt_internal_one(a, desc, args, &one) || !one_value_item(one.item))
     return for__stmt_start_internal(kind, block, a, desc, args);
-  const for_fmt_site* s = for__fmt_kept_site(a.format);
+  const for_fmt_site* s = one.site;
   const for_fmt_edit* ed = s ? one_value_edit(*s, one.item) : nullptr;
   alignas(8) char value[8];
   if (ed == nullptr || static_cast<std::uint32_t>(ed->w) > one.len ||

@@ -721,7 +721,7 @@ std::int32_t write_internal(const for_stmt_kind& kind, for_stmt_block* block,
   for_internal_one one;
   if (!for__stmt_internal_one(a, desc, args, &one))
     return for__stmt_start_internal(kind, block, a, desc, args);
-  const for_fmt_site* s = for__fmt_kept_site(a.format);
+  const for_fmt_site* s = one.site;
   one_value ov;
   alignas(16) std::uint8_t field[kInternalOneMax];
   if (s == nullptr || !one_value_shape(*s, one.item, &ov) || ov.bytes > one.len ||
