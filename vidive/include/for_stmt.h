@@ -109,10 +109,16 @@ struct for_internal_one {
   const for_fmt_site* site;   // the format, decoded and kept; null when it is not
 };
 
-// True when the statement has that shape and its control word asks for
-// nothing but the error specifiers and the format (no option bits, no
-// extra option byte): its fast path then needs no unit, only a plain one
-// to edit with (for__plain_internal_lub). False leaves nothing changed.
+// True when the control word asks for nothing but the error specifiers and
+// the format (no option bits, no extra option byte): the statement then
+// needs no unit to edit its fields with but a plain one
+// (for__plain_internal_lub).
+inline bool for__stmt_internal_plain(const for_stmt_args& a) {
+  constexpr std::uint32_t kPlain = for_cw::ERR_OR_IOSTAT | for_cw::END | for_cw::FORMAT_TEXT;
+  return (a.control_word & ~kPlain) == 0 && a.extra == 0 && a.format != nullptr;
+}
+
+// True when a plain statement has that shape; false leaves nothing changed.
 bool for__stmt_internal_one(const for_stmt_args& a, const std::uint8_t* desc,
                             const std::uint32_t* args, for_internal_one* out);
 

@@ -822,7 +822,8 @@ std::int32_t read_internal(const for_stmt_kind& kind, for_stmt_block* block,
                            const for_stmt_args& a, const std::uint8_t* desc,
                            const std::uint32_t* args) {
   for_internal_one one;
-  if (!for__stmt_internal_one(a, desc, args, &one) || !one_value_item(one.item))
+  if (!for__stmt_internal_plain(a) || !for__stmt_internal_one(a, desc, args, &one) ||
+      !one_value_item(one.item))
     return for__stmt_start_internal(kind, block, a, desc, args);
   const for_fmt_site* s = one.site;
   const for_fmt_edit* ed = s ? one_value_edit(*s, one.item) : nullptr;

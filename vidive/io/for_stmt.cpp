@@ -336,8 +336,6 @@ constinit const LUB for__plain_internal_lub{};
 
 bool for__stmt_internal_one(const for_stmt_args& a, const std::uint8_t* desc,
                             const std::uint32_t* args, for_internal_one* out) {
-  constexpr std::uint32_t kPlain = for_cw::ERR_OR_IOSTAT | for_cw::END | for_cw::FORMAT_TEXT;
-  if ((a.control_word & ~kPlain) != 0 || a.extra != 0 || a.format == nullptr) return false;
   for_item_reader rd(desc, args);
   for_item file;
   if (rd.next(&file) != FOR_S_SUCCESS || file.type != FOR_TYPE_CHARACTER || file.rank != 0 ||

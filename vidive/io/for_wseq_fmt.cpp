@@ -719,7 +719,7 @@ std::int32_t write_internal(const for_stmt_kind& kind, for_stmt_block* block,
                             const for_stmt_args& a, const std::uint8_t* desc,
                             const std::uint32_t* args) {
   for_internal_one one;
-  if (!for__stmt_internal_one(a, desc, args, &one))
+  if (!for__stmt_internal_plain(a) || !for__stmt_internal_one(a, desc, args, &one))
     return for__stmt_start_internal(kind, block, a, desc, args);
   const for_fmt_site* s = one.site;
   one_value ov;
