@@ -98,6 +98,8 @@ const Case kCases[] = {
     {true, "(F8.2)", 8, FOR_TYPE_REAL4, nullptr, -1.5, -1},
     {true, "(F8.2)", 9, FOR_TYPE_REAL4, nullptr, -1.5, -1},
     {true, "(F8.2)", 60, FOR_TYPE_REAL4, nullptr, 3.25, -1},
+    {true, "(F8.2)", 11, FOR_TYPE_REAL4, nullptr, 3.25, -1},
+    {true, "(F8.2)", 20, FOR_TYPE_REAL4, nullptr, 3.25, -1},
     {true, "(I12)", 40, FOR_TYPE_INT4, nullptr, -2147483648.0, -1},
     {true, "(I5.3)", 5, FOR_TYPE_INT4, nullptr, 7, -1},
     {true, "(I20)", 20, FOR_TYPE_INT8, nullptr, -9.0e18, -1},

@@ -701,18 +701,27 @@ std::int32_t write_one(const for_stmt_kind& kind, for_stmt_block* block, std::in
 // leaves there. Anything else goes the general way with nothing changed.
 constexpr std::uint32_t kInternalOneMax = 128;
 
-// Fills [p, p + n) with blanks sixteen bytes a store, the last store
-// overlapping the one before it.
+// Fills [p, p + n) with blanks in the widest stores that fit, the last
+// store overlapping the one before it (fewer steps than a library call
+// for the short rest of a record).
 void blank_inline(std::uint8_t* p, std::uint32_t n) {
   typedef std::uint8_t v16 __attribute__((vector_size(16)));
   constexpr v16 blanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                           ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  if (n < 16) {
-    for (std::uint32_t i = 0; i < n; ++i) p[i] = ' ';
-    return;
+  if (n >= 16) {
+    for (std::uint32_t i = 0; i + 16 <= n; i += 16) __builtin_memcpy(p + i, &blanks, 16);
+    __builtin_memcpy(p + n - 16, &blanks, 16);
+  } else if (n >= 8) {
+    __builtin_memcpy(p, &blanks, 8);
+    __builtin_memcpy(p + n - 8, &blanks, 8);
+  } else if (n >= 4) {
+    __builtin_memcpy(p, &blanks, 4);
+    __builtin_memcpy(p + n - 4, &blanks, 4);
+  } else {
+    if (n > 0) p[0] = ' ';
+    if (n > 1) p[1] = ' ';
+    if (n > 2) p[2] = ' ';
   }
-  for (std::uint32_t i = 0; i + 16 <= n; i += 16) __builtin_memcpy(p + i, &blanks, 16);
-  __builtin_memcpy(p + n - 16, &blanks, 16);
 }
 
 std::int32_t write_internal(const for_stmt_kind& kind, for_stmt_block* block,
