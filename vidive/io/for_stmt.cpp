@@ -334,23 +334,48 @@ std::int32_t run_one_internal(const for_stmt_kind& kind, LUB* lub, const for_stm
 
 constinit const LUB for__plain_internal_lub{};
 
+namespace {
+
+// The stream compiled code makes for such a statement, decoded as the item
+// reader decodes it: the variable as a character scalar, the item by
+// reference, the end-of-statement marker. False for any other stream.
+bool take_plain_stream(const std::uint8_t* desc, const std::uint32_t* args, char** var,
+                       std::uint32_t* len, for_item* it) {
+  if (desc[0] != FOR_TYPE_CHARACTER || desc[1] != FOR_FORM_CHAR || desc[4] != FOR_TYPE_END_STMT)
+    return false;
+  const std::uint8_t code = desc[2], form = desc[3];
+  if (code >= 64 || (form != FOR_FORM_REF && form != FOR_FORM_REF_ALT)) return false;
+  const for_type_info& t = for__type_table[code];
+  if (t.cls == FOR_CLASS_END_STMT || t.cls == FOR_CLASS_END_CALL || t.cls == FOR_CLASS_UNUSED)
+    return false;
+  const std::int32_t n = static_cast<std::int32_t>(args[0]);
+  if (n <= 0) return false;
+  *len = static_cast<std::uint32_t>(n);
+  *var = reinterpret_cast<char*>(static_cast<std::uintptr_t>(args[1]));
+  it->type = code;
+  it->form = form;
+  it->keyword = 0;
+  it->rank = 0;
+  it->ends_stmt = true;
+  it->elem_len = t.size;
+  it->count = 1;
+  it->addr = reinterpret_cast<char*>(static_cast<std::uintptr_t>(args[2]));
+  return true;
+}
+
+}  // namespace
+
 bool for__stmt_internal_one(const for_stmt_args& a, const std::uint8_t* desc,
                             const std::uint32_t* args, for_internal_one* out) {
-  for_item_reader rd(desc, args);
-  for_item file;
-  if (rd.next(&file) != FOR_S_SUCCESS || file.type != FOR_TYPE_CHARACTER || file.rank != 0 ||
-      file.count != 1 || file.elem_len == 0 || file.elem_len > 0x7FFFFFFFu)
-    return false;
+  char* var;
+  std::uint32_t len;
   for_item& it = out->item;
-  if (!for__fmt_one_item(rd.desc(), rd.args(), &it) || it.rank != 0 || it.count != 1) return false;
-  if (it.form != FOR_FORM_VALUE) {
-    std::uintptr_t lo, hi;
-    item_extent(it, &lo, &hi);
-    if (overlaps(lo, hi, file.addr, file.elem_len)) return false;
-  }
-  if (text_overlaps(a, file.addr, file.elem_len)) return false;
-  out->var = file.addr;
-  out->len = file.elem_len;
+  if (!take_plain_stream(desc, args, &var, &len, &it)) return false;
+  std::uintptr_t lo, hi;
+  item_extent(it, &lo, &hi);
+  if (overlaps(lo, hi, var, len) || text_overlaps(a, var, len)) return false;
+  out->var = var;
+  out->len = len;
   out->site = (a.control_word & for_cw::FORMAT_TEXT)
                   ? for__fmt_kept_text_site(static_cast<const for_fmt_text*>(a.format))
                   : for__fmt_kept_site(a.format);
