@@ -735,8 +735,17 @@ std::int32_t write_one(for_stmt_block* block, std::int32_t unit, const for_stmt_
   std::uint8_t* start = record_start(lub);
   const std::int32_t w = one_field(lub, it, reinterpret_cast<char*>(start));
   if (w == 0) return for__stmt_one_on(kExternal, lub, a, it);
+  std::uint8_t* end = start + w;
+  if (for__one_stays_in_buffer(lub, start, static_cast<std::uint32_t>(w))) {
+    for__one_end_line(lub, start, end);
+  } else {
+    // A failed write leaves the item's type as the last one placed.
+    lub->last_item_type = it.type;
+    const for_cond_t c2 = for__one_put_record(lub, start, end);
+    if (c2 != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_END_STATEMENT, c2, c2, lub);
+  }
   lub->last_item_type = 0;
-  return for__one_finish_line(lub, start, start + w);
+  return for__stmt_release(lub);
 }
 
 }  // namespace

@@ -61,14 +61,19 @@ inline void for__one_end_line(LUB* lub, std::uint8_t* start, std::uint8_t* end) 
 
 // Any other record from start to end: framed as the general path frames a
 // plain line and handed to the record layer, which writes it (or keeps it
-// waiting) and counts it. A failed write ends the statement as it would
-// there.
-inline std::int32_t for__one_put_line(LUB* lub, std::uint8_t* start, std::uint8_t* end) {
+// waiting) and counts it.
+inline for_cond_t for__one_put_record(LUB* lub, std::uint8_t* start, std::uint8_t* end) {
   lub->item_pos = start;
   lub->cur = end;
   lub->rec_end = start + lub->rec_bytes - 1;
   lub->rec_high = nullptr;
-  const for_cond_t c = for__wseq_put_record(lub);
+  return for__wseq_put_record(lub);
+}
+
+// The same, ending the statement: a failed write ends it as it would on
+// the general path.
+inline std::int32_t for__one_put_line(LUB* lub, std::uint8_t* start, std::uint8_t* end) {
+  const for_cond_t c = for__one_put_record(lub, start, end);
   if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_END_STATEMENT, c, c, lub);
   return for__stmt_release(lub);
 }
