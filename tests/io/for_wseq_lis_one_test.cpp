@@ -18,6 +18,7 @@
 #include "for_control_word.h"
 #include "for_desc_item.h"
 #include "for_entries.h"
+#include "for_fmt.h"
 #include "for_lub.h"
 #include "io/io_files.h"
 #include "support/child.h"
@@ -76,10 +77,13 @@ std::string state() {
   auto at = [&](const std::uint8_t* p) { return p ? static_cast<long>(p - lub->buf) : -1L; };
   char line[256];
   std::snprintf(line, sizeof line,
-                "rec %d st %08x md %08x op %08x cur %ld pend %ld end %ld item %ld high %ld last %d\n",
+                "rec %d st %08x md %08x op %08x cur %ld pend %ld end %ld item %ld high %ld last %d"
+                " ra %ld/%d fin %x %d %d\n",
                 static_cast<int>(lub->recno), lub->status_flags, lub->mode_flags, lub->option_flags,
                 at(lub->cur), at(lub->pend_end), at(lub->rec_end), at(lub->item_pos),
-                at(lub->rec_high), static_cast<int>(lub->last_item_type));
+                at(lub->rec_high), static_cast<int>(lub->last_item_type), at(lub->ra_pos),
+                static_cast<int>(lub->readahead), static_cast<unsigned>(lub->fin_flags),
+                static_cast<int>(lub->fin_size_count), static_cast<int>(lub->fin_overshoot));
   lub_release(kUnit, 0);
   return line;
 }
@@ -155,6 +159,68 @@ TEST(OneItemListWrite, LeavesTheFileAndTheUnitAsTheGeneralPath) {
     EXPECT_EQ(bytes[1], "         123\r\n          -9\r\n  0.333333333333333     \r\n") << bytes[1];
     EXPECT_NE(out[1].find("read 123\n"), std::string::npos) << out[1];
   }
+}
+
+// Reads the file value by value into REAL(8) and REAL(4) items, with a
+// non-advancing formatted READ, a BACKSPACE, a WRITE and a REWIND between
+// the reads.
+void run_reads(bool whole) {
+  Lister w{whole};
+  double d = -1;
+  float f = -1;
+  auto show = [&](const std::string& what, std::int32_t r) {
+    std::printf("%s = %.17g %.9g; ", what.c_str(), d, static_cast<double>(f));
+    step(what, r);
+    d = -1;
+    f = -1;
+  };
+  for (int n = 0; n < 40; ++n)
+    show("value " + std::to_string(n), n % 5 == 4 ? w.read(FOR_TYPE_REAL4, &f) : w.read(FOR_TYPE_REAL8, &d));
+  std::int32_t k = -1;
+  for_fmt_text text{4, "(I2)"};
+  Items no;
+  no.chars("NO", 2).ref(FOR_TYPE_INT4, &k).end();
+  for_stmt_block blk{};
+  show("non-advancing", for_read_seq_fmt(&blk, kUnit, IOSTAT | for_cw::ADVANCE | for_cw::FORMAT_TEXT,
+                                         no.desc(), no.args(), &text));
+  show("after it", w.read(FOR_TYPE_REAL8, &d));
+  step("backspace", for_backspace(&blk, kUnit, IOSTAT));
+  show("again", w.read(FOR_TYPE_REAL8, &d));
+  show("next", w.read(FOR_TYPE_REAL8, &d));
+  const std::int32_t v = 99;
+  step("write", w.write(FOR_TYPE_INT4, &v));
+  step("rewind", for_rewind(&blk, kUnit, IOSTAT));
+  for (int n = 0; n < 2600; ++n) {
+    std::int32_t r = w.read(FOR_TYPE_REAL8, &d);
+    if (r != 0 || n % 89 == 0) show("many " + std::to_string(n), r);
+  }
+  std::fflush(stdout);
+}
+
+TEST(OneItemListRead, LeavesTheValuesAndTheUnitAsTheGeneralPath) {
+  zt::TempDir dir;
+  std::string lines =
+      "   1.5  \n  12 345\n1.5,2\n   abc\n  -0.25\n 1.0E+05\n    \n1e999\n"
+      "   2.5e1\n.5\n  3.25\n+1.25E-01   \n2*3.5\n,\n/\n 7 / 8\n  .5d-3,\n\t9\r\n"
+      "123456789012345678901234567890\n1.5e12345\n-.\n+\n'x'\n(1,2)\nT\n\x1a\n"
+      "  -0\n   ,1\n99999\n 55  \n  66\n 0.1 , 0.2\n1.0x\n3.0\r\n";
+  for (int n = 0; n < 2000; ++n) lines += "  " + std::to_string(n * 7919) + ".25\r\n";
+  lines += "  42.5";   // the last line without its line end
+  std::string out[2], bytes[2];
+  for (int whole = 0; whole < 2; ++whole) {
+    const std::string path = dir.file(whole ? "whole.txt" : "split.txt");
+    std::ofstream(path, std::ios::binary) << lines;
+    auto r = zt::run_child([&] {
+      run_reads(whole != 0);
+      for_rtl_finish_();
+    }, "", {"FORT24=" + path});
+    ASSERT_TRUE(r.exited()) << r.err;
+    out[whole] = r.out;
+    bytes[whole] = zt::slurp(path);
+  }
+  EXPECT_EQ(out[1], out[0]);
+  EXPECT_EQ(bytes[1], bytes[0]);
+  EXPECT_NE(out[1].find("value 0 = 1.5 -1; value 0: 0 "), std::string::npos) << out[1];
 }
 
 }  // namespace
