@@ -438,6 +438,7 @@ bool one_real_item(const for_item& it) {
 
 std::int32_t read_one(for_stmt_block* block, std::int32_t unit, const for_stmt_args& a,
                       const for_item& it) {
+  if (unit == FOR_UNIT_INTERNAL) return for__stmt_start_one(kExternal, block, unit, a, it);
   LUB* lub = nullptr;
   const for_cond_t c = lub_get(unit, &lub, block, kExternal.stmt_type);
   if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, a.control_word);
