@@ -724,18 +724,20 @@ bool one_item_shape(const LUB* lub, const for_item& it) {
   return lub->lis_width >= static_cast<std::int32_t>(w) && lub->rec_bytes > w;
 }
 
-std::int32_t write_one(for_stmt_block* block, std::int32_t unit, const for_stmt_args& a,
-                       const for_item& it) {
-  if (unit == FOR_UNIT_INTERNAL) return for__stmt_start_one(kExternal, block, unit, a, it);
+// The statement's arguments are made only when it goes the general way.
+std::int32_t write_one(for_stmt_block* block, std::int32_t unit, std::uint32_t cw,
+                       std::uint32_t extra, const for_item& it) {
+  if (unit == FOR_UNIT_INTERNAL)
+    return for__stmt_start_one(kExternal, block, unit, for__stmt_args(block, cw, extra), it);
   LUB* lub = nullptr;
   const for_cond_t c = lub_get(unit, &lub, block, kExternal.stmt_type);
-  if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, a.control_word);
-  for__stmt_copy_bits(lub, kExternal.takes_eor_and_quiet, a.control_word);
+  if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, cw);
+  for__stmt_copy_bits(lub, kExternal.takes_eor_and_quiet, cw);
   if (!for__one_plain_line_unit(lub) || !one_item_shape(lub, it))
-    return for__stmt_one_on(kExternal, lub, a, it);
+    return for__stmt_one_on(kExternal, lub, for__stmt_args(block, cw, extra), it);
   std::uint8_t* start = record_start(lub);
   const std::int32_t w = one_field(lub, it, reinterpret_cast<char*>(start));
-  if (w == 0) return for__stmt_one_on(kExternal, lub, a, it);
+  if (w == 0) return for__stmt_one_on(kExternal, lub, for__stmt_args(block, cw, extra), it);
   std::uint8_t* end = start + w;
   if (for__one_stays_in_buffer(lub, start, static_cast<std::uint32_t>(w))) {
     for__one_end_line(lub, start, end);
@@ -762,10 +764,10 @@ FOR_EXPORT std::int32_t for_write_seq_lis(for_stmt_block* block, std::int32_t un
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
-  const for_stmt_args a = for__stmt_args(block, control_word, extra);
   for_item one;
-  if (for__fmt_one_item(desc, args, &one)) return write_one(block, unit, a, one);
-  return for__stmt_start(kExternal, block, unit, a, desc, args);
+  if (for__fmt_one_item(desc, args, &one)) return write_one(block, unit, control_word, extra, one);
+  return for__stmt_start(kExternal, block, unit, for__stmt_args(block, control_word, extra), desc,
+                         args);
 }
 
 FOR_EXPORT std::int32_t for_write_seq_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
