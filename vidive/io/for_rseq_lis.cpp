@@ -15,7 +15,9 @@
 #include "for_fmt_stmt.h"
 #include "for_get.h"
 #include "for_lub.h"
+#include "for_io_error.h"
 #include "for_stmt.h"
+#include "for_stmt_bits.h"
 #include "for_wseq_lis.h"
 #include "io/for_rseq_lis_scan.h"
 
@@ -409,6 +411,55 @@ std::int32_t run_items(const for_stmt_kind& kind, for_stmt_block* block, const s
   return after_start(block, result, taken);
 }
 
+// ---- The one-item statement ----------------------------------------------------
+//
+// READ (u, *) x of one scalar REAL(4) or REAL(8), the list-directed read
+// compiled code makes most: when the next line lies whole in the bytes
+// read ahead and begins, after blanks, with a plain number that converts
+// cleanly, carried out from the lookup to the release in one piece,
+// leaving the unit as the general path would (the record taken and
+// counted, positioned after the value and its separator). Anything else
+// goes the general way before anything changed.
+
+// fin_flags bit 0: a non-advancing READ left its record open.
+constexpr std::uint32_t kRecordOpen = 1u << 0;
+
+bool one_real_unit(const LUB* lub) {
+  constexpr std::uint32_t kOn = lub_status::CONNECTED | lub_status::FORMATTED;
+  if ((lub->status_flags & (kOn | lub_status::DIRECT | lub_status::KEYED)) != kOn ||
+      (lub->fin_flags & kRecordOpen))
+    return false;
+  return lub->share == nullptr || !lub->share->in_record_open;
+}
+
+bool one_real_item(const for_item& it) {
+  return it.rank == 0 && it.count == 1 && (it.type == FOR_TYPE_REAL4 || it.type == FOR_TYPE_REAL8);
+}
+
+std::int32_t read_one(for_stmt_block* block, std::int32_t unit, const for_stmt_args& a,
+                      const for_item& it) {
+  if (unit == FOR_UNIT_INTERNAL) return for__stmt_start_one(kExternal, block, unit, a, it);
+  LUB* lub = nullptr;
+  const for_cond_t c = lub_get(unit, &lub, block, kExternal.stmt_type);
+  if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, a.control_word);
+  for__stmt_copy_bits(lub, kExternal.takes_eor_and_quiet, a.control_word);
+  std::uint8_t *first, *last, *next;
+  cvt_rin::plain_field f;
+  const std::uint8_t* after = nullptr;
+  alignas(8) char value[8];
+  const std::uint32_t size = it.type == FOR_TYPE_REAL8 ? 8 : 4;
+  if (!one_real_item(it) || !one_real_unit(lub) || !for__get_peek_line(lub, &first, &last, &next) ||
+      (after = lis_plain_value(first, last, &f)) == nullptr ||
+      real_from_plain(f, 0, value, size).failed())
+    return for__stmt_one_on(kExternal, lub, a, it);
+  for__get_take_line(lub, first, last, next);
+  ++lub->recno;
+  lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
+  lub->cur = const_cast<std::uint8_t*>(after);
+  std::memcpy(it.addr, value, size);
+  return for__stmt_release(lub);
+}
+
 }  // namespace
 
 FOR_EXPORT std::int32_t for_read_seq_lis(for_stmt_block* block, std::int32_t unit,
@@ -424,7 +475,7 @@ FOR_EXPORT std::int32_t for_read_seq_lis(for_stmt_block* block, std::int32_t uni
   // The call runs before `taken` is read: the statement may fill it.
   for_item one;
   const std::int32_t result = for__fmt_one_item(desc, args, &one)
-                                  ? for__stmt_start_one(kExternal, block, unit, a, one)
+                                  ? read_one(block, unit, a, one)
                                   : for__stmt_start(kExternal, block, unit, a, desc, args);
   return after_start(block, result, taken);
 }

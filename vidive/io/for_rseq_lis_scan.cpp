@@ -410,10 +410,11 @@ const std::uint8_t* plain_exponent(const std::uint8_t* p, const std::uint8_t* en
 // read in the pass that finds the token, as the real conversion would read
 // the token's text. Null for anything else, which the general scan takes
 // from the start again.
-const std::uint8_t* scan_plain_digits(const LUB* lub, cvt_rin::plain_field* f) {
+const std::uint8_t* scan_plain_digits(const std::uint8_t* from, const std::uint8_t* rec_end,
+                                      cvt_rin::plain_field* f) {
   using cvt_rin::plain_internal::digit_run;
-  const char* const end = reinterpret_cast<const char*>(lub->rec_end);
-  const char* p = reinterpret_cast<const char*>(lub->cur);
+  const char* const end = reinterpret_cast<const char*>(rec_end);
+  const char* p = reinterpret_cast<const char*>(from);
   f->negative = false;
   if (*p == '+' || *p == '-') f->negative = *p++ == '-';
   while (p < end && *p == '0') ++p;
@@ -432,20 +433,29 @@ const std::uint8_t* scan_plain_digits(const LUB* lub, cvt_rin::plain_field* f) {
   if (f->count == 0) return nullptr;
   const auto* q = reinterpret_cast<const std::uint8_t*>(p);
   f->exponent = 0;
-  f->has_exponent = !ends_number(q, lub->rec_end);
+  f->has_exponent = !ends_number(q, rec_end);
   if (!f->has_exponent) return q;
   if ((*q | 0x20) != 'e' && (*q | 0x20) != 'd') return nullptr;
-  return plain_exponent(q + 1, lub->rec_end, &f->exponent);
+  return plain_exponent(q + 1, rec_end, &f->exponent);
+}
+
+// The end of the plain number token at start, its digits into f; null
+// when the token is not plain or a "*" follows.
+const std::uint8_t* plain_token_end(const std::uint8_t* start, const std::uint8_t* end,
+                                    cvt_rin::plain_field* f) {
+  const std::uint8_t* p = scan_plain_digits(start, end, f);
+  if (p == nullptr || !ends_number(p, end) || (p < end && *p == '*') ||
+      static_cast<std::size_t>(p - start) > LIS_TOKEN_MAX)
+    return nullptr;
+  return p;
 }
 
 // A REAL item's number in one pass: the token and its digits together.
 // False, with nothing moved, when the token is not plain or a "*" follows.
 bool scan_plain_number(LUB* lub, lis_in_state* st, token* t) {
   const std::uint8_t* const start = lub->cur;
-  const std::uint8_t* p = scan_plain_digits(lub, &st->plain);
-  if (p == nullptr || !ends_number(p, lub->rec_end) || (p < lub->rec_end && *p == '*') ||
-      static_cast<std::size_t>(p - start) > LIS_TOKEN_MAX)
-    return false;
+  const std::uint8_t* p = plain_token_end(start, lub->rec_end, &st->plain);
+  if (p == nullptr) return false;
   const cvt_rin::plain_field& f = st->plain;
   std::uint32_t flags = lis_in::NUMERIC | lis_in::PLAIN;
   if (f.point) flags |= lis_in::POINT;
@@ -522,4 +532,20 @@ for_io_fail lis_next_value(LUB* lub, lis_in_state* st, std::uint8_t item_type) {
   if (f.failed()) return f;
   consume_separator(lub, st);
   return FOR_IO_OK;
+}
+
+const std::uint8_t* lis_plain_value(const std::uint8_t* p, const std::uint8_t* end,
+                                    cvt_rin::plain_field* f) {
+  while (p < end && class_of(*p) == C_SPACE) ++p;
+  const std::uint8_t* start = p;
+  if (p == end) return nullptr;
+  const char_class c = class_of(*p);
+  if (c != C_DIGIT &&
+      !((c == C_SIGN || c == C_POINT) && p + 1 < end && class_of(p[1]) == C_DIGIT))
+    return nullptr;
+  p = plain_token_end(start, end, f);
+  if (p == nullptr) return nullptr;
+  while (p < end && class_of(*p) == C_SPACE) ++p;
+  if (p < end && *p == ',') ++p;
+  return p;
 }

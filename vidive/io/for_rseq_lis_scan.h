@@ -86,3 +86,11 @@ for_io_fail lis_next_record(LUB* lub, lis_in_state* st);
 // or an earlier slash hands out what it holds without reading. Failures:
 // 59 for a syntax error, and those of lis_next_record.
 for_io_fail lis_next_value(LUB* lub, lis_in_state* st, std::uint8_t item_type);
+
+// The record from p to end as the one value of a READ of one REAL item
+// when it begins, after blanks, with a plain number (what the scanner
+// reads into `plain`): its digits into f, and the position after the
+// number and the blanks and comma that separate it from the next value.
+// Null for anything else, which the statement scans the general way.
+const std::uint8_t* lis_plain_value(const std::uint8_t* p, const std::uint8_t* end,
+                                    cvt_rin::plain_field* f);

@@ -22,6 +22,7 @@
 #include "for_stmt.h"
 #include "for_stmt_bits.h"
 #include "for_wseq.h"
+#include "for_wseq_one.h"
 
 namespace {
 
@@ -561,35 +562,6 @@ bool one_value_shape(const for_fmt_site& s, const for_item& it, one_value* out) 
   return true;
 }
 
-// The units whose records begin as plain lines: connected, formatted and
-// writable, STREAM_LF under LIST carriage control, nothing read ahead, no
-// record left pending on the file.
-bool plain_line_unit(const LUB* lub) {
-  constexpr std::uint32_t kOn = lub_status::CONNECTED | lub_status::FORMATTED;
-  constexpr std::uint32_t kOff = lub_status::READONLY | lub_status::DIRECT | lub_status::READ_AHEAD;
-  if ((lub->status_flags & (kOn | kOff)) != kOn || (lub->mode_flags & lub_mode::COMPAT) ||
-      lub->formatted_block == nullptr)
-    return false;
-  if (lub->rectype != FOR_RT_STREAM_LF || lub->cc != FOR_CC_LIST) return false;
-  return lub->share == nullptr || !lub->share->out_pending;
-}
-
-// A record of n bytes at start that the record layer keeps waiting in the
-// buffer as it is: the unit is buffered, not the terminal, owes no
-// first-write truncation, no prompt and no line state of the file, and the
-// record with its line end leaves room for two more of the unit's records.
-bool stays_in_buffer(const LUB* lub, const std::uint8_t* start, std::uint32_t n) {
-  if (!(lub->option_flags & lub_option::BUFFERED) || (lub->mode_flags & lub_mode::PROMPT_PENDING) ||
-      (lub->status_flags & lub_status::TRUNCATE))
-    return false;
-  if (const for_shared_file* sf = lub->share; sf && (sf->cr_owed | sf->line_open)) return false;
-  const std::uint32_t line_end = for__lf_line_end ? 1 : 2;
-  const std::uint32_t off = static_cast<std::uint32_t>(start - lub->buf);
-  if (off >= lub->buf_size || lub->buf_size - off <= n + line_end) return false;
-  const std::uint32_t spare = lub->buf_size - off - n - line_end;
-  return lub->rec_bytes <= (spare - 1) / 2 && !writes_to_terminal(lub);
-}
-
 // The field of the item into the w bytes at out: true when the conversion
 // was clean (no asterisks, no error).
 bool one_field(const LUB* lub, const one_value& ov, const for_item& it, char* out) {
@@ -639,37 +611,6 @@ bool place_items(const LUB* lub, const for_fmt_site& s, const one_value& ov, con
   return true;
 }
 
-// The record from start to end, placed: its line end appended and the
-// record left waiting in the buffer, as the record layer leaves a buffered
-// line; counted as written.
-void end_line(LUB* lub, std::uint8_t* start, std::uint8_t* end) {
-  if (!for__lf_line_end) *end++ = '\r';
-  *end++ = '\n';
-  lub->item_pos = start;
-  lub->rec_high = nullptr;
-  lub->cur = end;
-  lub->pend_end = end;
-  lub->rec_end = end + lub->rec_bytes;
-  lub->status_flags = (lub->status_flags | lub_status::OUT_PENDING) &
-                      ~(lub_status::AFTER_ENDFILE | lub_status::CONTINUES_RECORD);
-  ++lub->recno;
-  lub->mode_flags &= ~lub_mode::POSITION_UNKNOWN;
-}
-
-// Any other record from start to end: framed as the general path frames a
-// plain line and handed to the record layer, which writes it (or keeps it
-// waiting) and counts it. A failed write ends the statement as it would
-// there.
-std::int32_t put_line(LUB* lub, std::uint8_t* start, std::uint8_t* end) {
-  lub->item_pos = start;
-  lub->cur = end;
-  lub->rec_end = start + lub->rec_bytes - 1;
-  lub->rec_high = nullptr;
-  const for_cond_t c = for__wseq_put_record(lub);
-  if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_END_STATEMENT, c, c, lub);
-  return for__stmt_release(lub);
-}
-
 // The unit is looked up first: a unit that is not in the plain state goes
 // on at once, without the format's lookup.
 std::int32_t write_one(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
@@ -679,7 +620,7 @@ std::int32_t write_one(const for_stmt_kind& kind, for_stmt_block* block, std::in
   const for_cond_t c = lub_get(unit, &lub, block, kind.stmt_type);
   if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, a.control_word);
   for__stmt_copy_bits(lub, kind.takes_eor_and_quiet, a.control_word);
-  if (!plain_line_unit(lub)) return for__stmt_one_on(kind, lub, a, it);
+  if (!for__one_plain_line_unit(lub)) return for__stmt_one_on(kind, lub, a, it);
   const for_fmt_site* s =
       (a.control_word & for_cw::FORMAT_TEXT) ? nullptr : for__fmt_kept_site(a.format);
   one_value ov;
@@ -689,9 +630,7 @@ std::int32_t write_one(const for_stmt_kind& kind, for_stmt_block* block, std::in
   if (s == nullptr || !one_value_shape(*s, it, &ov) || lub->rec_bytes == 0 ||
       ov.bytes > lub->rec_bytes - 1 || !place_items(lub, *s, ov, it, start))
     return for__stmt_one_on(kind, lub, a, it);
-  if (!stays_in_buffer(lub, start, ov.bytes)) return put_line(lub, start, start + ov.bytes);
-  end_line(lub, start, start + ov.bytes);
-  return for__stmt_release(lub);
+  return for__one_finish_line(lub, start, start + ov.bytes);
 }
 
 // WRITE (s, fmt) x of one value into a CHARACTER scalar s under a

@@ -15,7 +15,10 @@
 #include "for_lub.h"
 #include "for_put.h"
 #include "for_stmt.h"
+#include "for_io_error.h"
+#include "for_stmt_bits.h"
 #include "for_wseq.h"
+#include "for_wseq_one.h"
 #include "cvt/cvt_digits.h"
 
 namespace {
@@ -688,6 +691,66 @@ constexpr for_stmt_kind kInternal = {FOR_STMT_WRITE, 0, 0, 0, true, "Internal Li
                                      true, nullptr, lis_prepare_internal, lis_item,
                                      lis_finish_internal};
 
+// ---- The one-item statement -----------------------------------------------------------
+//
+// WRITE (u, *) x of one scalar INTEGER(4), REAL(4) or REAL(8) on a unit
+// whose records are plain lines, carried out from the lookup to the
+// release in one piece: the field is the whole record, placed at the
+// record start and ended as the record layer ends a plain line. A unit in
+// any other state, a line or record area narrower than the field, or a
+// real whose conversion is not clean goes the general way before anything
+// shows: bytes placed after the records waiting in the buffer are no
+// record's until a record takes them.
+
+// The field of the item at out: its width, or 0 when it goes the general way.
+std::int32_t one_field(const LUB* lub, const for_item& it, char* out) {
+  const std::uint8_t type = it.type;
+  const for_lis_field& f = active_table(lub).row[type];
+  if (type == FOR_TYPE_INT4) {
+    std::int32_t v;
+    std::memcpy(&v, it.addr, 4);
+    put_int4_field(out, v);
+    return kInt4Width;
+  }
+  const ieee kind = type == FOR_TYPE_REAL4 ? ieee::single : ieee::dbl;
+  return cvt_status_ok(convert_real(lub, it.addr, kind, f, false, out)) ? f.w : 0;
+}
+
+bool one_item_shape(const LUB* lub, const for_item& it) {
+  if (it.rank != 0 || it.count != 1) return false;
+  const std::uint8_t type = it.type;
+  if (type != FOR_TYPE_INT4 && type != FOR_TYPE_REAL4 && type != FOR_TYPE_REAL8) return false;
+  const std::uint32_t w = active_table(lub).row[type].w;
+  return lub->lis_width >= static_cast<std::int32_t>(w) && lub->rec_bytes > w;
+}
+
+// The statement's arguments are made only when it goes the general way.
+std::int32_t write_one(for_stmt_block* block, std::int32_t unit, std::uint32_t cw,
+                       std::uint32_t extra, const for_item& it) {
+  if (unit == FOR_UNIT_INTERNAL)
+    return for__stmt_start_one(kExternal, block, unit, for__stmt_args(block, cw, extra), it);
+  LUB* lub = nullptr;
+  const for_cond_t c = lub_get(unit, &lub, block, kExternal.stmt_type);
+  if (c != FOR_S_SUCCESS) return for__lookup_error(c, unit, cw);
+  for__stmt_copy_bits(lub, kExternal.takes_eor_and_quiet, cw);
+  if (!for__one_plain_line_unit(lub) || !one_item_shape(lub, it))
+    return for__stmt_one_on(kExternal, lub, for__stmt_args(block, cw, extra), it);
+  std::uint8_t* start = record_start(lub);
+  const std::int32_t w = one_field(lub, it, reinterpret_cast<char*>(start));
+  if (w == 0) return for__stmt_one_on(kExternal, lub, for__stmt_args(block, cw, extra), it);
+  std::uint8_t* end = start + w;
+  if (for__one_stays_in_buffer(lub, start, static_cast<std::uint32_t>(w))) {
+    for__one_end_line(lub, start, end);
+  } else {
+    // A failed write leaves the item's type as the last one placed.
+    lub->last_item_type = it.type;
+    const for_cond_t c2 = for__one_put_record(lub, start, end);
+    if (c2 != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_END_STATEMENT, c2, c2, lub);
+  }
+  lub->last_item_type = 0;
+  return for__stmt_release(lub);
+}
+
 }  // namespace
 
 const for_lis_field& for__lis_field(std::uint8_t type_code, bool compat) {
@@ -701,10 +764,10 @@ FOR_EXPORT std::int32_t for_write_seq_lis(for_stmt_block* block, std::int32_t un
   va_start(ap, args);
   const std::uint32_t extra = for__extra_option(control_word, ap);
   va_end(ap);
-  const for_stmt_args a = for__stmt_args(block, control_word, extra);
   for_item one;
-  if (for__fmt_one_item(desc, args, &one)) return for__stmt_start_one(kExternal, block, unit, a, one);
-  return for__stmt_start(kExternal, block, unit, a, desc, args);
+  if (for__fmt_one_item(desc, args, &one)) return write_one(block, unit, control_word, extra, one);
+  return for__stmt_start(kExternal, block, unit, for__stmt_args(block, control_word, extra), desc,
+                         args);
 }
 
 FOR_EXPORT std::int32_t for_write_seq_lis_xmit(for_stmt_block* block, const std::uint8_t* desc,
