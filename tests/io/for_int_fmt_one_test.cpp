@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "for_alloc.h"
 #include "for_control_word.h"
 #include "for_desc_item.h"
 #include "for_entries.h"
@@ -28,6 +29,9 @@ enum class Way { KEPT, TEXT };
 
 struct Stmt {
   std::map<std::string, std::uint8_t*> kept;
+  ~Stmt() {
+    for (auto& entry : kept) for__free_vm(entry.second);
+  }
 
   std::int32_t run(bool write, Way way, const char* fmt, char* var, std::uint32_t len,
                    std::uint8_t type, void* value) {

@@ -341,13 +341,17 @@ namespace {
 // reference, the end-of-statement marker. False for any other stream.
 bool take_plain_stream(const std::uint8_t* desc, const std::uint32_t* args, char** var,
                        std::uint32_t* len, for_item* it) {
-  if (desc[0] != FOR_TYPE_CHARACTER || desc[1] != FOR_FORM_CHAR || desc[4] != FOR_TYPE_END_STMT)
-    return false;
-  const std::uint8_t code = desc[2], form = desc[3];
-  if (code >= 64 || (form != FOR_FORM_REF && form != FOR_FORM_REF_ALT)) return false;
+  // Each byte is looked at only once the ones before it say it is there: a
+  // stream may end right after the variable.
+  if (desc[0] != FOR_TYPE_CHARACTER || desc[1] != FOR_FORM_CHAR) return false;
+  const std::uint8_t code = desc[2];
+  if (code >= 64) return false;
   const for_type_info& t = for__type_table[code];
   if (t.cls == FOR_CLASS_END_STMT || t.cls == FOR_CLASS_END_CALL || t.cls == FOR_CLASS_UNUSED)
     return false;
+  const std::uint8_t form = desc[3];
+  if (form != FOR_FORM_REF && form != FOR_FORM_REF_ALT) return false;
+  if (desc[4] != FOR_TYPE_END_STMT) return false;
   const std::int32_t n = static_cast<std::int32_t>(args[0]);
   if (n <= 0) return false;
   *len = static_cast<std::uint32_t>(n);
