@@ -72,7 +72,8 @@ inline for_cond_t for__one_put_record(LUB* lub, std::uint8_t* start, std::uint8_
 
 // The same, ending the statement: a failed write ends it as it would on
 // the general path.
-inline std::int32_t for__one_put_line(LUB* lub, std::uint8_t* start, std::uint8_t* end) {
+[[gnu::noinline]] inline std::int32_t for__one_put_line(LUB* lub, std::uint8_t* start,
+                                                        std::uint8_t* end) {
   const for_cond_t c = for__one_put_record(lub, start, end);
   if (c != FOR_S_SUCCESS) return for__io_error(FOR_IOACT_END_STATEMENT, c, c, lub);
   return for__stmt_release(lub);
@@ -80,7 +81,10 @@ inline std::int32_t for__one_put_line(LUB* lub, std::uint8_t* start, std::uint8_
 
 // The record placed from start to end ended, inline when it stays waiting
 // in the buffer, and the statement released.
-inline std::int32_t for__one_finish_line(LUB* lub, std::uint8_t* start, std::uint8_t* end) {
+// Inlined into each one-value entry: it is the common end of every such
+// statement, and a call would cost a fifth of one.
+[[gnu::always_inline]] inline std::int32_t for__one_finish_line(LUB* lub, std::uint8_t* start,
+                                                               std::uint8_t* end) {
   if (!for__one_stays_in_buffer(lub, start, static_cast<std::uint32_t>(end - start)))
     return for__one_put_line(lub, start, end);
   for__one_end_line(lub, start, end);
