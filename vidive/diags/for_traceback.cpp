@@ -187,8 +187,11 @@ bool frame_entry(const plat::StackFrame& f, void* arg) {
     set_text(x.line, sizeof x.line, kUnknown);
   }
   if (run->verbose) {
+    // Room is also kept for the closing line of a walk that faults after
+    // this block, which would otherwise cut the block short to fit.
     const std::size_t need = std::strlen(x.module) + std::strlen(x.routine) +
-                             std::strlen(x.source) + std::strlen(x.line) + kVerboseRoom;
+                             std::strlen(x.source) + std::strlen(x.line) + kVerboseRoom +
+                             sizeof kWalkFault;
     if (run->text->size - run->text->len < need) return false;
     verbose_entry(run, f, x);
   } else {
