@@ -71,6 +71,20 @@ inline for_io_fail for__fmt_advance_value(const char* value, std::uint32_t len,
   return value == nullptr ? FOR_IO_OK : for__fmt_advance_text(value, len, nonadvancing);
 }
 
+// The arguments of a formatted statement call: its control word, extra
+// option byte, format, kind of file (the family's code) and REC=, with the
+// statement block's word 2 as the expression-list slot.
+inline for_stmt_args for__fmt_stmt_args(for_stmt_block* block, std::uint32_t cw,
+                                        std::uint32_t extra, const void* format,
+                                        std::uint32_t file_kind, std::int32_t recno) {
+  for_stmt_args a = for__stmt_args(block, cw, extra);
+  a.expr_slot = &block->expr_args;
+  a.format = format;
+  a.file_kind = file_kind;
+  a.recno = recno;
+  return a;
+}
+
 // Takes the leading CHARACTER item of a batch (the ADVANCE= value, or a
 // CHARACTER variable of another specifier) when `present`; *desc and *args
 // then point after it. *value is null when there is none.

@@ -80,6 +80,16 @@ inline bool writes_to_terminal(const LUB* lub) {
   return lub->handle == plat::std_handle(plat::kStdOutput);
 }
 
+// Whether n more bytes at `at` in the unit's buffer still leave room for two
+// of the unit's records after them, so that a record ending there can wait
+// in the buffer. Compared without overflow.
+inline bool for__buffer_keeps(const LUB* lub, const std::uint8_t* at, std::uint32_t n) {
+  const std::uint32_t off = static_cast<std::uint32_t>(at - lub->buf);
+  if (off >= lub->buf_size || lub->buf_size - off <= n) return false;
+  const std::uint32_t spare = lub->buf_size - off - n;
+  return lub->rec_bytes <= (spare - 1) / 2;
+}
+
 // Test hook: the number of write calls made to the system so far.
 extern std::uint32_t for__put_write_calls;
 

@@ -843,11 +843,8 @@ std::int32_t read_internal(const for_stmt_kind& kind, for_stmt_block* block,
 std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
                    std::uint32_t cw, std::uint32_t extra, const void* format, FileKind file,
                    std::int32_t recno, const std::uint8_t* desc, const std::uint32_t* args) {
-  for_stmt_args a = for__stmt_args(block, cw, extra);
-  a.expr_slot = &block->expr_args;
-  a.format = format;
-  a.file_kind = static_cast<std::uint32_t>(file);
-  a.recno = recno;
+  for_stmt_args a =
+      for__fmt_stmt_args(block, cw, extra, format, static_cast<std::uint32_t>(file), recno);
   if (file == FileKind::INTERNAL) return read_internal(kind, block, a, desc, args);
   for__fmt_take_char_item((cw & for_cw::ADVANCE) != 0, &desc, &args, &a.advance, &a.advance_len);
   a.has_size = (cw & for_cw::SIZE) && for__fmt_take_item(&desc, &args, &a.size);

@@ -101,6 +101,22 @@ std::int32_t end_statement(const for_stmt_kind& kind, LUB* lub) {
   return process_items(kind, lub, desc, args);
 }
 
+// Check, prepare, the statement's one item and its end.
+[[gnu::always_inline]] inline std::int32_t run_one_item(const for_stmt_kind& kind, LUB* lub,
+                                                        const for_stmt_args& a,
+                                                        const for_item& item) {
+  std::int32_t result = 0;
+  if (!check_and_prepare(kind, lub, a, &result)) return result;
+  if (kind.item) {
+    for_io_fail f = kind.item(lub, item);
+    if (f.failed()) {
+      copy_back(kind, lub);
+      return fail(f, lub);
+    }
+  }
+  return end_statement(kind, lub);
+}
+
 // Looks up the unit of an external statement. Null when that failed, with
 // the statement's result in *result.
 [[gnu::always_inline]] inline LUB* look_up(const for_stmt_kind& kind, for_stmt_block* block,
@@ -175,16 +191,8 @@ std::int32_t for__stmt_start_one(const for_stmt_kind& kind, for_stmt_block* bloc
 std::int32_t for__stmt_one_on(const for_stmt_kind& kind, LUB* lub, const for_stmt_args& a,
                               const for_item& item) {
   std::int32_t result = 0;
-  if (!take_unit(kind, lub, a, &result) || !check_and_prepare(kind, lub, a, &result))
-    return result;
-  if (kind.item) {
-    for_io_fail f = kind.item(lub, item);
-    if (f.failed()) {
-      copy_back(kind, lub);
-      return fail(f, lub);
-    }
-  }
-  return end_statement(kind, lub);
+  if (!take_unit(kind, lub, a, &result)) return result;
+  return run_one_item(kind, lub, a, item);
 }
 
 namespace {
@@ -318,16 +326,7 @@ std::int32_t run_one_internal(const for_stmt_kind& kind, LUB* lub, const for_stm
   }
   for_cond_t c = take_internal_file(lub, file, in_place);
   if (c != FOR_S_SUCCESS) return fail(for_io_failure(c), lub);
-  std::int32_t result = 0;
-  if (!check_and_prepare(kind, lub, a, &result)) return result;
-  if (kind.item) {
-    for_io_fail f = kind.item(lub, item);
-    if (f.failed()) {
-      copy_back(kind, lub);
-      return fail(f, lub);
-    }
-  }
-  return end_statement(kind, lub);
+  return run_one_item(kind, lub, a, item);
 }
 
 }  // namespace

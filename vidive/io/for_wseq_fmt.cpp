@@ -687,11 +687,8 @@ std::int32_t write_internal(const for_stmt_kind& kind, for_stmt_block* block,
 std::int32_t start(const for_stmt_kind& kind, for_stmt_block* block, std::int32_t unit,
                    std::uint32_t cw, std::uint32_t extra, const void* format, FileKind file,
                    std::int32_t recno, const std::uint8_t* desc, const std::uint32_t* args) {
-  for_stmt_args a = for__stmt_args(block, cw, extra);
-  a.expr_slot = &block->expr_args;
-  a.format = format;
-  a.file_kind = static_cast<std::uint32_t>(file);
-  a.recno = recno;
+  for_stmt_args a =
+      for__fmt_stmt_args(block, cw, extra, format, static_cast<std::uint32_t>(file), recno);
   if (file == FileKind::INTERNAL) return write_internal(kind, block, a, desc, args);
   for__fmt_take_char_item((cw & for_cw::ADVANCE) != 0, &desc, &args, &a.advance, &a.advance_len);
   for_item one;
@@ -753,10 +750,7 @@ FOR_EXPORT std::int32_t for_write_int_fmt_xmit(for_stmt_block* block, const std:
 std::int32_t for__write_dir_fmt_on(for_stmt_block* block, LUB* lub, std::uint32_t cw,
                                    const std::uint8_t* desc, const std::uint32_t* args,
                                    std::int32_t recno, const void* format) {
-  for_stmt_args a = for__stmt_args(block, cw, 0);
-  a.expr_slot = &block->expr_args;
-  a.format = format;
-  a.file_kind = static_cast<std::uint32_t>(FileKind::DIRECT);
-  a.recno = recno;
+  const for_stmt_args a = for__fmt_stmt_args(block, cw, 0, format,
+                                             static_cast<std::uint32_t>(FileKind::DIRECT), recno);
   return for__stmt_continue(kDirect, lub, a, desc, args);
 }

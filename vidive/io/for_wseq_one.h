@@ -36,10 +36,7 @@ inline bool for__one_stays_in_buffer(const LUB* lub, const std::uint8_t* start, 
     return false;
   if (const for_shared_file* sf = lub->share; sf && (sf->cr_owed | sf->line_open)) return false;
   const std::uint32_t line_end = for__lf_line_end ? 1 : 2;
-  const std::uint32_t off = static_cast<std::uint32_t>(start - lub->buf);
-  if (off >= lub->buf_size || lub->buf_size - off <= n + line_end) return false;
-  const std::uint32_t spare = lub->buf_size - off - n - line_end;
-  return lub->rec_bytes <= (spare - 1) / 2 && !writes_to_terminal(lub);
+  return for__buffer_keeps(lub, start, n + line_end) && !writes_to_terminal(lub);
 }
 
 // The record from start to end, placed: its line end appended and the

@@ -482,11 +482,7 @@ bool put_buffered_variable(LUB* lub) {
     return false;
   std::uint8_t* s = record_start(lub);
   const std::uint32_t n = static_cast<std::uint32_t>(lub->cur - s);   // with the leading length
-  const std::uint32_t off = static_cast<std::uint32_t>(s - lub->buf);
-  // off + n + 4 + 2 * rec_bytes < buf_size, compared without overflow.
-  if (n < 4 || off >= lub->buf_size || lub->buf_size - off <= n + 4) return false;
-  const std::uint32_t spare = lub->buf_size - off - n - 4;
-  if (lub->rec_bytes > (spare - 1) / 2) return false;
+  if (n < 4 || !for__buffer_keeps(lub, s, n + 4)) return false;
   store_length(lub, s, n - 4);
   store_length(lub, s + n, n - 4);
   std::uint8_t* end = s + n + 4;
@@ -553,10 +549,7 @@ bool put_buffered_line(LUB* lub) {
   // before the buffer's end: off + line_end + 2 * rec_bytes < buf_size,
   // compared without overflow.
   const std::uint32_t line_end = for__lf_line_end ? 1 : 2;
-  const std::uint32_t off = static_cast<std::uint32_t>(end - lub->buf);
-  if (off >= lub->buf_size || lub->buf_size - off <= line_end) return false;
-  const std::uint32_t spare = lub->buf_size - off - line_end;
-  if (lub->rec_bytes > (spare - 1) / 2 || writes_to_terminal(lub)) return false;
+  if (!for__buffer_keeps(lub, end, line_end) || writes_to_terminal(lub)) return false;
   if (line_end == 2) *end++ = CR;
   *end++ = LF;
   lub->rec_high = nullptr;
